@@ -1,0 +1,50 @@
+// Why the stages run in this order:
+// - Comments are converted while the body still has its own line breaks,
+//   since a line comment ends at one; each converted comment ends with ";".
+// - Subscripts are raised before the line structure is thrown away, but
+//   after the comments, whose brackets count like any others.
+// - Then every line break is deleted and every ";" becomes one, so each
+//   statement (and each converted comment) stands on a line of its own.
+// - Statements are rewritten line by line on that structure.
+// - Symbols are mapped last, so the "*" and "/" that the statement stage
+//   writes into spelled-out assignments are mapped as well.
+#include "engine/pipeline.h"
+
+#include "engine/comments.h"
+#include "engine/signature.h"
+#include "engine/statements.h"
+#include "engine/subscripts.h"
+#include "engine/symbols.h"
+#include "engine/text.h"
+
+namespace c2e {
+
+std::string_view ExtractHeader(std::string_view source) {
+  return LeftText(source, FindText(source, "{"));
+}
+
+std::string_view ExtractBody(std::string_view source) {
+  return TextBetweenOuter(source, "{", "}");
+}
+
+std::string ConvertHeader(std::string_view source, ScratchBuffers& scratch) {
+  return TranslateSignature(ExtractHeader(source), scratch);
+}
+
+std::string ConvertBody(std::string_view source, ScratchBuffers& scratch) {
+  std::string body = ConvertComments(ExtractBody(source), scratch);
+  body = RebaseSubscripts(body);
+  body = ReplaceAll(body, kLineBreak, "");
+  body = ReplaceAll(body, ";", kLineBreak);
+  body = TranslateStatements(body);
+  return MapSymbols(body, scratch);
+}
+
+ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {
+  ConvertedSource result;
+  result.header = ConvertHeader(source, scratch);
+  result.body = ConvertBody(source, scratch);
+  return result;
+}
+
+}  // namespace c2e

@@ -1,0 +1,113 @@
+#include "engine/statements.h"
+
+#include <vector>
+
+#include "engine/text.h"
+
+namespace c2e {
+namespace {
+
+constexpr std::string_view kFloat = "float ";
+constexpr std::string_view kLocal = ".局部变量 ";
+constexpr std::string_view kLocalSuffix = ",小数型";
+
+// The compound assignments in the order they are tested: a line that holds
+// "*=" anywhere is never tested for "/=".
+struct CompoundOperator {
+  char symbol;  // the byte before "="
+  std::string_view spelled;
+};
+constexpr CompoundOperator kCompoundOperators[] = {
+    {'*', "*"}, {'/', "/"}, {'+', "+"}, {'-', "-"}};
+
+// The declared name of "float name = value", spaces kept as written; for a
+// line without "=" the text up to the first "[", trimmed.
+std::string_view DeclaredName(std::string_view line) {
+  const Position equals = FindText(line, "=", TextLength(kFloat) + 1);
+  if (equals != kNotFound) return TextBetween(line, kFloat, "=");
+  std::string_view name = line.substr(kFloat.size());
+  return TrimSpaces(name.substr(0, name.find('[')));
+}
+
+// Index of the first "X=" for each compound operator X, found in one scan.
+struct CompoundHits {
+  std::size_t at[std::size(kCompoundOperators)];
+};
+
+CompoundHits FindCompoundOperators(std::string_view line) {
+  CompoundHits hits;
+  for (auto& at : hits.at) at = std::string_view::npos;
+  for (std::size_t eq = line.find('=', 1); eq != std::string_view::npos;
+       eq = line.find('=', eq + 1)) {
+    for (std::size_t k = 0; k < std::size(kCompoundOperators); ++k) {
+      if (line[eq - 1] == kCompoundOperators[k].symbol &&
+          hits.at[k] == std::string_view::npos) {
+        hits.at[k] = eq - 1;
+      }
+    }
+  }
+  return hits;
+}
+
+// "target= target<op><rest>"
+void AppendSpelledOut(std::string_view target, std::string_view op,
+                      std::string_view rest, std::string& out) {
+  out.append(target).append("= ").append(target).append(op).append(rest);
+  out.append(kLineBreak);
+}
+
+void TranslateLine(std::string_view line, std::string& out,
+                   std::vector<std::string_view>& declarations) {
+  if (line.empty() || line.front() == '\'') {
+    out.append(line).append(kLineBreak);
+    return;
+  }
+  if (line.starts_with(kFloat)) {
+    declarations.push_back(DeclaredName(line));
+    out.append(line.substr(kFloat.size())).append(kLineBreak);
+    return;
+  }
+  const CompoundHits hits = FindCompoundOperators(line);
+  for (std::size_t k = 0; k < std::size(kCompoundOperators); ++k) {
+    if (hits.at[k] == std::string_view::npos) continue;
+    AppendSpelledOut(line.substr(0, hits.at[k]), kCompoundOperators[k].spelled,
+                     line.substr(hits.at[k] + 2), out);
+    return;
+  }
+  for (const std::string_view step : {std::string_view("++"), std::string_view("--")}) {
+    if (!line.ends_with(step)) continue;
+    const std::string_view target = line.substr(0, line.find(step));
+    // "x = y++" would write "x = y" twice; such a line is left as it is.
+    if (target.find('=') != std::string_view::npos) break;
+    AppendSpelledOut(target, step == "++" ? "+1" : "-1", {}, out);
+    return;
+  }
+  out.append(line).append(kLineBreak);
+}
+
+}  // namespace
+
+std::string TranslateStatements(std::string_view body) {
+  std::string statements;
+  statements.reserve(body.size() + body.size() / 4);
+  std::vector<std::string_view> declarations;
+  ForEachPiece(body, kLineBreak, [&](std::string_view line) {
+    TranslateLine(TrimSpaces(line), statements, declarations);
+  });
+  if (declarations.empty()) return statements;
+
+  // The declarations go in front of every statement, the latest first.
+  std::size_t size = statements.size();
+  for (const auto name : declarations) {
+    size += kLocal.size() + name.size() + kLocalSuffix.size() + kLineBreak.size();
+  }
+  std::string out;
+  out.reserve(size);
+  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+    out.append(kLocal).append(*it).append(kLocalSuffix).append(kLineBreak);
+  }
+  out.append(statements);
+  return out;
+}
+
+}  // namespace c2e

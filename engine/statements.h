@@ -1,0 +1,24 @@
+// Statements: each line of the body (one C statement, after the pipeline has
+// re-broken the body at every ";") is rewritten by the first rule that fits:
+//
+//   float len = x        ->  ".局部变量 len ,小数型" at the top, "len = x" here
+//   nx /= len            ->  "nx = nx / len"     (likewise *=, += and -=)
+//   nz ++                ->  "nz = nz +1"        (likewise --)
+//   anything else        ->  the line itself
+//
+// Every line is trimmed and ended by CR LF. The declarations collect at the
+// top of the body, the latest first. E comments (lines that begin with "'",
+// made by the comment stage) pass through untouched.
+#ifndef C2E_ENGINE_STATEMENTS_H_
+#define C2E_ENGINE_STATEMENTS_H_
+
+#include <string>
+#include <string_view>
+
+namespace c2e {
+
+[[nodiscard]] std::string TranslateStatements(std::string_view body);
+
+}  // namespace c2e
+
+#endif  // C2E_ENGINE_STATEMENTS_H_

@@ -1,0 +1,216 @@
+#include "engine/text.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace c2e {
+namespace {
+
+std::size_t ToIndex(Position start) {
+  return start < 1 ? 0 : static_cast<std::size_t>(start - 1);
+}
+
+Position ToPosition(std::size_t index) {
+  return index == std::string_view::npos ? kNotFound
+                                         : static_cast<Position>(index) + 1;
+}
+
+bool IsBlankAt(std::string_view text, std::size_t index) {
+  const char byte = text[index];
+  return byte == ' ' || byte == '\t';
+}
+
+}  // namespace
+
+Position TextLength(std::string_view text) {
+  return static_cast<Position>(text.size());
+}
+
+Position FindText(std::string_view text, std::string_view pattern,
+                  Position start) {
+  const std::size_t from = ToIndex(start);
+  if (from > text.size()) return kNotFound;
+  return ToPosition(text.find(pattern, from));
+}
+
+Position FindLastText(std::string_view text, std::string_view pattern) {
+  return ToPosition(text.rfind(pattern));
+}
+
+std::string_view MidText(std::string_view text, Position start,
+                         Position length) {
+  const std::size_t from = ToIndex(start);
+  if (from >= text.size()) return {};
+  if (length < 0) return text.substr(from);
+  return text.substr(from, static_cast<std::size_t>(length));
+}
+
+std::string_view LeftText(std::string_view text, Position n) {
+  if (n <= 0) return {};
+  return text.substr(0, static_cast<std::size_t>(n));
+}
+
+std::string_view RightText(std::string_view text, Position n) {
+  if (n <= 0) return {};
+  const auto count = std::min(text.size(), static_cast<std::size_t>(n));
+  return text.substr(text.size() - count);
+}
+
+std::string ReplaceRange(std::string_view text, Position start,
+                         Position length, std::string_view replacement) {
+  const std::size_t from = std::min(ToIndex(start), text.size());
+  const std::size_t count =
+      length < 0 ? 0
+                 : std::min(text.size() - from, static_cast<std::size_t>(length));
+  std::string out;
+  out.reserve(text.size() - count + replacement.size());
+  out.append(text.substr(0, from));
+  out.append(replacement);
+  out.append(text.substr(from + count));
+  return out;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view old_text,
+                       std::string_view new_text) {
+  if (old_text.empty()) return std::string(text);
+  std::string out;
+  // Most replacements here keep the size or change it little; one reserve
+  // covers the common case and append grows geometrically otherwise.
+  out.reserve(text.size() + (new_text.size() > old_text.size() ? text.size() / 8 : 0));
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t hit = text.find(old_text, begin);
+    if (hit == std::string_view::npos) break;
+    out.append(text.substr(begin, hit - begin));
+    out.append(new_text);
+    begin = hit + old_text.size();
+  }
+  out.append(text.substr(begin));
+  return out;
+}
+
+std::string ReplaceFirst(std::string_view text, std::string_view old_text,
+                         std::string_view new_text) {
+  const std::size_t hit = old_text.empty() ? std::string_view::npos
+                                           : text.find(old_text);
+  if (hit == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() - old_text.size() + new_text.size());
+  out.append(text.substr(0, hit));
+  out.append(new_text);
+  out.append(text.substr(hit + old_text.size()));
+  return out;
+}
+
+std::vector<std::string_view> SplitText(std::string_view text,
+                                        std::string_view separator) {
+  std::vector<std::string_view> pieces;
+  if (separator.empty()) {
+    if (!text.empty()) pieces.push_back(text);
+    return pieces;
+  }
+  ForEachPiece(text, separator,
+               [&pieces](std::string_view piece) { pieces.push_back(piece); });
+  return pieces;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  for (;;) {
+    if (!text.empty() && IsBlankAt(text, 0)) {
+      text.remove_prefix(1);
+    } else if (text.starts_with(kFullWidthSpace)) {
+      text.remove_prefix(kFullWidthSpace.size());
+    } else {
+      break;
+    }
+  }
+  for (;;) {
+    if (!text.empty() && IsBlankAt(text, text.size() - 1)) {
+      text.remove_suffix(1);
+    } else if (text.ends_with(kFullWidthSpace)) {
+      text.remove_suffix(kFullWidthSpace.size());
+    } else {
+      break;
+    }
+  }
+  return text;
+}
+
+std::optional<DecimalText> ParseDecimal(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  DecimalText number;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    number.negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  for (const char byte : text) {
+    if (byte < '0' || byte > '9') return std::nullopt;
+  }
+  number.digits = text;
+  return number;
+}
+
+std::int64_t TextToInteger(std::string_view text) {
+  const auto number = ParseDecimal(text);
+  if (!number) return 0;
+  // Accumulate towards the sign so that INT64_MIN is reachable; saturate.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  std::int64_t value = 0;
+  for (const char byte : number->digits) {
+    const int digit = byte - '0';
+    if (number->negative) {
+      if (value < (kMin + digit) / 10) return kMin;
+      value = value * 10 - digit;
+    } else {
+      if (value > (kMax - digit) / 10) return kMax;
+      value = value * 10 + digit;
+    }
+  }
+  return value;
+}
+
+std::string IntegerToText(std::int64_t value) { return std::to_string(value); }
+
+std::string IncrementDigits(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  digits = first == std::string_view::npos ? std::string_view{}
+                                           : digits.substr(first);
+  std::string out(digits);
+  for (std::size_t i = out.size(); i-- > 0;) {
+    if (out[i] != '9') {
+      ++out[i];
+      return out;
+    }
+    out[i] = '0';
+  }
+  out.insert(out.begin(), '1');  // all nines, or no digits at all
+  return out;
+}
+
+std::string_view TextBetween(std::string_view text, std::string_view open,
+                             std::string_view close) {
+  const Position p = FindText(text, open);
+  if (p == kNotFound) return text;
+  const Position start = p + TextLength(open);
+  const Position q = FindText(text, close, start);
+  return MidText(text, start, q == kNotFound ? -1 : q - start);
+}
+
+std::string_view TextBetweenOuter(std::string_view text, std::string_view open,
+                                  std::string_view close) {
+  const Position p = FindText(text, open);
+  if (p == kNotFound) return text;
+  const Position start = p + TextLength(open);
+  const Position q = FindLastText(text, close);
+  return MidText(text, start, q == kNotFound ? -1 : q - start);
+}
+
+std::string_view TextBeforeLast(std::string_view text,
+                                std::string_view separator) {
+  return LeftText(text, FindLastText(text, separator) - 1);
+}
+
+}  // namespace c2e

@@ -1,0 +1,146 @@
+// Text primitives shared by every conversion stage.
+//
+// Texts are UTF-8 bytes with CR LF line breaks. Every length and position
+// counts bytes. Positions are 1-based; -1 means "not found"; a start below 1
+// counts as 1. Slicers return views into their argument; builders return a
+// new std::string. All of them are linear in the size of their input.
+#ifndef C2E_ENGINE_TEXT_H_
+#define C2E_ENGINE_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace c2e {
+
+// A 1-based byte position, or kNotFound.
+using Position = std::ptrdiff_t;
+inline constexpr Position kNotFound = -1;
+
+inline constexpr std::string_view kLineBreak = "\r\n";
+// U+3000 IDEOGRAPHIC SPACE, the full-width space of Chinese text.
+inline constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";
+
+// Number of bytes. Example: TextLength("单") is 3.
+[[nodiscard]] Position TextLength(std::string_view text);
+
+// First occurrence of pattern at or after start.
+// Example: FindText("abcabc", "c", 4) is 6; FindText("abc", "x") is -1.
+[[nodiscard]] Position FindText(std::string_view text, std::string_view pattern,
+                                Position start = 1);
+
+// The occurrence that begins last. Example: FindLastText("a,b,c", ",") is 4.
+[[nodiscard]] Position FindLastText(std::string_view text,
+                                    std::string_view pattern);
+
+// The length bytes from start, cut short at the end of the text. A negative
+// length means "the rest of the text from start".
+// Example: MidText("abcdef", 2, 3) is "bcd"; MidText("abc", 2, -1) is "bc".
+[[nodiscard]] std::string_view MidText(std::string_view text, Position start,
+                                       Position length);
+
+// The first / last n bytes; the empty text for n <= 0.
+// Example: LeftText("abc", 2) is "ab"; RightText("abc", -1) is "".
+[[nodiscard]] std::string_view LeftText(std::string_view text, Position n);
+[[nodiscard]] std::string_view RightText(std::string_view text, Position n);
+
+// The text with the length bytes from start replaced.
+// Example: ReplaceRange("abcdef", 2, 3, "X") is "aXef".
+[[nodiscard]] std::string ReplaceRange(std::string_view text, Position start,
+                                       Position length,
+                                       std::string_view replacement);
+
+// Every occurrence of old_text, left to right without overlap, replaced; the
+// inserted text is not searched again. Example: ReplaceAll("aaa", "aa", "b")
+// is "ba".
+[[nodiscard]] std::string ReplaceAll(std::string_view text,
+                                     std::string_view old_text,
+                                     std::string_view new_text);
+
+// Only the first occurrence replaced. Example: ReplaceFirst("a(b(c", "(", "-")
+// is "a-b(c".
+[[nodiscard]] std::string ReplaceFirst(std::string_view text,
+                                       std::string_view old_text,
+                                       std::string_view new_text);
+
+// The pieces between separators. Empty pieces stay, except that a text ending
+// with the separator gives no final empty piece and the empty text gives no
+// pieces. Example: SplitText("a  b", " ") is {"a", "", "b"}.
+[[nodiscard]] std::vector<std::string_view> SplitText(
+    std::string_view text, std::string_view separator);
+
+// Calls visit(piece) for each piece SplitText would return, without building
+// the list.
+template <typename Visitor>
+void ForEachPiece(std::string_view text, std::string_view separator,
+                  Visitor&& visit) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const std::size_t end = text.find(separator, begin);
+    if (end == std::string_view::npos) {
+      visit(text.substr(begin));
+      return;
+    }
+    visit(text.substr(begin, end - begin));
+    begin = end + separator.size();
+  }
+}
+
+// Without leading and trailing half-width spaces, tabs and full-width spaces,
+// in any mix. Example: TrimSpaces("\u3000\u3000x ") is "x".
+[[nodiscard]] std::string_view TrimSpaces(std::string_view text);
+
+// A decimal integer as written: optional sign, then ASCII digits.
+struct DecimalText {
+  bool negative = false;
+  std::string_view digits;  // one or more ASCII digits
+};
+
+// Reads text that is, apart from leading and trailing half-width spaces, an
+// optional sign and one or more ASCII digits. Example: ParseDecimal(" 07 ")
+// has digits "07"; ParseDecimal("2*i") is empty.
+[[nodiscard]] std::optional<DecimalText> ParseDecimal(std::string_view text);
+
+// The integer that the text spells, as ParseDecimal reads it, saturated to
+// the range of int64_t; 0 for any other text.
+// Example: TextToInteger(" 12 ") is 12; TextToInteger("k+1") is 0.
+[[nodiscard]] std::int64_t TextToInteger(std::string_view text);
+
+// Decimal digits of value. Example: IntegerToText(-40) is "-40".
+[[nodiscard]] std::string IntegerToText(std::int64_t value);
+
+// One more than the non-negative number spelled by digits, without leading
+// zeros and without overflow. Example: IncrementDigits("0099") is "100".
+[[nodiscard]] std::string IncrementDigits(std::string_view digits);
+
+// TextBetween(s, a, b): the text after the first a up to the next b; s
+// unchanged when a does not occur; everything after a when no b follows it.
+// Example: TextBetween("(&ptIn)", "(&", ")") is "ptIn".
+[[nodiscard]] std::string_view TextBetween(std::string_view text,
+                                           std::string_view open,
+                                           std::string_view close);
+
+// As TextBetween, but up to the last close.
+// Example: TextBetweenOuter("a{b{c}d}e", "{", "}") is "b{c}d".
+[[nodiscard]] std::string_view TextBetweenOuter(std::string_view text,
+                                                std::string_view open,
+                                                std::string_view close);
+
+// The text before the last separator; empty when there is none.
+// Example: TextBeforeLast("(&ptIn)[3]", "[") is "(&ptIn)".
+[[nodiscard]] std::string_view TextBeforeLast(std::string_view text,
+                                              std::string_view separator);
+
+// True for the bytes that may stand in a C identifier: ASCII letters, digits
+// and '_'.
+[[nodiscard]] constexpr bool IsIdentifierByte(char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         (byte >= '0' && byte <= '9') || byte == '_';
+}
+
+}  // namespace c2e
+
+#endif  // C2E_ENGINE_TEXT_H_
