@@ -1,0 +1,138 @@
+#include "engine/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/sample.h"
+
+namespace c2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find("\r\n", begin);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  return lines;
+}
+
+// A line-by-line account of where two texts differ, for the failure message.
+std::string Diff(const std::string& want, const std::string& got) {
+  const auto a = Lines(want);
+  const auto b = Lines(got);
+  std::ostringstream out;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string* wa = i < a.size() ? &a[i] : nullptr;
+    const std::string* gb = i < b.size() ? &b[i] : nullptr;
+    if (wa && gb && *wa == *gb) continue;
+    out << "line " << i + 1 << ":\n  want: " << (wa ? "‹" + *wa + "›" : "(none)")
+        << "\n  got:  " << (gb ? "‹" + *gb + "›" : "(none)") << "\n";
+  }
+  if (want.size() >= 2 && got.size() >= 2 && want.substr(want.size() - 2) != got.substr(got.size() - 2)) {
+    out << "the texts end differently\n";
+  }
+  return out.str();
+}
+
+std::string Convert(std::string_view source, ScratchBuffers& scratch) {
+  const ConvertedSource result = ConvertSource(source, scratch);
+  return result.header + result.body;
+}
+
+// Every tests/golden/NAME.c converts to tests/golden/NAME.e, byte for byte.
+// To regenerate an expected file after an intended change, run
+//   build/cli/c2e tests/golden/NAME.c -o tests/golden/NAME.e
+// and review the difference in git before committing it.
+TEST(Golden, EveryFixtureConvertsByteForByte) {
+  ScratchBuffers scratch;
+  int fixtures = 0;
+  for (const auto& entry : fs::directory_iterator(C2E_GOLDEN_DIR)) {
+    if (entry.path().extension() != ".c") continue;
+    fs::path expected = entry.path();
+    expected.replace_extension(".e");
+    SCOPED_TRACE(entry.path().filename().string());
+    ASSERT_TRUE(fs::exists(expected)) << expected << " is missing";
+    const std::string want = ReadFile(expected);
+    const std::string got = Convert(ReadFile(entry.path()), scratch);
+    EXPECT_EQ(got, want) << Diff(want, got);
+    ++fixtures;
+  }
+  EXPECT_GT(fixtures, 0) << "no fixtures found in " << C2E_GOLDEN_DIR;
+}
+
+TEST(Golden, BuiltInSampleIsTheSampleFixture) {
+  EXPECT_EQ(kSampleSource, ReadFile(fs::path(C2E_GOLDEN_DIR) / "sample.c"));
+  ScratchBuffers scratch;
+  const std::string got = Convert(kSampleSource, scratch);
+  const auto lines = Lines(got);
+  ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines[7], ".局部变量 bug1,小数型");
+  EXPECT_TRUE(got.ends_with("}\r\n"));
+}
+
+TEST(ConvertSource, ScratchBuffersCarryNothingOver) {
+  const std::string_view a = kSampleSource;
+  const std::string_view b =
+      "void g(int &n, string s[])\r\n{\r\nfloat q; // x\r\nn++;\r\n}";
+  ScratchBuffers scratch;
+  const std::string first = Convert(a, scratch);
+  const std::string other = Convert(b, scratch);
+  EXPECT_EQ(Convert(a, scratch), first);
+  EXPECT_EQ(Convert(b, scratch), other);
+  ScratchBuffers fresh;
+  EXPECT_EQ(Convert(b, fresh), other);
+}
+
+TEST(ConvertSource, HeaderAndBodyParts) {
+  struct Case {
+    std::string_view name, source, header, body;
+  };
+  const Case cases[] = {
+      {"empty source", "", "", ""},
+      {"no void: head copied unchanged", "int f(int a)\r\n{\r\nreturn a;\r\n}",
+       "int f(int a)\r\n{", "return a\r\n"},
+      {"no brace: all body, empty header", "x += 1; y++", "", "x = x + 1\r\ny= y+1\r\n"},
+      {"text after the last brace is dropped", "void f(){a;}tail", ".子程序 f\r\n",
+       "a\r\n"},
+      {"inner block's brace ends the body", "void f(){if (x) {a;}", ".子程序 f\r\n",
+       "if (x) {a\r\n"},
+      {"for head splits into three lines", "void f(){for (k=1;k<5;k++) x;}",
+       ".子程序 f\r\n", "for (k=1\r\nk<5\r\nk++) x\r\n"},
+      {"semicolon in a string literal breaks the line", "void f(){s = \"a;b\";}",
+       ".子程序 f\r\n", "s = \"a\r\nb\"\r\n"},
+      {"statement over several lines joins",
+       "void f()\r\n{\r\nx = a +\r\n  b;\r\n}", ".子程序 f\r\n", "x = a +  b\r\n"},
+      {"comment on the last line before the brace",
+       "void f(){\r\nx = 1; // done}", ".子程序 f\r\n", "x = 1\r\n' done\r\n"},
+      {"closing brace before the opening one", "}void f(){a;", ".子程序 f\r\n",
+       "a\r\n"},
+  };
+  ScratchBuffers scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ConvertedSource result = ConvertSource(c.source, scratch);
+    EXPECT_EQ(result.header, c.header);
+    EXPECT_EQ(result.body, c.body);
+  }
+}
+
+}  // namespace
+}  // namespace c2e

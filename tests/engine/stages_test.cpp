@@ -1,0 +1,174 @@
+// Per-stage tables: each row is one behaviour of the stage, with the input
+// and the exact text it must give.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "engine/comments.h"
+#include "engine/scratch.h"
+#include "engine/signature.h"
+#include "engine/statements.h"
+#include "engine/subscripts.h"
+#include "engine/symbols.h"
+
+namespace c2e {
+namespace {
+
+struct Row {
+  std::string_view name, in, want;
+};
+
+TEST(TranslateSignature, Table) {
+  const Row rows[] = {
+      {"sample head",
+       "void Rotate_Point3D(float theta, float nx, float ny, float nz, float "
+       "(&ptIn)[3], float (&ptOut)[3])\r\n{",
+       ".子程序 Rotate_Point3D\r\n.参数 theta, 小数型\r\n.参数 nx, 小数型\r\n"
+       ".参数 ny, 小数型\r\n.参数 nz, 小数型\r\n.参数 ptIn, 小数型, 参考 数组\r\n"
+       ".参数 ptOut, 小数型, 参考 数组\r\n"},
+      {"no void: unchanged, brace included", "int f(int a)\r\n{",
+       "int f(int a)\r\n{"},
+      {"word before void dropped", "static void f(int a){",
+       ".子程序 f\r\n.参数 a, 整数型\r\n"},
+      {"array, reference, long, string, short",
+       "void g(float b[], int &n, long c, string s, short t){",
+       ".子程序 g\r\n.参数 b, 小数型, 数组\r\n.参数 n, 整数型, 参考\r\n"
+       ".参数 c, 整数型\r\n.参数 s, 文本型\r\n.参数 t, 短整数型\r\n"},
+      {"unknown type passes through untrimmed", "void h(double d, int a){",
+       ".子程序 h\r\ndouble d\r\n.参数 a, 整数型\r\n"},
+      {"unknown type after a comma keeps its space", "void h(int a, double d){",
+       ".子程序 h\r\n.参数 a, 整数型\r\n double d\r\n"},
+      {"two spaces between type and name keep the name", "void f(int  a){",
+       ".子程序 f\r\n.参数 a, 整数型\r\n"},
+      {"parameters over several lines",
+       "void f(float a,\r\n       int b)\r\n{",
+       ".子程序 f\r\n.参数 a, 小数型\r\n.参数 b, 整数型\r\n"},
+      {"empty parameter list gives no extra line", "void f(){",
+       ".子程序 f\r\n"},
+      {"void parameter list gives no bare mark", "void f(void){",
+       ".子程序 f\r\n"},
+      {"one-piece parameter passes through", "void f(x){", ".子程序 f\r\nx\r\n"},
+      {"no brace after void: the rest of the head", "void f(int a)",
+       ".子程序 f\r\n.参数 a, 整数型\r\n"},
+      {"inner parentheses survive in the name", "void f(int (&a)){",
+       ".子程序 f\r\n.参数 a, 整数型, 参考 数组\r\n"},
+      {"Chinese name passes through", "void 旋转(float 角度){",
+       ".子程序 旋转\r\n.参数 角度, 小数型\r\n"},
+      {"empty head", "", ""},
+  };
+  ScratchBuffers scratch;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(TranslateSignature(row.in, scratch), row.want);
+  }
+}
+
+TEST(ConvertComments, Table) {
+  const Row rows[] = {
+      {"sample line",
+       "float len = sqrtf(nx); //单位化\r\nx;",
+       "float len = sqrtf(nx); '单位化;\r\nx;"},
+      {"second // belongs to the first comment", "a//b//c\r\n", "a'b//c;\r\n"},
+      {"last line without a break runs to the end", "a; // tail", "a; ' tail;"},
+      {"comment at the very end, empty", "a;//", "a;';"},
+      {"two comments", "//x\r\n//y\r\n", "'x;\r\n'y;\r\n"},
+      {"inside a string literal too", "s = \"http://x\";\r\n",
+       "s = \"http:'x\";;\r\n"},
+      {"no comment", "a = b / c;\r\n", "a = b / c;\r\n"},
+      {"block comment is not a line comment", "/* x */ a;", "/* x */ a;"},
+  };
+  ScratchBuffers scratch;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ConvertComments(row.in, scratch), row.want);
+  }
+}
+
+TEST(RebaseSubscripts, Table) {
+  const Row rows[] = {
+      {"zero and positive", "ptOut[0] = ptIn[2];", "ptOut[1] = ptIn[3];"},
+      {"declaration sizes", "float bug1[5][8]; string bug2[1];",
+       "float bug1[6][9]; string bug2[2];"},
+      {"longer number does not skip the next", "a[9] + b[1]", "a[10] + b[2]"},
+      {"leading zeros dropped", "x[005][1]", "x[6][2]"},
+      {"every spelling of zero", "a[0] b[ 0 ] c[00]", "a[1] b[1] c[1]"},
+      {"spaces around a number", "a[ 1 ]", "a[2]"},
+      {"sign", "a[+4]", "a[5]"},
+      {"huge number", "a[99999999999999999999]", "a[100000000000000000000]"},
+      {"names, expressions, negatives and empty stay",
+       "a[i] a[k+1] a[-1] a[] a[2*i] a[\t1]",
+       "a[i] a[k+1] a[-1] a[] a[2*i] a[\t1]"},
+      {"nested subscripts, inside out", "a[idx[0]]", "a[idx[1]]"},
+      {"two nested in one", "a[b[1]+c[2]]", "a[b[2]+c[3]]"},
+      {"open bracket without close ends the pass", "a[1] b[2 c", "a[2] b[2 c"},
+      {"close without open", "x] a[1]", "x] a[2]"},
+      {"brackets in comments count", "'see [0];", "'see [1];"},
+      {"multi-byte text around", "数组[0]=\u3000[3]", "数组[1]=\u3000[4]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(RebaseSubscripts(row.in), row.want);
+  }
+}
+
+TEST(TranslateStatements, Table) {
+  const Row rows[] = {
+      {"float declaration moves to the top",
+       "float len = sqrtf(nx)\r\nx = 1\r\nfloat s = 1",
+       ".局部变量 s ,小数型\r\n.局部变量 len ,小数型\r\n"
+       "len = sqrtf(nx)\r\nx = 1\r\ns = 1\r\n"},
+      {"float without = declares the name before [",
+       "float bug1[6][9]\r\nfloat x",
+       ".局部变量 x,小数型\r\n.局部变量 bug1,小数型\r\nbug1[6][9]\r\nx\r\n"},
+      {"cast keeps its float", "float a = (float )b",
+       ".局部变量 a ,小数型\r\na = (float )b\r\n"},
+      {"compound operators", "x*=2\r\nnx /= len\r\nny += len\r\nk -= 1",
+       "x= x*2\r\nnx = nx / len\r\nny = ny + len\r\nk = k - 1\r\n"},
+      {"*= wins over an earlier /=", "a /= b *= c", "a /= b = a /= b * c\r\n"},
+      {"second piece is all after the first operator", "a *= b *= c",
+       "a = a * b *= c\r\n"},
+      {"operator at the end", "x *=", "x = x *\r\n"},
+      {"increments and decrements", "i++\r\nnz ++\r\nj--",
+       "i= i+1\r\nnz = nz +1\r\nj= j-1\r\n"},
+      {"only a final ++ counts", "++i\r\nk++)", "++i\r\nk++)\r\n"},
+      {"target holding = passes through", "x = y++\r\nx = y--",
+       "x = y++\r\nx = y--\r\n"},
+      {"other declarations stay", "int k = 0\r\nstring s\r\nconst float x = 1",
+       "int k = 0\r\nstring s\r\nconst float x = 1\r\n"},
+      {"every line trimmed, blank lines stay empty",
+       " \u3000 a = b \t\r\n   \r\n\r\nc",
+       "a = b\r\n\r\n\r\nc\r\n"},
+      {"E comments pass untouched", "' uses C++\r\n' x /= 2\r\n'float y",
+       "' uses C++\r\n' x /= 2\r\n'float y\r\n"},
+      {"empty body", "", ""},
+      {"trailing line break gives no extra line", "a\r\n", "a\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(TranslateStatements(row.in), row.want);
+  }
+}
+
+TEST(MapSymbols, Table) {
+  const Row rows[] = {
+      {"operators", "nx * nx / len", "nx × nx ÷ len"},
+      {"sqrtf", "sqrtf(nx * nx + ny * ny)", "求平方根(nx × nx + ny × ny)"},
+      {"cosf and sinf", "cosf(theta) sinf(theta)", "求余弦(theta) 求正弦 (theta)"},
+      {"identifiers that contain a name stay",
+       "mysinf sinf2 cosf_x _sqrtf sqrtfcosf", "mysinf sinf2 cosf_x _sqrtf sqrtfcosf"},
+      {"names without f stay", "sqrt(x) cos(x) sin(x)", "sqrt(x) cos(x) sin(x)"},
+      {"at both ends of the text", "sinf", "求正弦 "},
+      {"next to non-ASCII text", "值sinf(x)", "值求正弦 (x)"},
+      {"next to mapped signs", "a/sinf*b", "a÷求正弦 ×b"},
+      {"signs map everywhere", "' a/b \"x*y\"", "' a÷b \"x×y\""},
+  };
+  ScratchBuffers scratch;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MapSymbols(row.in, scratch), row.want);
+  }
+}
+
+}  // namespace
+}  // namespace c2e
