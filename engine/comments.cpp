@@ -4,8 +4,13 @@
 
 namespace c2e {
 
-std::string ConvertComments(std::string_view body, ScratchBuffers& scratch) {
-  ScratchBuffer& work = scratch.workScratch;
+std::string ConvertComments(std::string_view body) {
+  std::string out;
+  ConvertComments(body, out);
+  return out;
+}
+
+void ConvertComments(std::string_view body, std::string& work) {
   work.clear();
   work.reserve(body.size());
   std::size_t copied = 0;
@@ -22,7 +27,6 @@ std::string ConvertComments(std::string_view body, ScratchBuffers& scratch) {
     copied = end;
   }
   work.append(body.substr(copied));
-  return work;
 }
 
 }  // namespace c2e

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scratch.h"
-
 namespace c2e {
 
-[[nodiscard]] std::string ConvertComments(std::string_view body,
-                                          ScratchBuffers& scratch);
+[[nodiscard]] std::string ConvertComments(std::string_view body);
+// The same, written into out (content replaced, capacity reused); out must not
+// hold the memory that body views.
+void ConvertComments(std::string_view body, std::string& out);
 
 }  // namespace c2e
 

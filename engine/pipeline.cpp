@@ -32,19 +32,35 @@ std::string ConvertHeader(std::string_view source, ScratchBuffers& scratch) {
 }
 
 std::string ConvertBody(std::string_view source, ScratchBuffers& scratch) {
-  std::string body = ConvertComments(ExtractBody(source), scratch);
-  body = RebaseSubscripts(body);
-  body = ReplaceAll(body, kLineBreak, "");
-  body = ReplaceAll(body, ";", kLineBreak);
-  body = TranslateStatements(body);
-  return MapSymbols(body, scratch);
+  std::string body;
+  ConvertBody(source, scratch, body);
+  return body;
+}
+
+void ConvertBody(std::string_view source, ScratchBuffers& scratch,
+                 std::string& body) {
+  // Each stage reads one buffer and writes another; the head is translated
+  // by now, so headerScratch serves as the second working buffer.
+  std::string& work = scratch.workScratch;
+  std::string& other = scratch.headerScratch;
+  ConvertComments(ExtractBody(source), work);
+  RebaseSubscripts(work, other);
+  ReplaceAll(other, kLineBreak, "", work);
+  ReplaceAll(work, ";", kLineBreak, other);
+  TranslateStatements(other, work, body);
+  MapSymbols(work, body);
 }
 
 ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {
   ConvertedSource result;
-  result.header = ConvertHeader(source, scratch);
-  result.body = ConvertBody(source, scratch);
+  ConvertSource(source, scratch, result);
   return result;
+}
+
+void ConvertSource(std::string_view source, ScratchBuffers& scratch,
+                   ConvertedSource& result) {
+  result.header = ConvertHeader(source, scratch);
+  ConvertBody(source, scratch, result.body);
 }
 
 }  // namespace c2e

@@ -43,10 +43,20 @@ struct ConvertedSource {
 // The body part of the conversion: the body stages, in their fixed order.
 [[nodiscard]] std::string ConvertBody(std::string_view source,
                                       ScratchBuffers& scratch);
+// The same, written into body (content replaced, capacity reused). The body
+// stages work in both scratch buffers, so source must not view them.
+void ConvertBody(std::string_view source, ScratchBuffers& scratch,
+                 std::string& body);
 
 // Both parts. Every input gives some text; nothing is reported.
 [[nodiscard]] ConvertedSource ConvertSource(std::string_view source,
                                             ScratchBuffers& scratch);
+// The same, written into result, whose strings keep their capacity. A caller
+// that converts again and again, or converts large texts, reuses one result
+// and one ScratchBuffers: large fresh buffers cost more to map in than the
+// conversion itself costs.
+void ConvertSource(std::string_view source, ScratchBuffers& scratch,
+                   ConvertedSource& result);
 
 }  // namespace c2e
 

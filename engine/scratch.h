@@ -15,9 +15,10 @@ namespace c2e {
 using ScratchBuffer = std::string;
 
 struct ScratchBuffers {
-  // Holds the function head while the signature is located.
+  // Holds the function head while the signature is located; the body stages
+  // then use it as their second working buffer.
   ScratchBuffer headerScratch;
-  // Holds the text that the signature, comment and symbol stages rewrite.
+  // Holds the text that the signature and the body stages rewrite.
   ScratchBuffer workScratch;
 };
 

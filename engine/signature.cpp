@@ -62,6 +62,10 @@ void AppendParameterLine(std::string_view line, std::string& result) {
   result.append(kLineBreak);
 }
 
+std::size_t ToIndex(Position position) {
+  return static_cast<std::size_t>(position - 1);
+}
+
 }  // namespace
 
 std::string TranslateSignature(std::string_view header,
@@ -74,14 +78,17 @@ std::string TranslateSignature(std::string_view header,
   // Whatever stands before "void" (a storage class, a comment) is dropped.
   const std::string_view sig = MidText(head, p1, p2 == kNotFound ? -1 : p2 - p1);
 
+  // The rewrites alternate between the two buffers so that both keep their
+  // capacity from one conversion to the next.
   ScratchBuffer& work = scratch.workScratch;
-  work = ReplaceAll(sig, kLineBreak, "");
-  work = ReplaceAll(work, "void", kSubroutine);
-  work = ReplaceAll(work, ",", kLineBreak);
+  ReplaceAll(sig, kLineBreak, "", work);
+  ReplaceAll(work, "void", kSubroutine, head);
+  ReplaceAll(head, ",", kLineBreak, work);
   // Only the first "(" ends the name; a "(&v)" parameter keeps its own.
-  work = ReplaceFirst(work, "(", kLineBreak);
-  const Position q = FindLastText(work, ")");
-  if (q != kNotFound) work = ReplaceRange(work, q, 1, "");
+  const Position open = FindText(work, "(");
+  if (open != kNotFound) work.replace(ToIndex(open), 1, kLineBreak);
+  const Position close = FindLastText(work, ")");
+  if (close != kNotFound) work.erase(ToIndex(close), 1);
 
   std::string result;
   result.reserve(work.size() * 2);

@@ -1,6 +1,6 @@
 #include "engine/statements.h"
 
-#include <vector>
+#include <cstring>
 
 #include "engine/text.h"
 
@@ -56,14 +56,30 @@ void AppendSpelledOut(std::string_view target, std::string_view op,
   out.append(kLineBreak);
 }
 
-void TranslateLine(std::string_view line, std::string& out,
-                   std::vector<std::string_view>& declarations) {
+// The declared names wait in spare as records of the name's bytes followed
+// by its length, so that they can be read back from the last to the first.
+void PushName(std::string_view name, std::string& spare) {
+  const std::size_t size = name.size();
+  spare.append(name);
+  spare.append(reinterpret_cast<const char*>(&size), sizeof size);
+}
+
+std::string_view PopName(std::string_view& records) {
+  std::size_t size;
+  std::memcpy(&size, records.data() + records.size() - sizeof size, sizeof size);
+  records.remove_suffix(sizeof size);
+  const std::string_view name = records.substr(records.size() - size);
+  records.remove_suffix(size);
+  return name;
+}
+
+void TranslateLine(std::string_view line, std::string& out, std::string& names) {
   if (line.empty() || line.front() == '\'') {
     out.append(line).append(kLineBreak);
     return;
   }
   if (line.starts_with(kFloat)) {
-    declarations.push_back(DeclaredName(line));
+    PushName(DeclaredName(line), names);
     out.append(line.substr(kFloat.size())).append(kLineBreak);
     return;
   }
@@ -88,26 +104,44 @@ void TranslateLine(std::string_view line, std::string& out,
 }  // namespace
 
 std::string TranslateStatements(std::string_view body) {
-  std::string statements;
-  statements.reserve(body.size() + body.size() / 4);
-  std::vector<std::string_view> declarations;
-  ForEachPiece(body, kLineBreak, [&](std::string_view line) {
-    TranslateLine(TrimSpaces(line), statements, declarations);
-  });
-  if (declarations.empty()) return statements;
-
-  // The declarations go in front of every statement, the latest first.
-  std::size_t size = statements.size();
-  for (const auto name : declarations) {
-    size += kLocal.size() + name.size() + kLocalSuffix.size() + kLineBreak.size();
-  }
   std::string out;
-  out.reserve(size);
-  for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-    out.append(kLocal).append(*it).append(kLocalSuffix).append(kLineBreak);
-  }
-  out.append(statements);
+  std::string spare;
+  TranslateStatements(body, out, spare);
   return out;
+}
+
+void TranslateStatements(std::string_view body, std::string& out,
+                         std::string& spare) {
+  out.clear();
+  out.reserve(body.size() + body.size() / 4);
+  spare.clear();
+  std::size_t declarations_size = 0;
+  ForEachPiece(body, kLineBreak, [&](std::string_view line) {
+    const std::size_t names_before = spare.size();
+    TranslateLine(TrimSpaces(line), out, spare);
+    if (spare.size() != names_before) {
+      declarations_size += spare.size() - names_before - sizeof(std::size_t) +
+                           kLocal.size() + kLocalSuffix.size() + kLineBreak.size();
+    }
+  });
+  if (declarations_size == 0) return;
+
+  // The declarations go in front of every statement, the latest first: move
+  // the statements back once and write the declarations before them.
+  const std::size_t statements_size = out.size();
+  out.resize(declarations_size + statements_size);
+  std::memmove(out.data() + declarations_size, out.data(), statements_size);
+  char* at = out.data();
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  for (std::string_view records = spare; !records.empty();) {
+    put(kLocal);
+    put(PopName(records));
+    put(kLocalSuffix);
+    put(kLineBreak);
+  }
 }
 
 }  // namespace c2e

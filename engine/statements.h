@@ -18,6 +18,11 @@
 namespace c2e {
 
 [[nodiscard]] std::string TranslateStatements(std::string_view body);
+// The same, written into out (content replaced, capacity reused). spare is
+// working memory of the caller's; its content is discarded. Neither may hold
+// the memory that body views.
+void TranslateStatements(std::string_view body, std::string& out,
+                         std::string& spare);
 
 }  // namespace c2e
 

@@ -8,6 +8,12 @@ namespace c2e {
 
 std::string RebaseSubscripts(std::string_view body) {
   std::string out;
+  RebaseSubscripts(body, out);
+  return out;
+}
+
+void RebaseSubscripts(std::string_view body, std::string& out) {
+  out.clear();
   out.reserve(body.size() + body.size() / 16);
   std::size_t copied = 0;   // body[0, copied) is in out
   std::size_t segment = 0;  // start of the text after the previous "]"
@@ -33,7 +39,6 @@ std::string RebaseSubscripts(std::string_view body) {
     segment = close + 1;
   }
   out.append(body.substr(copied));
-  return out;
 }
 
 }  // namespace c2e

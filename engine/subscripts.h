@@ -18,6 +18,9 @@
 namespace c2e {
 
 [[nodiscard]] std::string RebaseSubscripts(std::string_view body);
+// The same, written into out (content replaced, capacity reused); out must not
+// hold the memory that body views.
+void RebaseSubscripts(std::string_view body, std::string& out);
 
 }  // namespace c2e
 

@@ -23,6 +23,7 @@ constexpr std::array<bool, 256> kFirstBytes = FirstBytes();
 
 const SymbolMapping* MatchAt(std::string_view text, std::size_t at) {
   for (const auto& row : kSymbolTable) {
+    if (row.c_text.front() != text[at]) continue;
     if (text.compare(at, row.c_text.size(), row.c_text) != 0) continue;
     if (row.whole_identifier) {
       const std::size_t end = at + row.c_text.size();
@@ -36,21 +37,27 @@ const SymbolMapping* MatchAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string MapSymbols(std::string_view body, ScratchBuffers& scratch) {
-  ScratchBuffer& work = scratch.workScratch;
+std::string MapSymbols(std::string_view body) {
+  std::string out;
+  MapSymbols(body, out);
+  return out;
+}
+
+void MapSymbols(std::string_view body, std::string& work) {
   work.clear();
   work.reserve(body.size() + body.size() / 8);
+  const char* const data = body.data();
+  const std::size_t size = body.size();
   std::size_t copied = 0;
-  for (std::size_t at = 0; at < body.size(); ++at) {
-    if (!kFirstBytes[static_cast<unsigned char>(body[at])]) continue;
+  for (std::size_t at = 0; at < size; ++at) {
+    if (!kFirstBytes[static_cast<unsigned char>(data[at])]) continue;
     const SymbolMapping* row = MatchAt(body, at);
     if (row == nullptr) continue;
-    work.append(body.substr(copied, at - copied)).append(row->e_text);
+    work.append(data + copied, at - copied).append(row->e_text);
     at += row->c_text.size() - 1;
     copied = at + 1;
   }
-  work.append(body.substr(copied));
-  return work;
+  work.append(data + copied, size - copied);
 }
 
 }  // namespace c2e

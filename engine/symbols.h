@@ -13,8 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scratch.h"
-
 namespace c2e {
 
 struct SymbolMapping {
@@ -32,8 +30,10 @@ inline constexpr SymbolMapping kSymbolTable[] = {
     {"sinf", "求正弦 ", true},  // the E text ends with one space
 };
 
-[[nodiscard]] std::string MapSymbols(std::string_view body,
-                                     ScratchBuffers& scratch);
+[[nodiscard]] std::string MapSymbols(std::string_view body);
+// The same, written into out (content replaced, capacity reused); out must not
+// hold the memory that body views.
+void MapSymbols(std::string_view body, std::string& out);
 
 }  // namespace c2e
 

@@ -72,21 +72,30 @@ std::string ReplaceRange(std::string_view text, Position start,
 
 std::string ReplaceAll(std::string_view text, std::string_view old_text,
                        std::string_view new_text) {
-  if (old_text.empty()) return std::string(text);
   std::string out;
-  // Most replacements here keep the size or change it little; one reserve
-  // covers the common case and append grows geometrically otherwise.
-  out.reserve(text.size() + (new_text.size() > old_text.size() ? text.size() / 8 : 0));
+  ReplaceAll(text, old_text, new_text, out);
+  return out;
+}
+
+void ReplaceAll(std::string_view text, std::string_view old_text,
+                std::string_view new_text, std::string& out) {
+  out.clear();
+  if (old_text.empty()) {
+    out.assign(text);
+    return;
+  }
+  // One reserve covers replacements that keep or shrink the size; append
+  // grows geometrically for the others.
+  out.reserve(text.size());
   std::size_t begin = 0;
   for (;;) {
     const std::size_t hit = text.find(old_text, begin);
     if (hit == std::string_view::npos) break;
-    out.append(text.substr(begin, hit - begin));
+    out.append(text.data() + begin, hit - begin);
     out.append(new_text);
     begin = hit + old_text.size();
   }
-  out.append(text.substr(begin));
-  return out;
+  out.append(text.data() + begin, text.size() - begin);
 }
 
 std::string ReplaceFirst(std::string_view text, std::string_view old_text,

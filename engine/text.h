@@ -59,6 +59,10 @@ inline constexpr std::string_view kFullWidthSpace = "\xE3\x80\x80";
 [[nodiscard]] std::string ReplaceAll(std::string_view text,
                                      std::string_view old_text,
                                      std::string_view new_text);
+// The same, written into out (its content replaced, its capacity reused).
+// out must not hold the memory that text views.
+void ReplaceAll(std::string_view text, std::string_view old_text,
+                std::string_view new_text, std::string& out);
 
 // Only the first occurrence replaced. Example: ReplaceFirst("a(b(c", "(", "-")
 // is "a-b(c".

@@ -81,7 +81,7 @@ TEST(ConvertComments, Table) {
   ScratchBuffers scratch;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(ConvertComments(row.in, scratch), row.want);
+    EXPECT_EQ(ConvertComments(row.in), row.want);
   }
 }
 
@@ -166,7 +166,7 @@ TEST(MapSymbols, Table) {
   ScratchBuffers scratch;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(MapSymbols(row.in, scratch), row.want);
+    EXPECT_EQ(MapSymbols(row.in), row.want);
   }
 }
 
