@@ -1,0 +1,67 @@
+// The converter's main window: the C source on the left (d1), the 转换 button
+// in the middle, the E result on the right (d2).
+//
+// Example: start-up shows the sample function in d1; a click on 转换 (or
+// Ctrl+Enter in either box) puts
+//   .子程序 Rotate_Point3D
+//   .参数 theta, 小数型
+//   ...
+// into d2. The window holds no conversion logic: it reads the boxes, hands
+// the text to the engine and shows what comes back.
+#ifndef C2E_APP_MAIN_WINDOW_H_
+#define C2E_APP_MAIN_WINDOW_H_
+
+#include <QFont>
+#include <QSize>
+#include <QWidget>
+
+#include "engine/scratch.h"
+
+class QPushButton;
+
+namespace c2e::app {
+
+class PlainTextBox;
+
+// The font of both boxes. It is built the long way round on purpose, as the
+// window always has: 宋体 9 pt first, then 8 pt and 微软雅黑. Where 微软雅黑
+// is missing the font system picks a substitute, and Chinese text falls back
+// to any installed CJK font.
+[[nodiscard]] QFont MakeFontSpec();
+
+// The window's title: the program's name and date, three half-width spaces
+// and the credit line with this build's version.
+[[nodiscard]] QString WindowCaption();
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The outer size, frame included where the window system draws one.
+  static constexpr QSize kOuterSize{1005, 402};
+
+  // scratch must outlive the window; every conversion reuses it.
+  explicit MainWindow(ScratchBuffers& scratch, QWidget* parent = nullptr);
+
+  // The action behind the button and Ctrl+Enter: d1 converted into d2.
+  void Convert();
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  // Shrinks the client area by the frame the window system drew, so that the
+  // frame's outer size stays kOuterSize. Without a frame nothing changes.
+  void FitToFrame();
+
+  ScratchBuffers& scratch_;
+  PlainTextBox* d1_;  // objectName "d1": the C source
+  // objectName "转换钮". The member keeps an ASCII name: identifiers outside
+  // the basic character set are not accepted by every compiler we build with.
+  QPushButton* convertButton_;
+  PlainTextBox* d2_;  // objectName "d2": the E result
+};
+
+}  // namespace c2e::app
+
+#endif  // C2E_APP_MAIN_WINDOW_H_
