@@ -2,8 +2,10 @@
 // platform QT_QPA_PLATFORM names (offscreen for comparable figures).
 //
 //   QT_QPA_PLATFORM=offscreen app_figures
-//   start-up to window shown: 41.2 ms
-//   ...
+//   start-up to window shown: 41.2 ms (main() to exposed, platform offscreen)
+//   click, sample: median 2.01 ms, ...
+// With --start-up-only it quits once the window is shown, so that timing the
+// whole process (e.g. with /usr/bin/time) adds loading and exit to the figure.
 // It asserts nothing: the figures are read, compared across changes, and
 // quoted; a slow machine must not fail a build.
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "engine/pipeline.h"
 #include "engine/sample.h"
 #include "engine/scratch.h"
 
@@ -73,6 +76,7 @@ int main(int argc, char* argv[]) {
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   std::printf("start-up to window shown: %.1f ms (main() to exposed, platform %s)\n",
               Milliseconds(since_main), qPrintable(QGuiApplication::platformName()));
+  if (QCoreApplication::arguments().contains(u"--start-up-only"_s)) return 0;
 
   auto* d1 = window.findChild<QPlainTextEdit*>(u"d1"_s);
   auto* d2 = window.findChild<QPlainTextEdit*>(u"d2"_s);
@@ -90,6 +94,15 @@ int main(int argc, char* argv[]) {
   std::printf("paste of %lld bytes (UTF-8) into d1: %.1f ms\n",
               static_cast<long long>(large.toUtf8().size()), Milliseconds(paste_timer));
   PrintClicks("click, 1 MiB source", button, 5);
+
+  // The same conversion without the window, to show what the boxes add.
+  const QByteArray utf8 = large.toUtf8().replace("\n", "\r\n");
+  QElapsedTimer engine_timer;
+  engine_timer.start();
+  const c2e::ConvertedSource result = c2e::ConvertSource(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), scratch);
+  std::printf("engine alone, 1 MiB source: %.1f ms (%zu bytes out)\n",
+              Milliseconds(engine_timer), result.header.size() + result.body.size());
   std::printf("1 MiB result: %lld lines, %lld characters in d2\n",
               static_cast<long long>(d2->blockCount()),
               static_cast<long long>(d2->document()->characterCount()));
