@@ -160,7 +160,7 @@ class MainWindowTest : public QObject {
     if (trigger == 0) {
       QTest::mouseClick(button_, Qt::LeftButton);
     } else {
-      QApplication::setActiveWindow(window_.get());
+      window_->activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(window_.get()));
       auto* target = window_->findChild<QPlainTextEdit*>(box);
       target->setFocus();
