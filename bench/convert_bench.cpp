@@ -1,0 +1,266 @@
+// Throughput of the whole conversion, ConvertSource, in bytes of C source per
+// second, next to a memcpy of the same bytes.
+//
+//   convert/64MB            the sample function grown to 64 MB, converted
+//                           into a fresh result each time, as the filter does
+//   convert_into/64MB       the same, converted into one reused result: no
+//                           fresh memory at all, so the engine's own speed
+//   memcpy/64MB             copying those 64 MB once, the floor to compare with
+//   pathological/semicolons 64 MB of ";" (each becomes a line of its own),
+//                           likewise pathological_into/semicolons
+//
+// Every case reuses one ScratchBuffers, warmed by one conversion before the
+// timing. Rates are per CPU second of this process, page faults included.
+// After the runs a summary prints MB/s (10^6 bytes per second) per case and
+// checks the throughput goals: at least 300 MB/s at 64 MB; time per byte at
+// 64 MB within 1.5 times that at 64 KB; no pathological input more than 3
+// times slower per byte than the normal 64 MB input. A missed goal is
+// printed, not turned into a failing exit status: a shared CI machine is no
+// place to assert timings.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/inputs.h"
+#include "engine/pipeline.h"
+#include "engine/sample.h"
+
+namespace c2e::bench {
+namespace {
+
+constexpr std::size_t k64K = std::size_t{64} << 10;
+constexpr std::size_t k4M = std::size_t{4} << 20;
+constexpr std::size_t k64M = std::size_t{64} << 20;
+// Each 64 MB conversion takes a good fraction of a second; a few runs give a
+// stable figure and keep the whole program within CI time.
+constexpr int kBigIterations = 3;
+
+using Builder = std::function<std::string()>;
+
+void SetRates(benchmark::State& state, std::size_t input_size,
+              std::size_t output_size) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(input_size));
+  state.counters["in_MB"] = static_cast<double>(input_size) / 1e6;
+  state.counters["out/in"] =
+      static_cast<double>(output_size) / static_cast<double>(input_size);
+}
+
+// ConvertSource with a fresh result each time, as the filter calls it.
+void RunConvert(benchmark::State& state, const Builder& build) {
+  const std::string input = build();
+  ScratchBuffers scratch;
+  std::size_t output_size = 0;
+  {
+    const ConvertedSource warm = ConvertSource(input, scratch);
+    output_size = warm.header.size() + warm.body.size();
+  }
+  for (auto _ : state) {
+    ConvertedSource out = ConvertSource(input, scratch);
+    benchmark::DoNotOptimize(out.header.data());
+    benchmark::DoNotOptimize(out.body.data());
+  }
+  SetRates(state, input.size(), output_size);
+}
+
+// ConvertSource into one result reused for every conversion, as a caller
+// that converts again and again can do: no fresh memory at all.
+void RunConvertInto(benchmark::State& state, const Builder& build) {
+  const std::string input = build();
+  ScratchBuffers scratch;
+  ConvertedSource out;
+  ConvertSource(input, scratch, out);
+  for (auto _ : state) {
+    ConvertSource(input, scratch, out);
+    benchmark::DoNotOptimize(out.body.data());
+  }
+  SetRates(state, input.size(), out.header.size() + out.body.size());
+}
+
+void RunMemcpy(benchmark::State& state, const Builder& build) {
+  const std::string input = build();
+  std::string copy(input.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), input.data(), input.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(input.size()));
+}
+
+struct Case {
+  const char* name;
+  Builder build;
+  bool big;
+};
+
+std::vector<Case> NormalCases() {
+  return {
+      {"sample", [] { return std::string(kSampleSource); }, false},
+      {"64KB", [] { return GrowSample(k64K); }, false},
+      {"4MB", [] { return GrowSample(k4M); }, false},
+      {"64MB", [] { return GrowSample(k64M); }, true},
+  };
+}
+
+std::vector<Case> PathologicalCases() {
+  return {
+      {"open_brackets", [] { return RepeatToSize("[", k64M); }, true},
+      {"zero_subscripts", [] { return RepeatToSize("[0]", k64M); }, true},
+      {"one_comment", [] { return OneComment(k64M); }, true},
+      {"semicolons", [] { return RepeatToSize(";", k64M); }, true},
+      {"float_decls", [] { return RepeatToSize("float x;", k64M); }, true},
+      {"float_inits", [] { return RepeatToSize("float x = 1;", k64M); }, true},
+      {"one_line", [] { return GrowSampleOnOneLine(k64M); }, true},
+      {"line_breaks", [] { return RepeatToSize("\r\n", k64M); }, true},
+  };
+}
+
+void Register(const std::string& name,
+              void (*run)(benchmark::State&, const Builder&), const Case& c) {
+  auto* b = benchmark::RegisterBenchmark(name.c_str(), run, c.build);
+  if (c.big) {
+    b->Iterations(kBigIterations)->Unit(benchmark::kMillisecond);
+  } else {
+    b->Unit(benchmark::kMicrosecond);
+  }
+}
+
+void RegisterAll() {
+  for (const Case& c : NormalCases()) {
+    Register(std::string("convert/") + c.name, RunConvert, c);
+    Register(std::string("convert_into/") + c.name, RunConvertInto, c);
+    Register(std::string("memcpy/") + c.name, RunMemcpy, c);
+  }
+  for (const Case& c : PathologicalCases()) {
+    Register(std::string("pathological/") + c.name, RunConvert, c);
+    Register(std::string("pathological_into/") + c.name, RunConvertInto, c);
+  }
+}
+
+// Keeps bytes per second of every run for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const auto it = run.counters.find("bytes_per_second");
+      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintSummary() const {
+    std::printf("\nMB/s = 10^6 bytes of C source per second of CPU time\n");
+    std::printf("%-10s %14s %14s %14s\n", "size", "convert", "convert_into",
+                "memcpy");
+    for (const Case& c : NormalCases()) {
+      std::printf("%-10s", c.name);
+      for (const char* kind : {"convert/", "convert_into/", "memcpy/"}) {
+        PrintRate(std::string(kind) + c.name);
+      }
+      std::printf("\n");
+    }
+
+    std::printf("\n%-18s %14s %10s %14s %10s\n", "64 MB input", "convert",
+                "vs normal", "convert_into", "vs normal");
+    const double normal = Rate("convert/64MB");
+    const double normal_into = Rate("convert_into/64MB");
+    PrintPathological("normal", normal, normal, normal_into, normal_into);
+    for (const Case& c : PathologicalCases()) {
+      PrintPathological(c.name, Rate(std::string("pathological/") + c.name),
+                        normal,
+                        Rate(std::string("pathological_into/") + c.name),
+                        normal_into);
+    }
+
+    std::printf("\nGoals:\n");
+    for (const char* kind : {"convert", "convert_into"}) {
+      const std::string prefix = std::string(kind) + "/";
+      const double big = Rate(prefix + "64MB");
+      const double small = Rate(prefix + "64KB");
+      if (big > 0) {
+        Check(big / 1e6 >= 300, prefix + "64MB >= 300 MB/s", big / 1e6, "MB/s");
+      }
+      if (big > 0 && small > 0) {
+        Check(small / big <= 1.5,
+              "time/byte of " + prefix + "64MB <= 1.5 x " + prefix + "64KB",
+              small / big, "x");
+      }
+    }
+    for (const Case& c : PathologicalCases()) {
+      for (const auto& [kind, reference] :
+           {std::pair{"pathological/", normal},
+            std::pair{"pathological_into/", normal_into}}) {
+        const std::string name = kind + std::string(c.name);
+        const double rate = Rate(name);
+        if (rate <= 0 || reference <= 0) continue;
+        Check(reference / rate <= 3, name + " time/byte <= 3 x normal",
+              reference / rate, "x");
+      }
+    }
+  }
+
+ private:
+  double Rate(const std::string& name) const {
+    const auto it = rates_.find(name);
+    return it == rates_.end() ? 0 : it->second;
+  }
+
+  void PrintRate(const std::string& name) const {
+    const double rate = Rate(name);
+    if (rate > 0) {
+      std::printf(" %14.1f", rate / 1e6);
+    } else {
+      std::printf(" %14s", "-");
+    }
+  }
+
+  static void PrintPathological(const char* name, double rate, double normal,
+                                double rate_into, double normal_into) {
+    std::printf("%-18s", name);
+    for (const auto& [r, n] : {std::pair{rate, normal},
+                               std::pair{rate_into, normal_into}}) {
+      if (r > 0) {
+        std::printf(" %14.1f", r / 1e6);
+      } else {
+        std::printf(" %14s", "-");
+      }
+      if (r > 0 && n > 0) {
+        std::printf(" %9.2fx", n / r);
+      } else {
+        std::printf(" %10s", "");
+      }
+    }
+    std::printf("\n");
+  }
+
+  static void Check(bool met, const std::string& goal, double value,
+                    const char* unit) {
+    std::printf("  %-6s %-66s (%.2f %s)\n", met ? "met" : "MISSED",
+                goal.c_str(), value, unit);
+  }
+
+  std::map<std::string, double> rates_;
+};
+
+}  // namespace
+}  // namespace c2e::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  c2e::bench::RegisterAll();
+  c2e::bench::SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,126 @@
+#include "fuzz/conversion_checks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/pipeline.h"
+#include "engine/sample.h"
+
+namespace c2e::fuzz {
+namespace {
+
+[[noreturn]] void Fail(const char* what, std::string_view source) {
+  std::fprintf(stderr, "c2e conversion check failed: %s (input of %zu bytes)\n",
+               what, source.size());
+  std::abort();
+}
+
+void CheckSame(const ConvertedSource& want, const ConvertedSource& got,
+               const char* when, std::string_view source) {
+  if (got.header != want.header) Fail(when, source);
+  if (got.body != want.body) Fail(when, source);
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length;
+    char32_t min;
+    char32_t code;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2, min = 0x80, code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, min = 0x800, code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, min = 0x10000, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Where the growth comes from, per byte of input, at worst:
+//
+// Head (the text up to the first "{"): "void" becomes ".子程序" (4 -> 10
+// bytes) and every parameter becomes a line ".参数 NAME, TYPE, MODE\r\n" with
+// at most 37 bytes besides the name. The cheapest parameter is "int (" plus
+// its "," (6 bytes), which becomes ".参数 (, 整数型, 参考 数组\r\n" (37 bytes):
+// 37 / 6 < 7. Longer names only lower the ratio (names grow by 2.5 at most).
+//
+// Body: comments keep their size; a raised subscript grows by one byte but
+// takes at least three ("[9]" -> "[10]"); a ";" becomes CR LF. The statement
+// stage writes each line's own text at most twice ("t *= r" -> "t= t*r",
+// "t++" -> "t= t+1", "float t" -> a declaration and "t") plus fixed text:
+// 28 bytes for a declaration (which needs the 6 bytes of "float "), at most
+// 6 for the others. Symbols then grow what came from the source by at most
+// 2.5 ("sinf" -> "求正弦 ", 4 -> 10 bytes; "*" -> "×", 1 -> 2) and leave the
+// fixed E text alone. A declaration of n bytes thus gives at most
+// 2.5 * 2 * (n - 6) + 28 = 5n - 2 bytes, the other lines less, so with its
+// ";" every line stays below 5 bytes per source byte. The worst case is a
+// line like "sinf*sinf*...*=" written out twice, every "sinf*" taking 12
+// bytes in each copy.
+std::size_t MaxOutputSize(std::string_view source) {
+  const std::size_t head = ExtractHeader(source).size();
+  const std::size_t body = ExtractBody(source).size();
+  return 7 * head + 5 * body + 32;
+}
+
+void CheckConversion(std::string_view source, ScratchBuffers& long_lived) {
+  ScratchBuffers scratch;
+  const ConvertedSource first = ConvertSource(source, scratch);
+
+  if (first.header.size() + first.body.size() > MaxOutputSize(source)) {
+    Fail("output longer than the bound", source);
+  }
+  if (IsValidUtf8(source) &&
+      !(IsValidUtf8(first.header) && IsValidUtf8(first.body))) {
+    Fail("valid UTF-8 gave invalid UTF-8", source);
+  }
+
+  // Nothing a conversion leaves in the buffers may change the next one.
+  CheckSame(first, ConvertSource(source, scratch),
+            "second conversion through the same buffers differs", source);
+  (void)ConvertSource(kSampleSource, scratch);
+  CheckSame(first, ConvertSource(source, scratch),
+            "conversion after the sample through the same buffers differs",
+            source);
+  // A longer text in between leaves bigger buffers with other content.
+  const std::string twice = std::string(source) + std::string(source);
+  (void)ConvertSource(twice, scratch);
+  CheckSame(first, ConvertSource(source, scratch),
+            "conversion after a longer text through the same buffers differs",
+            source);
+  // Buffers that earlier inputs of this process went through.
+  CheckSame(first, ConvertSource(source, long_lived),
+            "conversion through long-lived buffers differs", source);
+
+  // The two parts on their own give the same as the whole.
+  ScratchBuffers parts;
+  if (ConvertBody(source, parts) != first.body) {
+    Fail("ConvertBody alone differs from ConvertSource's body", source);
+  }
+  if (ConvertHeader(source, parts) != first.header) {
+    Fail("ConvertHeader after ConvertBody differs from ConvertSource's header",
+         source);
+  }
+}
+
+}  // namespace c2e::fuzz

@@ -1,0 +1,4 @@
+int NoVoid(int a)
+{
+return a; }
+} extra
