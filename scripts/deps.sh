@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config qt6-base-dev fonts-wqy-microhei)
 if [[ "${1:-run}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
              xvfb xauth x11-apps imagemagick help2man desktop-file-utils file
-             x11-utils xdotool openbox)
+             x11-utils xdotool openbox time)
 fi
 
 missing=()
