@@ -1,0 +1,44 @@
+// One run of the c2e filter: read the input, check and convert it at the
+// edges (filter_io.h), run the engine, write the result.
+//
+// Example: with input "a.c" and output "a.e", c2e reads a.c whole, refuses it
+// if it is binary or not valid in the named encoding, converts it and
+// replaces a.e only once all of the result is written; on any failure a.e
+// stays as it was and standard error says why.
+#ifndef C2E_CLI_FILTER_H_
+#define C2E_CLI_FILTER_H_
+
+#include <QString>
+
+#include <string_view>
+
+namespace c2e::cli {
+
+// Exit statuses, as a Unix filter reports them.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // bad input, a file that cannot be read or written
+inline constexpr int kExitUsage = 2;    // a command line that makes no sense
+
+enum class Encoding { kUtf8, kGbk };
+enum class LineBreaks { kCrLf, kLf };
+
+struct FilterOptions {
+  QString input;   // a file name; empty or "-" for standard input
+  QString output;  // a file name; empty or "-" for standard output
+  Encoding encoding = Encoding::kUtf8;  // of input and output alike
+  LineBreaks line_breaks = LineBreaks::kCrLf;  // of the output
+};
+
+// Converts the input into the output and returns the exit status; every
+// failure is reported on standard error as "c2e: NAME: what went wrong".
+[[nodiscard]] int RunFilter(const FilterOptions& options);
+
+// Writes text to standard output; a failure is reported as above.
+[[nodiscard]] int PrintToStandardOutput(std::string_view text);
+
+// Writes "c2e: message" and a line break to standard error.
+void ReportError(const QString& message);
+
+}  // namespace c2e::cli
+
+#endif  // C2E_CLI_FILTER_H_

@@ -1,0 +1,77 @@
+// The byte-level edges of the c2e filter: checking and converting what comes
+// in before the engine sees it, and what goes out after.
+//
+// The engine works on UTF-8 with CR LF line breaks. A file arrives as UTF-8 or
+// GBK with LF, CR LF or mixed line breaks, so the filter
+//   - refuses binary input (FindNulByte) and bytes that are not valid in the
+//     named encoding (ValidateUtf8, DecodeGbk), naming the offset of the
+//     first bad byte so that the user can find it;
+//   - drops a UTF-8 byte-order mark (DropUtf8Bom);
+//   - turns every LF that has no CR before it into CR LF
+//     (NormalizeLineBreaks), e.g. "a\nb\r\nc" becomes "a\r\nb\r\nc";
+// and on the way out optionally turns CR LF back into LF (ConvertCrLfToLf)
+// and encodes GBK (EncodeGbk).
+//
+// Offsets are 0-based byte offsets into the text handed in. The in-place
+// functions work on the caller's buffer because inputs run to hundreds of
+// megabytes: a copy per step would multiply the filter's memory use.
+#ifndef C2E_CLI_FILTER_IO_H_
+#define C2E_CLI_FILTER_IO_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace c2e::cli {
+
+// Offset of the first NUL byte, which no text file holds; nothing when there
+// is none. Example: FindNulByte("ab\0c") is 2.
+[[nodiscard]] std::optional<std::size_t> FindNulByte(std::string_view bytes);
+
+// Offset of the first byte that does not start a well-formed UTF-8 character
+// (overlong forms, surrogates and code points above U+10FFFF are refused; a
+// character cut short counts from its first byte); nothing when the whole
+// text is valid. Example: ValidateUtf8("a\xE5\x8D") is 1.
+[[nodiscard]] std::optional<std::size_t> ValidateUtf8(std::string_view bytes);
+
+// The same for GBK (code page 936): 00-7F and 80 (the euro sign) stand
+// alone, 81-FE lead a pair whose second byte is 40-7E or 80-FE, FF is never
+// valid, and a lead byte at the very end is a character cut short.
+// Example: ValidateGbk("a\xB5\xA5\xFF") is 3.
+[[nodiscard]] std::optional<std::size_t> ValidateGbk(std::string_view bytes);
+
+// Removes the UTF-8 byte-order mark EF BB BF from the front, if present.
+void DropUtf8Bom(std::string& text);
+
+// Turns every LF without a CR before it into CR LF, in place; a lone CR stays
+// as it is. Example: "a\nb\r\nc\rd" becomes "a\r\nb\r\nc\rd".
+void NormalizeLineBreaks(std::string& text);
+
+// Turns every CR LF into LF, in place; a lone CR stays.
+// Example: "a\r\nb\rc" becomes "a\nb\rc".
+void ConvertCrLfToLf(std::string& text);
+
+// A text converted from one encoding into another, or the reason it could
+// not be: the offset in the input of the first character that failed.
+struct Conversion {
+  std::string text;
+  std::optional<std::size_t> error_offset;
+  // For a failed encoding, the code point that the target cannot represent.
+  char32_t unrepresentable = 0;
+};
+
+// Whether this build of Qt can convert GBK at all (it needs ICU or a
+// platform code page converter).
+[[nodiscard]] bool HasGbkSupport();
+
+// GBK bytes to UTF-8. Example: DecodeGbk("\xB5\xA5x").text is "单x".
+[[nodiscard]] Conversion DecodeGbk(std::string_view gbk);
+
+// Valid UTF-8 to GBK. Example: EncodeGbk("单x").text is "\xB5\xA5x"; for
+// "a😀" error_offset is 1 and unrepresentable is U+1F600.
+[[nodiscard]] Conversion EncodeGbk(std::string_view utf8);
+
+}  // namespace c2e::cli
+
+#endif  // C2E_CLI_FILTER_IO_H_
