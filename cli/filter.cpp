@@ -114,6 +114,14 @@ std::optional<std::string> PrepareSource(std::string& bytes, Encoding encoding,
     DropUtf8Bom(bytes);
     source = std::move(bytes);
   } else {
+    // EF BB BF happens to be valid GBK, but no GBK source starts with it:
+    // it is a UTF-8 file, and decoding it as GBK would garble it quietly.
+    if (StartsWithUtf8Bom(bytes)) {
+      ReportError(QStringLiteral("%1: starts with a UTF-8 byte-order mark, so it is not GBK; "
+                                 "use --encoding utf-8")
+                      .arg(name));
+      return std::nullopt;
+    }
     Conversion decoded = DecodeGbk(bytes);
     Release(bytes);
     if (decoded.error_offset) {

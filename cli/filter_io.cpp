@@ -133,8 +133,10 @@ std::optional<std::size_t> ValidateGbk(std::string_view bytes) {
   return std::nullopt;
 }
 
+bool StartsWithUtf8Bom(std::string_view text) { return text.starts_with("\xEF\xBB\xBF"); }
+
 void DropUtf8Bom(std::string& text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  if (StartsWithUtf8Bom(text)) text.erase(0, 3);
 }
 
 void NormalizeLineBreaks(std::string& text) {

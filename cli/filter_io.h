@@ -41,7 +41,10 @@ namespace c2e::cli {
 // Example: ValidateGbk("a\xB5\xA5\xFF") is 3.
 [[nodiscard]] std::optional<std::size_t> ValidateGbk(std::string_view bytes);
 
-// Removes the UTF-8 byte-order mark EF BB BF from the front, if present.
+// Whether text starts with the UTF-8 byte-order mark EF BB BF.
+[[nodiscard]] bool StartsWithUtf8Bom(std::string_view text);
+
+// Removes the UTF-8 byte-order mark from the front, if present.
 void DropUtf8Bom(std::string& text);
 
 // Turns every LF without a CR before it into CR LF, in place; a lone CR stays

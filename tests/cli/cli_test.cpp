@@ -358,6 +358,8 @@ std::vector<BadInput> MakeBadInputs() {
       {"gbk_bad_byte_in_middle", InsertAt(gbk, 100, "\xFF"), as_gbk, GbkError(100)},
       {"gbk_bad_trail_in_middle", InsertAt(gbk, 50, "\x81 "), as_gbk, GbkError(50)},
       {"gbk_cut_short_at_end", gbk + "\xB5", as_gbk, GbkError(gbk.size())},
+      {"utf8_with_bom_read_as_gbk", kBom + sample, as_gbk,
+       "starts with a UTF-8 byte-order mark, so it is not GBK; use --encoding utf-8"},
       {"nul_byte", InsertAt(sample, 200, QByteArray(1, '\0')), {}, BinaryError(200)},
       {"nul_byte_gbk", InsertAt(gbk, 30, QByteArray(1, '\0')), as_gbk, BinaryError(30)},
       {"binary_file", program, {}, BinaryError(program.indexOf('\0'))},
