@@ -18,12 +18,14 @@
 // printed, not turned into a failing exit status: a shared CI machine is no
 // place to assert timings.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -148,6 +150,8 @@ void RegisterAll() {
 // Keeps bytes per second of every run for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  using ConsoleReporter::ConsoleReporter;
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
@@ -162,6 +166,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("%-10s %14s %14s %14s\n", "size", "convert", "convert_into",
                 "memcpy");
     for (const Case& c : NormalCases()) {
+      if (Rate(std::string("convert/") + c.name) <= 0 &&
+          Rate(std::string("convert_into/") + c.name) <= 0 &&
+          Rate(std::string("memcpy/") + c.name) <= 0) {
+        continue;
+      }
       std::printf("%-10s", c.name);
       for (const char* kind : {"convert/", "convert_into/", "memcpy/"}) {
         PrintRate(std::string(kind) + c.name);
@@ -169,16 +178,23 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("\n");
     }
 
-    std::printf("\n%-18s %14s %10s %14s %10s\n", "64 MB input", "convert",
-                "vs normal", "convert_into", "vs normal");
     const double normal = Rate("convert/64MB");
     const double normal_into = Rate("convert_into/64MB");
-    PrintPathological("normal", normal, normal, normal_into, normal_into);
+    bool any_big = normal > 0 || normal_into > 0;
     for (const Case& c : PathologicalCases()) {
-      PrintPathological(c.name, Rate(std::string("pathological/") + c.name),
-                        normal,
-                        Rate(std::string("pathological_into/") + c.name),
-                        normal_into);
+      any_big = any_big || Rate(std::string("pathological/") + c.name) > 0 ||
+                Rate(std::string("pathological_into/") + c.name) > 0;
+    }
+    if (any_big) {
+      std::printf("\n%-18s %14s %10s %14s %10s\n", "64 MB input", "convert",
+                  "vs normal", "convert_into", "vs normal");
+      PrintPathological("normal", normal, normal, normal_into, normal_into);
+      for (const Case& c : PathologicalCases()) {
+        PrintPathological(c.name, Rate(std::string("pathological/") + c.name),
+                          normal,
+                          Rate(std::string("pathological_into/") + c.name),
+                          normal_into);
+      }
     }
 
     std::printf("\nGoals:\n");
@@ -255,10 +271,23 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace c2e::bench
 
 int main(int argc, char** argv) {
+  // A reporter of our own ignores --benchmark_color, so read it here: colour
+  // only when asked for or when writing to a terminal.
+  bool color = isatty(fileno(stdout)) != 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--benchmark_color=")) {
+      const std::string_view value = arg.substr(arg.find('=') + 1);
+      color = value == "true" || value == "yes" || value == "1" ||
+              (value == "auto" && color);
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   c2e::bench::RegisterAll();
-  c2e::bench::SummaryReporter reporter;
+  c2e::bench::SummaryReporter reporter(
+      color ? benchmark::ConsoleReporter::OO_ColorTabular
+            : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
   benchmark::Shutdown();
