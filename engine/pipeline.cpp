@@ -40,7 +40,10 @@ std::string ConvertBody(std::string_view source, ScratchBuffers& scratch) {
 void ConvertBody(std::string_view source, ScratchBuffers& scratch,
                  std::string& body) {
   // Each stage reads one buffer and writes another; the head is translated
-  // by now, so headerScratch serves as the second working buffer.
+  // by now, so headerScratch serves as the second working buffer. The last
+  // stage writes into it too, and the result then trades places with body:
+  // so at most two large buffers are ever filled besides the source, and a
+  // caller that hands back its last result keeps every buffer's capacity.
   std::string& work = scratch.workScratch;
   std::string& other = scratch.headerScratch;
   ConvertComments(ExtractBody(source), work);
@@ -48,7 +51,8 @@ void ConvertBody(std::string_view source, ScratchBuffers& scratch,
   ReplaceAll(other, kLineBreak, "", work);
   ReplaceAll(work, ";", kLineBreak, other);
   TranslateStatements(other, work, body);
-  MapSymbols(work, body);
+  MapSymbols(work, other);
+  body.swap(other);
 }
 
 ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {

@@ -84,9 +84,18 @@ void ReplaceAll(std::string_view text, std::string_view old_text,
     out.assign(text);
     return;
   }
-  // One reserve covers replacements that keep or shrink the size; append
-  // grows geometrically for the others.
-  out.reserve(text.size());
+  std::size_t size = text.size();
+  if (new_text.size() > old_text.size()) {
+    // Counting first costs one fast scan and spares the copy, and the second
+    // buffer alive during it, that growing would take.
+    std::size_t hits = 0;
+    for (std::size_t at = text.find(old_text); at != std::string_view::npos;
+         at = text.find(old_text, at + old_text.size())) {
+      ++hits;
+    }
+    size += hits * (new_text.size() - old_text.size());
+  }
+  out.reserve(size);
   std::size_t begin = 0;
   for (;;) {
     const std::size_t hit = text.find(old_text, begin);
