@@ -22,9 +22,13 @@ std::string ReadBoxText(const QPlainTextEdit& box) {
 }
 
 void WriteBoxText(QPlainTextEdit& box, std::string_view text) {
-  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QString shown = FromEngineText(text);
   shown.replace(u"\r\n"_s, u"\n"_s);
   box.setPlainText(shown);
+}
+
+QString FromEngineText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace c2e::app

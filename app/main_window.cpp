@@ -8,9 +8,12 @@
 #include <QString>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/box_text.h"
 #include "app/plain_text_box.h"
+#include "engine/diagnostics.h"
 #include "engine/pipeline.h"
 #include "engine/sample.h"
 
@@ -64,10 +67,27 @@ MainWindow::MainWindow(ScratchBuffers& scratch, QWidget* parent)
 
 void MainWindow::Convert() {
   // Three steps, each reading the boxes afresh, so d2 ends up as exactly
-  // what it shows after the header step followed by the body.
+  // what it shows after the header step followed by the body. Each write
+  // also clears the marks of the conversion before.
   WriteBoxText(*d2_, ConvertHeader(ReadBoxText(*d1_), scratch_));
   const std::string body = ConvertBody(ReadBoxText(*d1_), scratch_);
-  WriteBoxText(*d2_, ReadBoxText(*d2_) + body);
+  const std::string header = ReadBoxText(*d2_);
+  WriteBoxText(*d2_, header + body);
+  // The marks are found in what d2 now holds, read back in the engine's form,
+  // so that line N of that text is block N - 1 of d2.
+  MarkUntranslated(ReadBoxText(*d2_), header.size());
+}
+
+void MainWindow::MarkUntranslated(std::string_view e_text, std::size_t header_size) {
+  const std::vector<Finding> findings = FindUntranslated(e_text, header_size);
+  std::vector<LineNote> notes;
+  notes.reserve(findings.size());
+  for (const Finding& finding : findings) {
+    notes.push_back({static_cast<int>(finding.line) - 1,
+                     FromEngineText(finding.reason) + u" '"_s +
+                         FromEngineText(finding.piece) + u'\''});
+  }
+  d2_->SetLineNotes(std::move(notes));
 }
 
 bool MainWindow::event(QEvent* event) {

@@ -6,14 +6,19 @@
 //   .子程序 Rotate_Point3D
 //   .参数 theta, 小数型
 //   ...
-// into d2. The window holds no conversion logic: it reads the boxes, hands
-// the text to the engine and shows what comes back.
+// into d2, and marks the lines the conversion left untranslated: line 19,
+// "for (k=1", gets a light amber background and the tooltip
+// "C control word 'for'". The window holds no conversion logic: it reads the
+// boxes, hands the text to the engine and shows what comes back.
 #ifndef C2E_APP_MAIN_WINDOW_H_
 #define C2E_APP_MAIN_WINDOW_H_
 
 #include <QFont>
 #include <QSize>
 #include <QWidget>
+
+#include <cstddef>
+#include <string_view>
 
 #include "engine/scratch.h"
 
@@ -43,7 +48,9 @@ class MainWindow : public QWidget {
   // scratch must outlive the window; every conversion reuses it.
   explicit MainWindow(ScratchBuffers& scratch, QWidget* parent = nullptr);
 
-  // The action behind the button and Ctrl+Enter: d1 converted into d2.
+  // The action behind the button and Ctrl+Enter: d1 converted into d2, and
+  // what was left untranslated marked in d2. The marks last until d2's text
+  // changes, by the user or by the next conversion.
   void Convert();
 
  protected:
@@ -53,6 +60,10 @@ class MainWindow : public QWidget {
   // Shrinks the client area by the frame the window system drew, so that the
   // frame's outer size stays kOuterSize. Without a frame nothing changes.
   void FitToFrame();
+
+  // Marks in d2 the lines of e_text, d2's text in the engine's form, that
+  // FindUntranslated() reports, each with "REASON 'PIECE'" as its tooltip.
+  void MarkUntranslated(std::string_view e_text, std::size_t header_size);
 
   ScratchBuffers& scratch_;
   PlainTextBox* d1_;  // objectName "d1": the C source
