@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/filter_io.h"
 #include "cli/platform.h"
+#include "engine/diagnostics.h"
 #include "engine/pipeline.h"
 #include "engine/scratch.h"
 
@@ -152,6 +154,32 @@ bool FinishPart(std::string& part, const FilterOptions& options, const QString& 
   return true;
 }
 
+void WriteToStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// The notes on what was left untranslated, one line each and a summary
+// line, ready for standard error; empty when there is nothing to note.
+struct Untranslated {
+  std::size_t count = 0;
+  std::string notes;
+};
+
+Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
+                              const QString& file, bool quiet) {
+  const std::vector<Finding> findings = FindUntranslated(e_text, header_size);
+  Untranslated result{findings.size(), {}};
+  if (quiet || findings.empty()) return result;
+  const std::string name = file.toStdString();
+  for (const Finding& finding : findings) {
+    result.notes.append(FormatFinding(name, finding)).push_back('\n');
+  }
+  result.notes.append("c2e: ").append(name).append(": ");
+  result.notes.append(std::to_string(result.count));
+  result.notes.append(result.count == 1 ? " line" : " lines").append(" left untranslated\n");
+  return result;
+}
+
 }  // namespace
 
 void ReportError(const QString& message) {
@@ -240,16 +268,31 @@ int RunFilter(const FilterOptions& options) {
   }
   Release(*source);
 
-  if (!FinishPart(result.header, options, output_name) ||
-      !FinishPart(result.body, options, output_name)) {
-    return kExitFailure;
+  // The result is one text from here on: the lines of a head left as it was
+  // run on into the body.
+  std::string& e_text = result.header;
+  const std::size_t header_size = e_text.size();
+  e_text.append(result.body);
+  Release(result.body);
+  // Noted on the UTF-8 text, which the output's encoding may replace, but
+  // printed only once the result is written: a reader that goes away early
+  // ends c2e quietly, and a failed write is the only message.
+  Untranslated untranslated;
+  if (!options.quiet || options.strict) {
+    untranslated = NoteUntranslated(e_text, header_size,
+                                    from_stdin ? QStringLiteral("-") : options.input,
+                                    options.quiet);
   }
-  if (!WriteAll(*output, result.header) || !WriteAll(*output, result.body) ||
-      !FinishOutput(*output)) {
+
+  if (!FinishPart(e_text, options, output_name)) return kExitFailure;
+  if (!WriteAll(*output, e_text) || !FinishOutput(*output)) {
     ReportError(QStringLiteral("%1: %2").arg(output_name, output->errorString()));
     return kExitFailure;
   }
-  return kExitSuccess;
+  Release(e_text);
+  WriteToStandardError(untranslated.notes);
+  std::fflush(stderr);
+  return options.strict && untranslated.count > 0 ? kExitUntranslated : kExitSuccess;
 }
 
 }  // namespace c2e::cli

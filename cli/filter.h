@@ -18,6 +18,7 @@ namespace c2e::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // bad input, a file that cannot be read or written
 inline constexpr int kExitUsage = 2;    // a command line that makes no sense
+inline constexpr int kExitUntranslated = 3;  // with --strict: something was left untranslated
 
 enum class Encoding { kUtf8, kGbk };
 enum class LineBreaks { kCrLf, kLf };
@@ -27,10 +28,15 @@ struct FilterOptions {
   QString output;  // a file name; empty or "-" for standard output
   Encoding encoding = Encoding::kUtf8;  // of input and output alike
   LineBreaks line_breaks = LineBreaks::kCrLf;  // of the output
+  bool quiet = false;   // no notes on what was left untranslated
+  bool strict = false;  // exit with kExitUntranslated when there are any
 };
 
 // Converts the input into the output and returns the exit status; every
 // failure is reported on standard error as "c2e: NAME: what went wrong".
+// Then each line of the result that still holds C is noted there, in the
+// compilers' form "FILE:LINE: note: REASON 'PIECE': TEXT", followed by one
+// summary line; FILE is "-" for standard input, LINE counts result lines.
 [[nodiscard]] int RunFilter(const FilterOptions& options);
 
 // Writes text to standard output; a failure is reported as above.

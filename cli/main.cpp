@@ -28,7 +28,9 @@ constexpr char kExitStatusHelp[] =
     "  0  the result was written\n"
     "  1  the input is not text in the named encoding, or a file cannot be\n"
     "     read or written; the output file, if any, is left as it was\n"
-    "  2  the command line is wrong\n";
+    "  2  the command line is wrong\n"
+    "  3  with --strict: the result was written, and some lines of it\n"
+    "     still hold C that E does not accept\n";
 
 int ReportUsageError(const QString& message) {
   c2e::cli::ReportError(message);
@@ -56,7 +58,8 @@ int main(int argc, char* argv[]) {
   parser.setApplicationDescription(QStringLiteral(
       "Converts the C function in FILE into E language source text.\n"
       "Line breaks in FILE may be LF or CR LF; the result has CR LF unless\n"
-      "--eol lf is given."));
+      "--eol lf is given. Lines of the result that still hold C are listed\n"
+      "on standard error as FILE:LINE: note: REASON 'PIECE': TEXT."));
   const QCommandLineOption output_option(
       {QStringLiteral("o"), QStringLiteral("output")},
       QStringLiteral("Write the result to OUT instead of standard output. OUT is "
@@ -70,12 +73,19 @@ int main(int argc, char* argv[]) {
       QStringLiteral("eol"),
       QStringLiteral("Line breaks of the result: crlf (the default) or lf."),
       QStringLiteral("EOL"), QStringLiteral("crlf"));
+  const QCommandLineOption strict_option(
+      QStringLiteral("strict"),
+      QStringLiteral("Exit with status 3 when some lines of the result still hold C."));
+  const QCommandLineOption quiet_option(
+      {QStringLiteral("q"), QStringLiteral("quiet")},
+      QStringLiteral("Do not list the lines of the result that still hold C."));
   const QCommandLineOption help_option({QStringLiteral("h"), QStringLiteral("help")},
                                        QStringLiteral("Show this help and exit."));
   const QCommandLineOption version_option(QStringLiteral("version"),
                                           QStringLiteral("Show the version and exit."));
   parser.addOptions(
-      {output_option, encoding_option, eol_option, help_option, version_option});
+      {output_option, encoding_option, eol_option, strict_option, quiet_option, help_option,
+       version_option});
   parser.addPositionalArgument(
       QStringLiteral("FILE"),
       QStringLiteral("The C source to convert; standard input when absent or \"-\"."),
@@ -92,6 +102,8 @@ int main(int argc, char* argv[]) {
   }
 
   c2e::cli::FilterOptions options;
+  options.quiet = parser.isSet(quiet_option);
+  options.strict = parser.isSet(strict_option);
   const QStringList files = parser.positionalArguments();
   if (files.size() > 1) {
     return ReportUsageError(QStringLiteral("only one FILE can be converted at a time"));

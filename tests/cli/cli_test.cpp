@@ -160,7 +160,8 @@ TEST_P(GoldenConversion, MatchesFixture) {
   QByteArray expected = Golden((std::string(fixture) + ".e").c_str());
   if (eol == std::string("lf")) expected = ToLf(expected);
 
-  QStringList args;
+  // The notes on untranslated lines have tests of their own.
+  QStringList args{QStringLiteral("--quiet")};
   if (encoding == std::string("gbk")) {
     input = ToGbk(input);
     expected = ToGbk(expected);
@@ -216,7 +217,8 @@ TEST_P(ArgumentForms, GiveTheFixture) {
   const QStringList before = Listing(dir_.path());
 
   const RunResult result =
-      RunC2e(Expand(form.args), form.from_stdin ? sample : QByteArray(),
+      RunC2e(QStringList{QStringLiteral("-q")} + Expand(form.args),
+             form.from_stdin ? sample : QByteArray(),
              [this](QProcess& process) { process.setWorkingDirectory(dir_.path()); });
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
   EXPECT_EQ(Text(result.err), "");
@@ -275,7 +277,8 @@ class EdgeInputs : public C2eTest, public ::testing::WithParamInterface<EdgeInpu
 TEST_P(EdgeInputs, ConvertFromFileAndStdin) {
   WriteFileBytes(Path(QStringLiteral("in.c")), GetParam().input);
   for (const RunResult& result :
-       {RunC2e({Path(QStringLiteral("in.c"))}), RunC2e({}, GetParam().input)}) {
+       {RunC2e({QStringLiteral("-q"), Path(QStringLiteral("in.c"))}),
+        RunC2e({QStringLiteral("-q")}, GetParam().input)}) {
     EXPECT_EQ(result.exit_code, 0) << Describe(result);
     EXPECT_EQ(Text(result.err), "");
     EXPECT_EQ(Text(result.out), Text(GetParam().expected));
@@ -601,6 +604,64 @@ TEST_F(C2eTest, WritesIntoAFifoInsteadOfReplacingIt) {
 
 #endif  // !_WIN32
 
+// --- Notes on untranslated lines ------------------------------------------------
+
+// The sample leaves four lines untranslated: the notes name them in the
+// compilers' form, with "-" for standard input, then one summary line.
+TEST_F(C2eTest, NotesNameTheUntranslatedLines) {
+  const QByteArray notes = Golden("sample.notes");
+  const RunResult from_stdin = RunC2e({}, Golden("sample.c"));
+  ASSERT_EQ(from_stdin.exit_code, 0) << Describe(from_stdin);
+  EXPECT_EQ(Text(from_stdin.out), Text(Golden("sample.e")));
+  EXPECT_EQ(Text(from_stdin.err), Text(notes + "c2e: -: 4 lines left untranslated\n"));
+
+  // A file is named as given; GBK and LF output change neither lines nor notes.
+  WriteFileBytes(Path(QStringLiteral("in.c")), ToGbk(Golden("sample.c")));
+  const RunResult from_file = RunC2e(
+      {QStringLiteral("--encoding=gbk"), QStringLiteral("--eol=lf"), QStringLiteral("in.c")}, {},
+      [this](QProcess& process) { process.setWorkingDirectory(dir_.path()); });
+  ASSERT_EQ(from_file.exit_code, 0) << Describe(from_file);
+  QByteArray named = notes;
+  named.replace("-:", "in.c:");
+  EXPECT_EQ(Text(from_file.err), Text(named + "c2e: in.c: 4 lines left untranslated\n"));
+}
+
+struct NotesCase {
+  const char* name;
+  QStringList args;
+  const char* fixture;
+  int exit_code;
+  bool notes;  // whether standard error lists notes
+};
+
+void PrintTo(const NotesCase& notes, std::ostream* out) { *out << notes.name; }
+
+class NotesAndStatus : public C2eTest, public ::testing::WithParamInterface<NotesCase> {};
+
+// --quiet silences the notes, --strict turns them into exit status 3; the
+// result is written in full either way.
+TEST_P(NotesAndStatus, ExitStatusAndNotes) {
+  const NotesCase& c = GetParam();
+  WriteFileBytes(Path(QStringLiteral("out.e")), kPreviousOutput);
+  const RunResult result =
+      RunC2e(Expand(c.args) << QStringLiteral("-o") << Path(QStringLiteral("out.e")),
+             Golden((std::string(c.fixture) + ".c").c_str()));
+  EXPECT_EQ(result.exit_code, c.exit_code) << Describe(result);
+  EXPECT_EQ(!result.err.isEmpty(), c.notes) << Describe(result);
+  EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("out.e")))),
+            Text(Golden((std::string(c.fixture) + ".e").c_str())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NotesAndStatus,
+    Values(NotesCase{"default", {}, "sample", 0, true},
+           NotesCase{"quiet", {"--quiet"}, "sample", 0, false},
+           NotesCase{"strict", {"--strict"}, "sample", 3, true},
+           NotesCase{"strict_quiet", {"--strict", "-q"}, "sample", 3, false},
+           NotesCase{"clean_default", {}, "scale", 0, false},
+           NotesCase{"clean_strict", {"--strict"}, "scale", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Size ----------------------------------------------------------------------
 
 // Registered on its own, labelled slow.
@@ -624,7 +685,8 @@ TEST_F(LargeInput, ConvertsWhole) {
   const qint64 repeats = WriteRepeatedSample(Path(QStringLiteral("big.c")), kSize, true);
   ASSERT_GE(QFileInfo(Path(QStringLiteral("big.c"))).size(), kSize);
   WriteFileBytes(Path(QStringLiteral("big.e")), kPreviousOutput);
-  const RunResult result = RunC2e(Expand(QStringList{"{dir}/big.c", "-o", "{dir}/big.e"}));
+  const RunResult result =
+      RunC2e(Expand(QStringList{"--quiet", "{dir}/big.c", "-o", "{dir}/big.e"}));
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
   EXPECT_EQ(Text(result.err), "");
   QFile::remove(Path(QStringLiteral("big.c")));
