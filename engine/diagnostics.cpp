@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "engine/symbols.h"
@@ -92,7 +93,33 @@ constexpr std::array<bool, 256> SymbolFirstBytes() {
 }
 constexpr std::array<bool, 256> kSymbolFirstBytes = SymbolFirstBytes();
 
+// For each first byte, the lengths (below 32) of the identifier patterns
+// that begin with it: most words of a line are ruled out by this alone,
+// without a search.
+constexpr std::array<std::uint32_t, 256> PatternLengths() {
+  std::array<std::uint32_t, 256> lengths{};
+  for (const auto* row : kIdentifierRows) {
+    lengths[static_cast<unsigned char>(row->pattern.front())] |=
+        std::uint32_t{1} << row->pattern.size();
+  }
+  return lengths;
+}
+constexpr std::array<std::uint32_t, 256> kPatternLengths = PatternLengths();
+
+constexpr bool PatternsAreShort() {
+  for (const auto* row : kIdentifierRows) {
+    if (row->pattern.empty() || row->pattern.size() >= 32) return false;
+  }
+  return true;
+}
+static_assert(PatternsAreShort(), "an identifier pattern of kRules is empty or too long");
+
 const DiagnosticRule* FindIdentifierRow(std::string_view word) {
+  if (word.size() >= 32 ||
+      (kPatternLengths[static_cast<unsigned char>(word.front())] &
+       (std::uint32_t{1} << word.size())) == 0) {
+    return nullptr;
+  }
   const auto it =
       std::lower_bound(kIdentifierRows.begin(), kIdentifierRows.end(), word,
                        [](const DiagnosticRule* row, std::string_view w) {
