@@ -3,7 +3,8 @@
 #   1. the build with warnings as errors, and its whole test suite;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the fuzzer for a bounded time (C2E_FUZZ_SECONDS, default 90);
-#   4. a short run of the benchmark, which prints figures and asserts none.
+#   4. the Debian package: built, installed, its programs run, then removed;
+#   5. a short run of the benchmarks, which print figures and assert none.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -26,6 +27,9 @@ UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
 
 echo "== fuzz"
 C2E_FUZZ_BUILD_DIR=$root/build/fuzz scripts/fuzz.sh "${C2E_FUZZ_SECONDS:-90}"
+
+echo "== package"
+scripts/package-test.sh
 
 echo "== benchmark"
 build/test/bench/c2e_bench --benchmark_min_time=0.05
