@@ -9,8 +9,8 @@
 //   pathological/semicolons 64 MB of ";" (each becomes a line of its own),
 //                           likewise pathological_into/semicolons
 //
-// Every case reuses one ScratchBuffers, warmed by one conversion before the
-// timing. Rates are per CPU second of this process, page faults included.
+// Every case reuses one ScratchBuffers, warmed by kWarmUps conversions
+// before the timing. Rates are per CPU second of this process, page faults included.
 // After the runs a summary prints MB/s (10^6 bytes per second) per case and
 // checks the throughput goals: at least 300 MB/s at 64 MB; time per byte at
 // 64 MB within 1.5 times that at 64 KB; no pathological input more than 3
@@ -42,6 +42,10 @@ constexpr std::size_t k64M = std::size_t{64} << 20;
 // Each 64 MB conversion takes a good fraction of a second; a few runs give a
 // stable figure and keep the whole program within CI time.
 constexpr int kBigIterations = 3;
+// The body stages hand buffers around (the result trades places with a
+// scratch buffer), so every buffer has its full capacity only from the
+// third conversion on; the steady state is what repeated conversions see.
+constexpr int kWarmUps = 2;
 
 using Builder = std::function<std::string()>;
 
@@ -59,7 +63,7 @@ void RunConvert(benchmark::State& state, const Builder& build) {
   const std::string input = build();
   ScratchBuffers scratch;
   std::size_t output_size = 0;
-  {
+  for (int i = 0; i < kWarmUps; ++i) {
     const ConvertedSource warm = ConvertSource(input, scratch);
     output_size = warm.header.size() + warm.body.size();
   }
@@ -77,7 +81,7 @@ void RunConvertInto(benchmark::State& state, const Builder& build) {
   const std::string input = build();
   ScratchBuffers scratch;
   ConvertedSource out;
-  ConvertSource(input, scratch, out);
+  for (int i = 0; i < kWarmUps; ++i) ConvertSource(input, scratch, out);
   for (auto _ : state) {
     ConvertSource(input, scratch, out);
     benchmark::DoNotOptimize(out.body.data());
