@@ -116,14 +116,27 @@ void TranslateStatements(std::string_view body, std::string& out,
   out.reserve(body.size() + body.size() / 4);
   spare.clear();
   std::size_t declarations_size = 0;
-  ForEachPiece(body, kLineBreak, [&](std::string_view line) {
+  std::size_t begin = 0;
+  while (begin < body.size()) {
+    // A run of line breaks is a run of empty lines, each kept as it is;
+    // copying the run whole keeps a body of nothing but ";" fast.
+    std::size_t end = begin;
+    while (end + 1 < body.size() && body[end] == '\r' && body[end + 1] == '\n') end += 2;
+    if (end != begin) {
+      out.append(body.data() + begin, end - begin);
+      begin = end;
+      continue;
+    }
+    end = body.find(kLineBreak, begin);
+    if (end == std::string_view::npos) end = body.size();
     const std::size_t names_before = spare.size();
-    TranslateLine(TrimSpaces(line), out, spare);
+    TranslateLine(TrimSpaces(body.substr(begin, end - begin)), out, spare);
     if (spare.size() != names_before) {
       declarations_size += spare.size() - names_before - sizeof(std::size_t) +
                            kLocal.size() + kLocalSuffix.size() + kLineBreak.size();
     }
-  });
+    begin = end == body.size() ? end : end + kLineBreak.size();
+  }
   if (declarations_size == 0) return;
 
   // The declarations go in front of every statement, the latest first: move

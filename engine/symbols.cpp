@@ -1,6 +1,10 @@
 #include "engine/symbols.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "engine/text.h"
 
@@ -20,6 +24,32 @@ constexpr std::array<bool, 256> FirstBytes() {
   return first;
 }
 constexpr std::array<bool, 256> kFirstBytes = FirstBytes();
+
+// The distinct bytes that begin a row.
+constexpr auto RowFirstBytes() {
+  std::array<unsigned char, std::size(kSymbolTable)> bytes{};
+  std::size_t count = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (kFirstBytes[byte]) bytes[count++] = static_cast<unsigned char>(byte);
+  }
+  return std::pair{bytes, count};
+}
+constexpr auto kRowFirstBytes = RowFirstBytes();
+
+// Whether any of the eight bytes at text begins a row: the classic test for
+// a zero byte in a word, applied to the word xor each first byte.
+bool MayBeginARow(const char* text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  std::uint64_t found = 0;
+  for (std::size_t i = 0; i < kRowFirstBytes.second; ++i) {
+    const std::uint64_t x = word ^ (kOnes * kRowFirstBytes.first[i]);
+    found |= (x - kOnes) & ~x & kHighs;
+  }
+  return found != 0;
+}
 
 const SymbolMapping* MatchAt(std::string_view text, std::size_t at) {
   for (const auto& row : kSymbolTable) {
@@ -49,13 +79,23 @@ void MapSymbols(std::string_view body, std::string& work) {
   const char* const data = body.data();
   const std::size_t size = body.size();
   std::size_t copied = 0;
-  for (std::size_t at = 0; at < size; ++at) {
-    if (!kFirstBytes[static_cast<unsigned char>(data[at])]) continue;
-    const SymbolMapping* row = MatchAt(body, at);
-    if (row == nullptr) continue;
-    work.append(data + copied, at - copied).append(row->e_text);
-    at += row->c_text.size() - 1;
-    copied = at + 1;
+  std::size_t at = 0;
+  while (at < size) {
+    // Eight bytes at a time past text that begins no row, such as the
+    // declarations and Chinese text that make up much of some bodies.
+    if (at + 8 <= size && !MayBeginARow(data + at)) {
+      at += 8;
+      continue;
+    }
+    const std::size_t stop = std::min(at + 8, size);
+    for (; at < stop; ++at) {
+      if (!kFirstBytes[static_cast<unsigned char>(data[at])]) continue;
+      const SymbolMapping* row = MatchAt(body, at);
+      if (row == nullptr) continue;
+      work.append(data + copied, at - copied).append(row->e_text);
+      at += row->c_text.size() - 1;
+      copied = at + 1;
+    }
   }
   work.append(data + copied, size - copied);
 }

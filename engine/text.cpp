@@ -1,6 +1,7 @@
 #include "engine/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace c2e {
@@ -18,6 +19,39 @@ Position ToPosition(std::size_t index) {
 bool IsBlankAt(std::string_view text, std::size_t index) {
   const char byte = text[index];
   return byte == ' ' || byte == '\t';
+}
+
+// ReplaceAll of a single byte, the common case (";" becomes a line break).
+// The result's size is known from one count, so it is written through a
+// pointer; a run of hits, such as ";;;;", is handled without searching again.
+void ReplaceEveryByte(std::string_view text, char old_byte,
+                      std::string_view new_text, std::string& out) {
+  const auto hits = static_cast<std::size_t>(
+      std::count(text.begin(), text.end(), old_byte));
+  out.resize(text.size() - hits + hits * new_text.size());
+  char* to = out.data();
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from < end) {
+    const void* found = std::memchr(from, old_byte, static_cast<std::size_t>(end - from));
+    const char* hit = found == nullptr ? end : static_cast<const char*>(found);
+    std::memcpy(to, from, static_cast<std::size_t>(hit - from));
+    to += hit - from;
+    from = hit;
+    if (new_text.size() == 2) {  // CR LF, most of the time
+      const char first = new_text[0];
+      const char second = new_text[1];
+      for (; from < end && *from == old_byte; ++from, to += 2) {
+        to[0] = first;
+        to[1] = second;
+      }
+    } else {
+      for (; from < end && *from == old_byte; ++from) {
+        std::memcpy(to, new_text.data(), new_text.size());
+        to += new_text.size();
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -82,6 +116,10 @@ void ReplaceAll(std::string_view text, std::string_view old_text,
   out.clear();
   if (old_text.empty()) {
     out.assign(text);
+    return;
+  }
+  if (old_text.size() == 1) {
+    ReplaceEveryByte(text, old_text.front(), new_text, out);
     return;
   }
   std::size_t size = text.size();

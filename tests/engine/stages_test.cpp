@@ -142,6 +142,8 @@ TEST(TranslateStatements, Table) {
       {"E comments pass untouched", "' uses C++\r\n' x /= 2\r\n'float y",
        "' uses C++\r\n' x /= 2\r\n'float y\r\n"},
       {"empty body", "", ""},
+      {"runs of empty lines around statements", "\r\n\r\ni++\r\n\r\n",
+       "\r\n\r\ni= i+1\r\n\r\n"},
       {"trailing line break gives no extra line", "a\r\n", "a\r\n"},
   };
   for (const auto& row : rows) {
@@ -162,6 +164,11 @@ TEST(MapSymbols, Table) {
       {"next to non-ASCII text", "值sinf(x)", "值求正弦 (x)"},
       {"next to mapped signs", "a/sinf*b", "a÷求正弦 ×b"},
       {"signs map everywhere", "' a/b \"x*y\"", "' a÷b \"x×y\""},
+      {"names across eight-byte windows", "1234567sqrtf 123456 sinf(x)\u3000\u3000*/",
+       "1234567sqrtf 123456 求正弦 (x)\u3000\u3000×÷"},
+      {"long text with nothing to map", "\u3000局部变量 xyz,小数型\r\n",
+       "\u3000局部变量 xyz,小数型\r\n"},
+      {"a separated name across windows", "abcdefg(cosf)", "abcdefg(求余弦)"},
   };
   ScratchBuffers scratch;
   for (const auto& row : rows) {

@@ -60,6 +60,9 @@ TEST(Builders, ReplaceRangeAllAndFirst) {
   EXPECT_EQ(ReplaceAll("a;b;", ";", "\r\n"), "a\r\nb\r\n");
   EXPECT_EQ(ReplaceAll("xx", "x", "xx"), "xxxx");  // inserted text not searched
   EXPECT_EQ(ReplaceAll("abc", "", "z"), "abc");
+  EXPECT_EQ(ReplaceAll(";;a;;", ";", "\r\n"), "\r\n\r\na\r\n\r\n");
+  EXPECT_EQ(ReplaceAll("a,b,,", ",", ""), "ab");
+  EXPECT_EQ(ReplaceAll("a,b", ",", "<->"), "a<->b");
   EXPECT_EQ(ReplaceFirst("a(b(c", "(", "-"), "a-b(c");
   EXPECT_EQ(ReplaceFirst("abc", "x", "-"), "abc");
 }
