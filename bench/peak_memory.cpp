@@ -1,8 +1,11 @@
 // Peak resident memory of one conversion of the sample grown to 64 MB (or to
 // the size given in MB as the only argument).
 //
-// Example output:
-//   input 67108846 B, output 81234567 B (header 180 B), peak RSS 612 MB
+// Example output (the first lines):
+//   input                67.1 MB (67108651 B)
+//   output               74.6 MB (header 203 B, body 74554048 B)
+//   peak RSS before      69.5 MB (input built)
+//   peak RSS            210.2 MB = 3.13 x input, 1.48 x (input + output)
 //
 // Peak RSS counts the input itself and the process's start-up footprint, so
 // "peak minus input" is what the conversion needed on top of its argument.
