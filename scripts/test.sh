@@ -33,3 +33,4 @@ scripts/package-test.sh
 
 echo "== benchmark"
 build/test/bench/c2e_bench --benchmark_min_time=0.05
+build/test/bench/c2e_peak_memory
