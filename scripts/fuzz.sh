@@ -22,7 +22,8 @@ fuzzer=$build/fuzz/c2e_fuzz
 work=$(mktemp -d)
 out=${C2E_FUZZ_OUT:-$work/findings}
 mkdir -p "$work/corpus" "$out"
-cp "$root"/fuzz/corpus/* "$work/corpus/"
+# The golden inputs seed the corpus as well.
+cp "$root"/fuzz/corpus/* "$root"/tests/golden/*.c "$work/corpus/"
 
 # Earlier findings first: each must pass before new ones are looked for.
 shopt -s nullglob

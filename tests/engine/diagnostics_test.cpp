@@ -11,16 +11,12 @@
 
 #include "engine/pipeline.h"
 #include "engine/sample.h"
+#include "tests/engine/read_file.h"
 
 namespace c2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Converts a C source and reports on the result, as the filter does.
 struct Diagnosed {
