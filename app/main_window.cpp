@@ -36,22 +36,22 @@ QString WindowCaption() {
 MainWindow::MainWindow(ScratchBuffers& scratch, QWidget* parent)
     : QWidget(parent),
       scratch_(scratch),
-      d1_(new PlainTextBox(this)),
-      convertButton_(new QPushButton(u"转换"_s, this)),
-      d2_(new PlainTextBox(this)) {
+      d1(new PlainTextBox(this)),
+      转换钮(new QPushButton(u"转换"_s, this)),
+      d2(new PlainTextBox(this)) {
   setWindowTitle(WindowCaption());
   // Before the window exists this places the frame's top-left corner.
   move(50, 50);
   setFixedSize(kOuterSize);
 
-  d1_->setObjectName(u"d1"_s);
-  d1_->setGeometry(8, 8, 448, 360);
-  convertButton_->setObjectName(u"转换钮"_s);
-  convertButton_->setGeometry(464, 16, 64, 328);
-  d2_->setObjectName(u"d2"_s);
-  d2_->setGeometry(536, 8, 448, 360);
+  d1->setObjectName(u"d1"_s);
+  d1->setGeometry(8, 8, 448, 360);
+  转换钮->setObjectName(u"转换钮"_s);
+  转换钮->setGeometry(464, 16, 64, 328);
+  d2->setObjectName(u"d2"_s);
+  d2->setGeometry(536, 8, 448, 360);
 
-  connect(convertButton_, &QPushButton::clicked, this, &MainWindow::Convert);
+  connect(转换钮, &QPushButton::clicked, this, &MainWindow::Convert);
   auto* convert_action = new QAction(this);
   convert_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
                                 QKeySequence(Qt::CTRL | Qt::Key_Enter)});
@@ -60,22 +60,22 @@ MainWindow::MainWindow(ScratchBuffers& scratch, QWidget* parent)
   addAction(convert_action);
 
   const QFont font = MakeFontSpec();
-  d1_->setFont(font);
-  d2_->setFont(font);
-  WriteBoxText(*d1_, kSampleSource);
+  d1->setFont(font);
+  d2->setFont(font);
+  WriteBoxText(*d1, kSampleSource);
 }
 
 void MainWindow::Convert() {
   // Three steps, each reading the boxes afresh, so d2 ends up as exactly
   // what it shows after the header step followed by the body. Each write
   // also clears the marks of the conversion before.
-  WriteBoxText(*d2_, ConvertHeader(ReadBoxText(*d1_), scratch_));
-  const std::string body = ConvertBody(ReadBoxText(*d1_), scratch_);
-  const std::string header = ReadBoxText(*d2_);
-  WriteBoxText(*d2_, header + body);
+  WriteBoxText(*d2, ConvertHeader(ReadBoxText(*d1), scratch_));
+  const std::string body = ConvertBody(ReadBoxText(*d1), scratch_);
+  const std::string header = ReadBoxText(*d2);
+  WriteBoxText(*d2, header + body);
   // The marks are found in what d2 now holds, read back in the engine's form,
   // so that line N of that text is block N - 1 of d2.
-  MarkUntranslated(ReadBoxText(*d2_), header.size());
+  MarkUntranslated(ReadBoxText(*d2), header.size());
 }
 
 void MainWindow::MarkUntranslated(std::string_view e_text, std::size_t header_size) {
@@ -87,7 +87,7 @@ void MainWindow::MarkUntranslated(std::string_view e_text, std::size_t header_si
                      FromEngineText(finding.reason) + u" '"_s +
                          FromEngineText(finding.piece) + u'\''});
   }
-  d2_->SetLineNotes(std::move(notes));
+  d2->SetLineNotes(std::move(notes));
 }
 
 bool MainWindow::event(QEvent* event) {

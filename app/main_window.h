@@ -66,11 +66,11 @@ class MainWindow : public QWidget {
   void MarkUntranslated(std::string_view e_text, std::size_t header_size);
 
   ScratchBuffers& scratch_;
-  PlainTextBox* d1_;  // objectName "d1": the C source
-  // objectName "转换钮". The member keeps an ASCII name: identifiers outside
-  // the basic character set are not accepted by every compiler we build with.
-  QPushButton* convertButton_;
-  PlainTextBox* d2_;  // objectName "d2": the E result
+  // Each member is named like its control's objectName (UTF-8 identifiers,
+  // which MSVC reads with /utf-8).
+  PlainTextBox* d1;      // the C source
+  QPushButton* 转换钮;   // the Convert button
+  PlainTextBox* d2;      // the E result
 };
 
 }  // namespace c2e::app
