@@ -55,7 +55,7 @@ std::string Convert(std::string_view source, ScratchBuffers& scratch) {
 
 // Every tests/golden/NAME.c converts to tests/golden/NAME.e, byte for byte.
 // To regenerate an expected file after an intended change, run
-//   build/cli/c2e tests/golden/NAME.c -o tests/golden/NAME.e
+//   build/test/cli/c2e -q tests/golden/NAME.c -o tests/golden/NAME.e
 // and review the difference in git before committing it.
 TEST(Golden, EveryFixtureConvertsByteForByte) {
   ScratchBuffers scratch;
