@@ -23,10 +23,10 @@ constexpr CompoundOperator kCompoundOperators[] = {
 // The declared name of "float name = value", spaces kept as written; for a
 // line without "=" the text up to the first "[", trimmed.
 std::string_view DeclaredName(std::string_view line) {
-  const Position equals = FindText(line, "=", TextLength(kFloat) + 1);
-  if (equals != kNotFound) return TextBetween(line, kFloat, "=");
-  std::string_view name = line.substr(kFloat.size());
-  return TrimSpaces(name.substr(0, name.find('[')));
+  const std::string_view rest = line.substr(kFloat.size());
+  const std::size_t equals = rest.find('=');
+  if (equals != std::string_view::npos) return rest.substr(0, equals);
+  return TrimSpaces(rest.substr(0, rest.find('[')));
 }
 
 // Index of the first "X=" for each compound operator X, found in one scan.
