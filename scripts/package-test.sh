@@ -38,6 +38,8 @@ check "c2e converts the sample" bash -c \
 check "c2e-gui starts" bash -c \
   "QT_QPA_PLATFORM=offscreen timeout 2 /usr/bin/c2e-gui; test \$? -eq 124"
 check "desktop entry validates" desktop-file-validate /usr/share/applications/c2e.desktop
+check "license installed as the copyright file" \
+  cmp -s /usr/share/doc/c2e/copyright "$root/LICENSE"
 check "icon installed" test -f /usr/share/icons/hicolor/scalable/apps/c2e.svg
 man_page=/usr/share/man/man1/c2e.1.gz
 check "man page installed" test -f "$man_page"
