@@ -1,0 +1,51 @@
+// The full translation: C function definitions into E source text as the E
+// IDE puts it on the clipboard, every construct translated that E can say.
+// What E cannot say is kept as an E comment line starting with "' C: " and
+// reported as a note.
+//
+// Example: the source
+//   int Gcd(int a, int b) { while (b != 0) { int t = a % b; a = b; b = t; } return a; }
+// converts to
+//   .版本 2 / (empty) / .子程序 Gcd, 整数型 / .参数 a, 整数型 / .参数 b, 整数型 /
+//   .局部变量 t, 整数型 / (empty) / .判断循环首 (b ≠ 0) / 
+//       t ＝ 求余数 (a, b) / ... / .判断循环尾 () / 返回 (a)
+// (lines shown separated by "/"; each line ends with CR LF).
+#ifndef C2E_ENGINE_FULL_FULL_H_
+#define C2E_ENGINE_FULL_FULL_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace c2e {
+
+struct FullNote {
+  std::size_t line;    // 1-based line of the returned E text that holds the "' C: " comment
+  std::string reason;  // short fixed English text, e.g. "pointer arithmetic", "goto"
+  std::string piece;   // the C text that could not be translated (short)
+};
+
+struct FullConversion {
+  std::string text;              // the whole E text: ".版本 2", ".支持库" lines, empty line, .子程序 blocks; CR LF; UTF-8
+  std::vector<FullNote> notes;   // in line order
+};
+
+// source: UTF-8, CR LF line breaks; one or more C function definitions (top-level
+// text that is not a function definition is kept as "' C: " comment lines with a note).
+// Linear in the size of source.
+//
+// Example: ConvertFull("int One() { return 1; }").text is
+//   ".版本 2\r\n\r\n.子程序 One, 整数型\r\n\r\n返回 (1)\r\n"
+[[nodiscard]] FullConversion ConvertFull(std::string_view source);
+
+// One note as a compiler-style line without a line break:
+// "FILE:LINE: note: REASON 'PIECE': TEXT", TEXT being the E line it refers to.
+// Example: "-:7: note: goto 'goto done': ' C: goto done;".
+[[nodiscard]] std::string FormatFullNote(std::string_view file,
+                                         const FullNote& note,
+                                         std::string_view e_text_line);
+
+}  // namespace c2e
+
+#endif  // C2E_ENGINE_FULL_FULL_H_
