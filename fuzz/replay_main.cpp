@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
       files.push_back(path);
     } else {
       std::fprintf(stderr, "c2e_fuzz_replay: no such file or folder: %s\n",
-                   path.c_str());
+                   path.string().c_str());
       return 2;
     }
   }
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::ifstream in(file, std::ios::binary);
     const std::string source{std::istreambuf_iterator<char>(in),
                              std::istreambuf_iterator<char>()};
-    std::fprintf(stderr, "%s\n", file.c_str());
+    std::fprintf(stderr, "%s\n", file.string().c_str());
     c2e::fuzz::CheckConversion(source, long_lived);
   }
   std::printf("c2e_fuzz_replay: %zu inputs passed\n", files.size());
