@@ -5,51 +5,53 @@
 #include <QKeySequence>
 #include <QMargins>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/box_conversion.h"
 #include "app/box_text.h"
 #include "app/plain_text_box.h"
-#include "engine/diagnostics.h"
-#include "engine/pipeline.h"
+#include "app/window_layout.h"
 #include "engine/sample.h"
 
 namespace c2e::app {
 
 using namespace Qt::StringLiterals;
 
-QFont MakeFontSpec() {
-  QFont font(u"宋体"_s, 9);
-  font.setPointSize(8);
-  font.setFamily(u"微软雅黑"_s);
-  return font;
-}
+namespace {
 
-QString WindowCaption() {
-  return u"Vornix\u201420171031   c2e "_s + QStringLiteral(C2E_VERSION) +
-         u" \u2014 C 函数转易语言"_s;
+QRect ToQRect(const Rect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+
+}  // namespace
+
+QFont MakeFontSpec() {
+  QFont font(FromEngineText(kFirstFontFace), kFirstFontPoints);
+  font.setPointSize(kFontPoints);
+  font.setFamily(FromEngineText(kFontFace));
+  return font;
 }
 
 MainWindow::MainWindow(ScratchBuffers& scratch, QWidget* parent)
     : QWidget(parent),
       scratch_(scratch),
       d1(new PlainTextBox(this)),
-      转换钮(new QPushButton(u"转换"_s, this)),
+      转换钮(new QPushButton(FromEngineText(kButtonText), this)),
       d2(new PlainTextBox(this)) {
-  setWindowTitle(WindowCaption());
+  setWindowTitle(FromEngineText(WindowCaption(C2E_VERSION)));
   // Before the window exists this places the frame's top-left corner.
-  move(50, 50);
+  move(kWindowX, kWindowY);
   setFixedSize(kOuterSize);
 
   d1->setObjectName(u"d1"_s);
-  d1->setGeometry(8, 8, 448, 360);
+  d1->setGeometry(ToQRect(kD1Rect));
   转换钮->setObjectName(u"转换钮"_s);
-  转换钮->setGeometry(464, 16, 64, 328);
+  转换钮->setGeometry(ToQRect(kButtonRect));
   d2->setObjectName(u"d2"_s);
-  d2->setGeometry(536, 8, 448, 360);
+  d2->setGeometry(ToQRect(kD2Rect));
 
   connect(转换钮, &QPushButton::clicked, this, &MainWindow::Convert);
   auto* convert_action = new QAction(this);
@@ -65,28 +67,31 @@ MainWindow::MainWindow(ScratchBuffers& scratch, QWidget* parent)
   WriteBoxText(*d1, kSampleSource);
 }
 
-void MainWindow::Convert() {
-  // Three steps, each reading the boxes afresh, so d2 ends up as exactly
-  // what it shows after the header step followed by the body. Each write
-  // also clears the marks of the conversion before.
-  WriteBoxText(*d2, ConvertHeader(ReadBoxText(*d1), scratch_));
-  const std::string body = ConvertBody(ReadBoxText(*d1), scratch_);
-  const std::string header = ReadBoxText(*d2);
-  WriteBoxText(*d2, header + body);
-  // The marks are found in what d2 now holds, read back in the engine's form,
-  // so that line N of that text is block N - 1 of d2.
-  MarkUntranslated(ReadBoxText(*d2), header.size());
-}
+namespace {
 
-void MainWindow::MarkUntranslated(std::string_view e_text, std::size_t header_size) {
-  const std::vector<Finding> findings = FindUntranslated(e_text, header_size);
+// The window's boxes as the conversion reads and writes them.
+class BoxPair final : public ConversionBoxes {
+ public:
+  BoxPair(const PlainTextBox& source, PlainTextBox& result)
+      : source_(source), result_(result) {}
+  std::string ReadSource() const override { return ReadBoxText(source_); }
+  std::string ReadResult() const override { return ReadBoxText(result_); }
+  void WriteResult(std::string_view text) override { WriteBoxText(result_, text); }
+
+ private:
+  const PlainTextBox& source_;
+  PlainTextBox& result_;
+};
+
+}  // namespace
+
+void MainWindow::Convert() {
+  BoxPair boxes(*d1, *d2);
+  const std::vector<LineMark> marks = ConvertInBoxes(boxes, scratch_);
   std::vector<LineNote> notes;
-  notes.reserve(findings.size());
-  for (const Finding& finding : findings) {
-    notes.push_back({static_cast<int>(finding.line) - 1,
-                     FromEngineText(finding.reason) + u" '"_s +
-                         FromEngineText(finding.piece) + u'\''});
-  }
+  notes.reserve(marks.size());
+  for (const LineMark& mark : marks)
+    notes.push_back({static_cast<int>(mark.line), FromEngineText(mark.note)});
   d2->SetLineNotes(std::move(notes));
 }
 

@@ -17,9 +17,7 @@
 #include <QSize>
 #include <QWidget>
 
-#include <cstddef>
-#include <string_view>
-
+#include "app/window_layout.h"
 #include "engine/scratch.h"
 
 class QPushButton;
@@ -28,22 +26,16 @@ namespace c2e::app {
 
 class PlainTextBox;
 
-// The font of both boxes. It is built the long way round on purpose, as the
-// window always has: 宋体 9 pt first, then 8 pt and 微软雅黑. Where 微软雅黑
-// is missing the font system picks a substitute, and Chinese text falls back
-// to any installed CJK font.
+// The font of both boxes, built as window_layout.h says. Chinese text falls
+// back to any installed CJK font where 微软雅黑 is missing.
 [[nodiscard]] QFont MakeFontSpec();
-
-// The window's title: the program's name and date, three half-width spaces
-// and the credit line with this build's version.
-[[nodiscard]] QString WindowCaption();
 
 class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
   // The outer size, frame included where the window system draws one.
-  static constexpr QSize kOuterSize{1005, 402};
+  static constexpr QSize kOuterSize{kOuterWidth, kOuterHeight};
 
   // scratch must outlive the window; every conversion reuses it.
   explicit MainWindow(ScratchBuffers& scratch, QWidget* parent = nullptr);
@@ -60,10 +52,6 @@ class MainWindow : public QWidget {
   // Shrinks the client area by the frame the window system drew, so that the
   // frame's outer size stays kOuterSize. Without a frame nothing changes.
   void FitToFrame();
-
-  // Marks in d2 the lines of e_text, d2's text in the engine's form, that
-  // FindUntranslated() reports, each with "REASON 'PIECE'" as its tooltip.
-  void MarkUntranslated(std::string_view e_text, std::size_t header_size);
 
   ScratchBuffers& scratch_;
   // Each member is named like its control's objectName (UTF-8 identifiers,

@@ -1,0 +1,11 @@
+#include "app/window_layout.h"
+
+namespace c2e::app {
+
+std::string WindowCaption(std::string_view version) {
+  std::string caption = "Vornix\u201420171031   c2e ";
+  caption.append(version).append(" \u2014 C 函数转易语言");
+  return caption;
+}
+
+}  // namespace c2e::app

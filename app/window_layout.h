@@ -1,0 +1,51 @@
+// The window's fixed layout, the same on every platform: where it opens, its
+// size, where its three controls sit, its caption and the font of its boxes.
+// Sizes are in pixels at 96 DPI; a window on a scaled screen scales them.
+//
+// Example: kD1Rect is {8, 8, 448, 360}, so d1's client area runs from
+// x = 8 to x = 456; WindowCaption() is
+// "Vornix—20171031   c2e 1.0.0 — C 函数转易语言" for version 1.0.0.
+#ifndef C2E_APP_WINDOW_LAYOUT_H_
+#define C2E_APP_WINDOW_LAYOUT_H_
+
+#include <string>
+#include <string_view>
+
+namespace c2e::app {
+
+struct Rect {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// The frame's top-left corner on the screen.
+inline constexpr int kWindowX = 50;
+inline constexpr int kWindowY = 50;
+// The outer size, frame included where the window system draws one.
+inline constexpr int kOuterWidth = 1005;
+inline constexpr int kOuterHeight = 402;
+
+// The controls, in the client area.
+inline constexpr Rect kD1Rect{8, 8, 448, 360};
+inline constexpr Rect kButtonRect{464, 16, 64, 328};
+inline constexpr Rect kD2Rect{536, 8, 448, 360};
+inline constexpr std::string_view kButtonText = "转换";
+
+// The font of both boxes is built the long way round on purpose, as the
+// window always has: kFirstFontFace at kFirstFontPoints, then the size set to
+// kFontPoints and the face to kFontFace. What a box ends up with is the
+// latter pair; where 微软雅黑 is missing the font system picks a substitute.
+inline constexpr std::string_view kFirstFontFace = "宋体";
+inline constexpr int kFirstFontPoints = 9;
+inline constexpr std::string_view kFontFace = "微软雅黑";
+inline constexpr int kFontPoints = 8;
+
+// The window's title: the program's name and date, three half-width spaces
+// and the credit line with version, such as "1.0.0". UTF-8.
+[[nodiscard]] std::string WindowCaption(std::string_view version);
+
+}  // namespace c2e::app
+
+#endif  // C2E_APP_WINDOW_LAYOUT_H_
