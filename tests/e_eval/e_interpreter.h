@@ -1,0 +1,109 @@
+// Runs the subroutines of a parsed E text the way E defines them: typed
+// variables that wrap at their width, 1-based arrays whose bounds are checked,
+// by-value and 参考 parameters, the blocks, and the core commands c2e writes.
+// Anything E leaves undefined or refuses (an index out of bounds, a number
+// where a 逻辑型 belongs, a fraction stored into an integer) stops the run
+// with an error instead of guessing.
+//
+// Example:
+//   Interpreter run(ParseE(text).module);
+//   std::vector<Argument> args = {Argument::Scalar(Value::Int(12)), Argument::Scalar(Value::Int(18))};
+//   Outcome o = run.Call("最大公约数", args);  // o.ok, o.value.i == 6
+#ifndef C2E_TESTS_E_EVAL_E_INTERPRETER_H_
+#define C2E_TESTS_E_EVAL_E_INTERPRETER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e_eval/e_tree.h"
+
+namespace c2e::e_eval {
+
+struct Value {
+  Type type = Type::kInt;
+  std::int64_t i = 0;  // the integer types
+  double d = 0;        // 小数型 and 双精度小数型
+  bool b = false;
+  std::string s;
+
+  static Value Int(std::int64_t v) { return {Type::kInt, v, 0, false, {}}; }
+  static Value Long(std::int64_t v) { return {Type::kLong, v, 0, false, {}}; }
+  static Value Double(double v) { return {Type::kDouble, 0, v, false, {}}; }
+  static Value Float(float v) { return {Type::kFloat, 0, v, false, {}}; }
+  static Value Bool(bool v) { return {Type::kBool, 0, 0, v, {}}; }
+  static Value Text(std::string v) { return {Type::kText, 0, 0, false, std::move(v)}; }
+  static Value Zero(Type t) { return {t, 0, 0, false, {}}; }
+
+  bool IsInteger() const;
+  bool IsNumber() const;
+  double AsDouble() const { return IsInteger() ? static_cast<double>(i) : d; }
+};
+
+// Storage of one variable: a scalar is one cell without dimensions.
+struct Slot {
+  Type type = Type::kInt;
+  std::vector<std::size_t> dims;
+  std::vector<Value> cells;
+};
+
+// One argument given from outside: a scalar or a whole array, passed as a
+// variable of the caller, so that 参考 parameters write back into it.
+struct Argument {
+  Slot slot;
+  bool array = false;
+  static Argument Scalar(Value v);
+  static Argument Array(Type type, std::vector<std::size_t> dims, std::vector<Value> cells);
+};
+
+struct Outcome {
+  bool ok = false;
+  Value value;        // the subroutine's result
+  std::string error;  // when !ok
+  int line = 0;       // line of the statement that failed
+};
+
+class Interpreter {
+ public:
+  explicit Interpreter(Module module);
+  // Calls subroutine `name`; static locals keep their values between calls.
+  Outcome Call(std::string_view name, std::vector<Argument>& args);
+  // Statements run in all calls so far; a run stops beyond the limit.
+  void SetStepLimit(std::int64_t limit) { step_limit_ = limit; }
+
+ private:
+  struct Frame;
+  Value Invoke(const Subroutine& sub, const std::vector<Expr>& arg_exprs, Frame* caller,
+               std::vector<Argument>* outside);
+  enum class Flow { kNormal, kBreak, kContinue, kReturn };
+  Flow Run(const std::vector<Stmt>& block, Frame& frame);
+  Flow RunOne(const Stmt& s, Frame& frame);
+  Value Eval(const Expr& e, Frame& frame);
+  bool Condition(const Expr& e, Frame& frame);
+  Value& Place(const Expr& e, Frame& frame, Type* type);
+  Value Builtin(const std::string& name, const std::vector<Expr>& args, Frame& frame, bool* found);
+  void Step();
+
+  Module module_;
+  std::map<std::string, std::unique_ptr<Slot>> statics_;  // "sub/name"
+  std::int64_t steps_ = 0;
+  std::int64_t step_limit_ = 20'000'000;
+  int depth_ = 0;
+  int line_ = 0;
+};
+
+// Converts `v` into a value of type `to` as storing it in such a variable
+// does: integers wrap to the width, 小数型 rounds to float; a fraction into an
+// integer type, or a number into 逻辑型 or 文本型, throws.
+Value StoreAs(Type to, const Value& v);
+
+// "12", "-0.5", "真", "“ab”": for messages and test output.
+std::string Show(const Value& v);
+
+}  // namespace c2e::e_eval
+
+#endif  // C2E_TESTS_E_EVAL_E_INTERPRETER_H_
