@@ -1,0 +1,417 @@
+// C functions run twice on the same inputs: compiled here, and converted by
+// ConvertFull into E that the evaluator runs. Their results, and what they
+// wrote into arrays and through pointers, must agree. This is what catches a
+// subscript off by one, a quotient rounded the wrong way or a loop that runs
+// once too often; every line of the E text must also parse as E.
+//
+// A case waiting for a fix of the translation names its entry in the findings
+// file in `pending` and is skipped; C2E_FULL_PENDING=1 runs those too.
+// C2E_FULL_DUMP=DIR writes each E text to DIR/<file>.e for a look.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/full/full.h"
+#include "tests/e_eval/e_interpreter.h"
+#include "tests/e_eval/e_parser.h"
+#include "tests/engine/read_file.h"
+
+// Each file in its own namespace, so that helpers of two files may share names.
+namespace c_gcd {
+#include "functions/gcd.c"
+}
+namespace c_integer_division {
+#include "functions/integer_division.c"
+}
+namespace c_array_stats {
+#include "functions/array_stats.c"
+}
+namespace c_matrix {
+#include "functions/matrix.c"
+}
+namespace c_switch_classify {
+#include "functions/switch_classify.c"
+}
+namespace c_do_while {
+#include "functions/do_while.c"
+}
+namespace c_break_continue {
+#include "functions/break_continue.c"
+}
+namespace c_static_counter {
+#include "functions/static_counter.c"
+}
+namespace c_ternary {
+#include "functions/ternary.c"
+}
+namespace c_math_calls {
+#include "functions/math_calls.c"
+}
+namespace c_scalar_types {
+#include "functions/scalar_types.c"
+}
+namespace c_out_params {
+#include "functions/out_params.c"
+}
+namespace c_bubble_sort {
+#include "functions/bubble_sort.c"
+}
+namespace c_horner {
+#include "functions/horner.c"
+}
+namespace c_bits {
+#include "functions/bits.c"
+}
+namespace c_float_to_int {
+#include "functions/float_to_int.c"
+}
+namespace c_helpers {
+#include "functions/helpers.c"
+}
+namespace c_gather {
+#include "functions/gather.c"
+}
+namespace c_counting_loops {
+#include "functions/counting_loops.c"
+}
+namespace c_is_prime {
+#include "functions/is_prime.c"
+}
+
+namespace c2e {
+namespace {
+
+using e_eval::Argument;
+using e_eval::Type;
+using e_eval::Value;
+using Args = std::vector<Argument>;
+
+Argument I(std::int64_t v) { return Argument::Scalar(Value::Int(v)); }
+Argument D(double v) { return Argument::Scalar(Value::Double(v)); }
+Argument F(float v) { return Argument::Scalar(Value::Float(v)); }
+Argument Ints(std::vector<std::int64_t> v) {
+  std::vector<Value> cells;
+  for (auto x : v) cells.push_back(Value::Int(x));
+  return Argument::Array(Type::kInt, {v.size()}, cells);
+}
+Argument Doubles(std::vector<double> v, std::vector<std::size_t> dims = {}) {
+  std::vector<Value> cells;
+  for (auto x : v) cells.push_back(Value::Double(x));
+  return Argument::Array(Type::kDouble, dims.empty() ? std::vector<std::size_t>{v.size()} : dims, cells);
+}
+Argument Floats(std::vector<float> v) {
+  std::vector<Value> cells;
+  for (auto x : v) cells.push_back(Value::Float(x));
+  return Argument::Array(Type::kFloat, {v.size()}, cells);
+}
+
+int Int(const Args& a, std::size_t k) { return static_cast<int>(a[k].slot.cells[0].i); }
+double Dbl(const Args& a, std::size_t k) { return a[k].slot.cells[0].d; }
+float Flt(const Args& a, std::size_t k) { return static_cast<float>(a[k].slot.cells[0].d); }
+
+// The cells of an array argument as C sees them, written back when done.
+template <typename T>
+class Buffer {
+ public:
+  explicit Buffer(Argument& arg) : arg_(arg) {
+    for (const Value& v : arg.slot.cells) data_.push_back(v.IsInteger() ? static_cast<T>(v.i) : static_cast<T>(v.d));
+  }
+  ~Buffer() {
+    for (std::size_t k = 0; k < data_.size(); ++k) {
+      Value& v = arg_.slot.cells[k];
+      if (v.IsInteger()) v.i = static_cast<std::int64_t>(data_[k]);
+      else v.d = static_cast<double>(data_[k]);
+    }
+  }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  T* get() { return data_.data(); }
+  // A 3x3 matrix, as the C functions take it.
+  T (*rows())[3] { return reinterpret_cast<T (*)[3]>(data_.data()); }
+
+ private:
+  Argument& arg_;
+  std::vector<T> data_;
+};
+
+void SetInt(Args& a, std::size_t k, int v) { a[k].slot.cells[0].i = v; }
+void SetDbl(Args& a, std::size_t k, double v) { a[k].slot.cells[0].d = v; }
+
+struct Case {
+  std::string_view file;      // under functions/
+  std::string_view function;  // the entry point; other functions of the file are its helpers
+  std::function<Value(Args&)> run_c;
+  std::vector<Args> inputs;
+  double tolerance = 1e-9;     // relative, for 小数型 and 双精度小数型
+  std::string_view pending{};  // the findings-file entry this case waits for
+};
+
+// gtest names a failing case by this instead of its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.function; }
+
+// Set on the cases whose translation has not landed yet.
+constexpr std::string_view kNotTranslatedYet = "ConvertFull translating function bodies";
+
+// Cases waiting for a fix, with the entry of the findings file (or the step of
+// the translation) they wait for.
+const std::pair<std::string_view, std::string_view> kPending[] = {
+    {"gcd", kNotTranslatedYet}, {"divide_parts", kNotTranslatedYet}, {"mid_of", kNotTranslatedYet},
+    {"mean_and_range", kNotTranslatedYet}, {"mat3_mul", kNotTranslatedYet}, {"days_in_month", kNotTranslatedYet},
+    {"count_digits", kNotTranslatedYet}, {"sum_odd_until", kNotTranslatedYet}, {"running_total", kNotTranslatedYet},
+    {"max3", kNotTranslatedYet}, {"clamp", kNotTranslatedYet}, {"vector_mix", kNotTranslatedYet},
+    {"mixed_types", kNotTranslatedYet}, {"floor_divmod", kNotTranslatedYet}, {"bubble_sort", kNotTranslatedYet},
+    {"horner", kNotTranslatedYet}, {"popcount", kNotTranslatedYet}, {"reverse_byte", kNotTranslatedYet},
+    {"to_fixed", kNotTranslatedYet}, {"round_half_up", kNotTranslatedYet}, {"sum_of_squares", kNotTranslatedYet},
+    {"gather", kNotTranslatedYet}, {"loop_shapes", kNotTranslatedYet}, {"is_prime", kNotTranslatedYet},
+};
+
+std::vector<Case> WithPending(std::vector<Case> cases) {
+  for (Case& c : cases) {
+    for (const auto& [function, reason] : kPending) {
+      if (c.function == function) c.pending = reason;
+    }
+  }
+  return cases;
+}
+
+std::vector<Case> Cases() {
+  const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const std::vector<double> m1 = {1, 2, 3, -4, 5, -6, 7.5, 8, 9};
+  const std::vector<double> m2 = {0.5, -1, 2, 3, 0, -2, 1, 1, 1};
+  const std::vector<double> zeros(9, 0.0);
+  return {
+      {"gcd.c", "gcd", [](Args& a) { return Value::Int(c_gcd::gcd(Int(a, 0), Int(a, 1))); },
+       {{I(12), I(18)}, {I(18), I(12)}, {I(-12), I(18)}, {I(7), I(0)}, {I(0), I(7)}, {I(17), I(5)},
+        {I(-48), I(-36)}, {I(1), I(1)}}},
+      {"integer_division.c", "divide_parts",
+       [](Args& a) { return Value::Int(c_integer_division::divide_parts(Int(a, 0), Int(a, 1))); },
+       {{I(7), I(2)}, {I(-7), I(2)}, {I(7), I(-2)}, {I(-7), I(-2)}, {I(0), I(5)}, {I(1000000), I(7)},
+        {I(-1), I(3)}, {I(2147483647), I(100000000)}, {I(-2147483647), I(-100000000)}}},
+      {"integer_division.c", "mid_of",
+       [](Args& a) { return Value::Int(c_integer_division::mid_of(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(10)}, {I(-10), I(3)}, {I(5), I(5)}, {I(-7), I(-1)}, {I(-100), I(-3)}, {I(-9), I(8)}}},
+      {"array_stats.c", "mean_and_range",
+       [](Args& a) {
+         Buffer<double> v(a[0]);
+         double range = Dbl(a, 2);
+         const double r = c_array_stats::mean_and_range(v.get(), Int(a, 1), &range);
+         SetDbl(a, 2, range);
+         return Value::Double(r);
+       },
+       {{Doubles({1, 2, 3}), I(3), D(0)}, {Doubles({-1.5, 4, 2.25, -8}), I(4), D(0)},
+        {Doubles({5}), I(1), D(7)}, {Doubles({3, 1, 2, 9, -1}), I(3), D(0)}}},
+      {"matrix.c", "mat3_mul",
+       [](Args& a) {
+         Buffer<double> x(a[0]), y(a[1]), out(a[2]);
+         return Value::Double(c_matrix::mat3_mul(x.rows(), y.rows(), out.rows()));
+       },
+       {{Doubles(m1, {3, 3}), Doubles(m2, {3, 3}), Doubles(zeros, {3, 3})},
+        {Doubles(identity, {3, 3}), Doubles(m1, {3, 3}), Doubles(zeros, {3, 3})},
+        {Doubles(m2, {3, 3}), Doubles(m2, {3, 3}), Doubles(m1, {3, 3})}}},
+      {"switch_classify.c", "days_in_month",
+       [](Args& a) { return Value::Int(c_switch_classify::days_in_month(Int(a, 0), Int(a, 1))); },
+       {{I(1), I(2023)}, {I(2), I(2024)}, {I(2), I(1900)}, {I(2), I(2000)}, {I(2), I(2023)}, {I(4), I(2023)},
+        {I(12), I(2023)}, {I(11), I(2023)}, {I(13), I(2023)}, {I(0), I(2023)}, {I(-1), I(2023)}}},
+      {"do_while.c", "count_digits", [](Args& a) { return Value::Int(c_do_while::count_digits(Int(a, 0))); },
+       {{I(0)}, {I(7)}, {I(-7)}, {I(10)}, {I(99)}, {I(-100)}, {I(2147483647)}, {I(-2147483647 - 1)}}},
+      {"break_continue.c", "sum_odd_until",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_break_continue::sum_odd_until(v.get(), Int(a, 1), Int(a, 2)));
+       },
+       {{Ints({1, 2, 3, 4, 5, 6, 7}), I(7), I(4)}, {Ints({-3, -5, 2, 9, 1}), I(5), I(8)},
+        {Ints({2, 4}), I(2), I(0)}, {Ints({9, 1}), I(2), I(5)}, {Ints({1, 3, 5}), I(2), I(100)}}},
+      // The inputs run in order on one interpreter, so the static locals carry over as in C.
+      {"static_counter.c", "running_total",
+       [](Args& a) { return Value::Int(c_static_counter::running_total(Int(a, 0))); },
+       {{I(5)}, {I(-3)}, {I(0)}, {I(10)}, {I(-200)}}},
+      {"ternary.c", "max3", [](Args& a) { return Value::Int(c_ternary::max3(Int(a, 0), Int(a, 1), Int(a, 2))); },
+       {{I(1), I(2), I(3)}, {I(3), I(2), I(1)}, {I(2), I(3), I(1)}, {I(-1), I(-1), I(-1)}, {I(-5), I(0), I(-9)}}},
+      {"ternary.c", "clamp",
+       [](Args& a) { return Value::Double(c_ternary::clamp(Dbl(a, 0), Dbl(a, 1), Dbl(a, 2))); },
+       {{D(0.5), D(0), D(1)}, {D(-1), D(0), D(1)}, {D(2), D(0), D(1)}, {D(-2.5), D(-3), D(-2)}}},
+      {"math_calls.c", "vector_mix",
+       [](Args& a) { return Value::Double(c_math_calls::vector_mix(Dbl(a, 0), Dbl(a, 1))); },
+       {{D(3), D(4)}, {D(-3), D(4)}, {D(0.5), D(-2)}, {D(-10), D(-0.1)}, {D(0), D(0)}}},
+      {"scalar_types.c", "mixed_types",
+       [](Args& a) { return Value::Long(c_scalar_types::mixed_types(Int(a, 0))); },
+       {{I(-5)}, {I(0)}, {I(3)}, {I(4)}, {I(40)}, {I(100)}}},
+      {"out_params.c", "floor_divmod",
+       [](Args& a) {
+         int q = Int(a, 2), r = Int(a, 3);
+         c_out_params::floor_divmod(Int(a, 0), Int(a, 1), &q, &r);
+         SetInt(a, 2, q);
+         SetInt(a, 3, r);
+         return Value::Zero(Type::kNone);
+       },
+       {{I(7), I(2), I(0), I(0)}, {I(-7), I(2), I(0), I(0)}, {I(7), I(-2), I(0), I(0)},
+        {I(-7), I(-2), I(0), I(0)}, {I(6), I(3), I(0), I(0)}, {I(-6), I(3), I(9), I(9)}, {I(0), I(-5), I(0), I(0)}}},
+      {"bubble_sort.c", "bubble_sort",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         c_bubble_sort::bubble_sort(v.get(), Int(a, 1));
+         return Value::Zero(Type::kNone);
+       },
+       {{Ints({5, 1, 4, 2, 8}), I(5)}, {Ints({1, 2, 3}), I(3)}, {Ints({3, -1, -1, 0}), I(4)}, {Ints({42}), I(1)},
+        {Ints({9, 8, 7, 6}), I(2)}}},
+      {"horner.c", "horner",
+       [](Args& a) {
+         Buffer<float> c(a[0]);
+         return Value::Float(c_horner::horner(c.get(), Int(a, 1), Flt(a, 2)));
+       },
+       {{Floats({1, 2, 3}), I(3), F(0.5f)}, {Floats({-1, 0, 0, 2}), I(4), F(-1.5f)}, {Floats({4}), I(1), F(10)},
+        {Floats({4}), I(0), F(10)}, {Floats({0.1f, 0.2f, 0.3f}), I(3), F(3.3f)}},
+       1e-5},
+      {"bits.c", "popcount",
+       [](Args& a) { return Value::Int(c_bits::popcount(static_cast<unsigned>(Int(a, 0)))); },
+       {{I(0)}, {I(1)}, {I(7)}, {I(-1)}, {I(-2147483647 - 1)}, {I(12345)}}},
+      {"bits.c", "reverse_byte", [](Args& a) { return Value::Int(c_bits::reverse_byte(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(0x80)}, {I(0xFF)}, {I(0x5A)}}},
+      {"float_to_int.c", "to_fixed", [](Args& a) { return Value::Int(c_float_to_int::to_fixed(Dbl(a, 0))); },
+       {{D(1.5)}, {D(-1.5)}, {D(0.001)}, {D(-0.999)}, {D(100.25)}}},
+      {"float_to_int.c", "round_half_up",
+       [](Args& a) { return Value::Int(c_float_to_int::round_half_up(Dbl(a, 0))); },
+       {{D(2.5)}, {D(-2.5)}, {D(0.49)}, {D(-0.51)}, {D(7.0)}}},
+      {"helpers.c", "sum_of_squares",
+       [](Args& a) { return Value::Int(c_helpers::sum_of_squares(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(5)}, {I(10)}, {I(-3)}}},
+      {"gather.c", "gather",
+       [](Args& a) {
+         Buffer<int> values(a[0]), index(a[1]), out(a[3]);
+         return Value::Int(c_gather::gather(values.get(), index.get(), Int(a, 2), out.get()));
+       },
+       {{Ints({10, 20, 30, 40}), Ints({3, 0, 2}), I(3), Ints({0, 0, 0})},
+        {Ints({-1, 5}), Ints({1, 1, 0, 1}), I(4), Ints({7, 7, 7, 7})}}},
+      {"counting_loops.c", "loop_shapes",
+       [](Args& a) { return Value::Int(c_counting_loops::loop_shapes(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(5)}, {I(9)}, {I(16)}, {I(-2)}}},
+      {"is_prime.c", "is_prime", [](Args& a) { return Value::Bool(c_is_prime::is_prime(Int(a, 0))); },
+       {{I(-1)}, {I(0)}, {I(1)}, {I(2)}, {I(3)}, {I(4)}, {I(9)}, {I(25)}, {I(29)}, {I(97)}, {I(100)}}},
+  };
+}
+
+// Equal, or close enough where a float or double takes part.
+bool Agree(const Value& c, const Value& e, double tolerance) {
+  if (c.IsNumber() && e.IsNumber()) {
+    if (c.IsInteger() && e.IsInteger()) return c.i == e.i;
+    const double x = c.AsDouble(), y = e.AsDouble();
+    return x == y || std::fabs(x - y) <= tolerance * std::max(1.0, std::max(std::fabs(x), std::fabs(y)));
+  }
+  if (c.type != e.type) return false;
+  if (c.type == Type::kBool) return c.b == e.b;
+  if (c.type == Type::kText) return c.s == e.s;
+  return c.type == Type::kNone;
+}
+
+std::string ShowArgs(const Args& args) {
+  std::string out = "(";
+  for (const Argument& a : args) {
+    if (out.size() > 1) out += ", ";
+    if (a.array) out += "{";
+    for (std::size_t k = 0; k < a.slot.cells.size(); ++k) out += (k ? " " : "") + e_eval::Show(a.slot.cells[k]);
+    if (a.array) out += "}";
+  }
+  return out + ")";
+}
+
+// Runs every input of `c` through the C function and the E text's
+// subroutine; gives the disagreements, one per line, or "" when none.
+std::string Compare(const Case& c, std::string_view e_text) {
+  std::string report;
+  const e_eval::ParseResult parsed = e_eval::ParseE(e_text);
+  for (const e_eval::ParseError& error : parsed.errors) {
+    report += "E line " + std::to_string(error.line) + " does not parse: " + error.message + "\n";
+  }
+  if (!report.empty()) return report;
+  e_eval::Interpreter e(parsed.module);
+  e.SetStepLimit(1'000'000);
+  for (const Args& input : c.inputs) {
+    Args c_args = input, e_args = input;
+    const Value c_result = c.run_c(c_args);
+    const e_eval::Outcome outcome = e.Call(c.function, e_args);
+    const std::string on = "on " + ShowArgs(input) + ": ";
+    if (!outcome.ok) {
+      report += on + "E stops on line " + std::to_string(outcome.line) + ": " + outcome.error + "\n";
+      continue;
+    }
+    if (!Agree(c_result, outcome.value, c.tolerance)) {
+      report += on + "C gives " + e_eval::Show(c_result) + ", E gives " + e_eval::Show(outcome.value) + "\n";
+    }
+    bool same = true;
+    for (std::size_t k = 0; k < c_args.size(); ++k) {
+      for (std::size_t m = 0; m < c_args[k].slot.cells.size(); ++m) {
+        same = same && Agree(c_args[k].slot.cells[m], e_args[k].slot.cells[m], c.tolerance);
+      }
+    }
+    if (!same) report += on + "arguments afterwards: C " + ShowArgs(c_args) + ", E " + ShowArgs(e_args) + "\n";
+  }
+  return report;
+}
+
+std::string CrLf(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
+    out += ch;
+  }
+  return out;
+}
+
+class Differential : public testing::TestWithParam<Case> {};
+
+TEST_P(Differential, SameResultsAsC) {
+  const Case& c = GetParam();
+  if (!c.pending.empty() && !std::getenv("C2E_FULL_PENDING")) {
+    GTEST_SKIP() << "waits for: " << c.pending;
+  }
+  const std::string source = CrLf(ReadFile(std::filesystem::path(C2E_FULL_FUNCTIONS_DIR) / c.file));
+  ASSERT_FALSE(source.empty()) << c.file;
+  const FullConversion converted = ConvertFull(source);
+  if (const char* dump = std::getenv("C2E_FULL_DUMP")) {
+    std::ofstream(std::filesystem::path(dump) / (std::string(c.file) + ".e"), std::ios::binary) << converted.text;
+  }
+  SCOPED_TRACE("E text:\n" + converted.text);
+  for (const FullNote& note : converted.notes) {
+    ADD_FAILURE() << "line " << note.line << " left as C: " << note.reason << " '" << note.piece << "'";
+  }
+  EXPECT_EQ(Compare(c, converted.text), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, Differential, testing::ValuesIn(WithPending(Cases())),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.function); });
+
+// The comparison itself, on a translation written by hand: a right one agrees
+// on every input, one with C's 0-based subscript stops out of bounds.
+TEST(Differential, HandTranslation) {
+  const Case* sum = nullptr;
+  const std::vector<Case> cases = Cases();
+  for (const Case& c : cases) {
+    if (c.function == "sum_odd_until") sum = &c;
+  }
+  ASSERT_NE(sum, nullptr);
+  const std::string right =
+      ".版本 2\r\n\r\n.子程序 sum_odd_until, 整数型\r\n.参数 v, 整数型, 参考 数组\r\n.参数 n, 整数型\r\n"
+      ".参数 limit, 整数型\r\n.局部变量 total, 整数型\r\n.局部变量 i, 整数型\r\n\r\n"
+      "total ＝ 0\r\n.变量循环首 (0, n － 1, 1, i)\r\n"
+      "    .如果真 (求余数 (v [i ＋ 1], 2) ＝ 0)\r\n        到循环尾 ()\r\n    .如果真结束\r\n"
+      "    .如果真 (v [i ＋ 1] ＞ limit)\r\n        跳出循环 ()\r\n    .如果真结束\r\n"
+      "    total ＝ total ＋ v [i ＋ 1]\r\n.变量循环尾 ()\r\n返回 (total)\r\n";
+  EXPECT_EQ(Compare(*sum, right), "");
+  std::string wrong = right;
+  const std::string_view one_based = "[i ＋ 1]";
+  for (std::size_t at; (at = wrong.find(one_based)) != std::string::npos;) wrong.replace(at, one_based.size(), "[i]");
+  EXPECT_NE(Compare(*sum, wrong).find("index 0 out of bounds 1..7 of v"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace c2e
