@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/each_function.h"
+#include "engine/function_finder.h"
 #include "engine/pipeline.h"
 #include "engine/sample.h"
 
@@ -20,6 +22,24 @@ void CheckSame(const ConvertedSource& want, const ConvertedSource& got,
                const char* when, std::string_view source) {
   if (got.header != want.header) Fail(when, source);
   if (got.body != want.body) Fail(when, source);
+}
+
+// The function finder's pieces give the text back in order, only the last
+// may be the unbalanced rest, and converting the file function by function
+// keeps valid UTF-8 valid.
+void CheckWholeFile(std::string_view source, ScratchBuffers& scratch) {
+  std::size_t at = 0;
+  bool after_unbalanced = false;
+  for (const SourcePiece& piece : FindFunctions(source)) {
+    if (after_unbalanced) Fail("a piece after the unbalanced rest", source);
+    if (piece.text.data() != source.data() + at) Fail("pieces do not join up", source);
+    at += piece.text.size();
+    after_unbalanced = piece.kind == PieceKind::kUnbalanced;
+  }
+  if (at != source.size()) Fail("pieces do not cover the text", source);
+  if (IsValidUtf8(source) && !IsValidUtf8(ConvertEachFunction(source, scratch).e_text)) {
+    Fail("valid UTF-8 gave invalid UTF-8 function by function", source);
+  }
 }
 
 }  // namespace
@@ -121,6 +141,8 @@ void CheckConversion(std::string_view source, ScratchBuffers& long_lived) {
     Fail("ConvertHeader after ConvertBody differs from ConvertSource's header",
          source);
   }
+
+  CheckWholeFile(source, parts);
 }
 
 }  // namespace c2e::fuzz
