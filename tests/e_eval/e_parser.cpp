@@ -558,7 +558,7 @@ class Parser {
     result_.lines = number;
   }
 
-  void Error(int line, std::string message) { result_.errors.push_back({line, std::move(message)}); }
+  void Error(int line, std::string message) { result_.errors.push_back({line, std::move(message), false}); }
 
   void ParseSubroutine() {
     Subroutine sub;
@@ -852,7 +852,7 @@ class Parser {
     auto check_expr = [&](auto&& self, const Expr& e, int line) -> void {
       if (e.kind == Expr::Kind::kName || e.kind == Expr::Kind::kIndex) {
         const std::string root = e.text.substr(0, e.text.find('.'));
-        if (!names.count(root)) Error(line, "undeclared name " + root);
+        if (!names.count(root)) result_.errors.push_back({line, "undeclared name " + root, true});
       }
       for (const Expr& item : e.items) self(self, item, line);
     };

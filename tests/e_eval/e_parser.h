@@ -20,6 +20,7 @@ namespace c2e::e_eval {
 struct ParseError {
   int line = 0;  // 1-based line of the text
   std::string message;
+  bool undeclared = false;  // the line is E, but names a variable declared nowhere
 };
 
 struct ParseResult {

@@ -1,0 +1,148 @@
+// Figures of the full translation on a folder of real C functions: the share
+// of output lines that come out as E rather than as "' C: " comments (goal at
+// least 90 %), and the share of output lines that parse as E under the
+// evaluator's parser (goal 100 %). Then what keeps the figures down: the
+// reasons of the notes, and the parse errors with their lines.
+//
+// Usage: c2e_full_report [FOLDER]   (every *.c in FOLDER, default
+// bench/full_corpus; bench/full_corpus/README.md names the sources)
+//
+// Example output (the last lines):
+//   total   59 functions   1234 lines   E 1180 (95.6 %)   parse 1234 (100.0 %)
+//   goal E >= 90 %: met; goal parse 100 %: met
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/full/full.h"
+#include "tests/e_eval/e_parser.h"
+
+namespace {
+
+std::string ReadWithCrLf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string out;
+  out.reserve(raw.size() + raw.size() / 16);
+  for (char c : raw) {
+    if (c == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string_view Trimmed(std::string_view line) {
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  return line;
+}
+
+struct Counts {
+  int functions = 0, lines = 0, e_lines = 0, parsed = 0, named = 0;
+  void Add(const Counts& o) {
+    functions += o.functions;
+    lines += o.lines;
+    e_lines += o.e_lines;
+    parsed += o.parsed;
+    named += o.named;
+  }
+};
+
+double Percent(int part, int whole) { return whole ? 100.0 * part / whole : 100.0; }
+
+void PrintRow(const std::string& name, const Counts& c) {
+  std::printf("%-28s %4d functions %6d lines   E %6d (%5.1f %%)   parse %6d (%5.1f %%)   declared %5.1f %%\n",
+              name.c_str(), c.functions, c.lines, c.e_lines, Percent(c.e_lines, c.lines), c.parsed,
+              Percent(c.parsed, c.lines), Percent(c.named, c.lines));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = argc > 1 ? argv[1] : C2E_FULL_CORPUS_DIR;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".c") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) {
+    std::fprintf(stderr, "no .c files in %s\n", folder.string().c_str());
+    return 1;
+  }
+
+  Counts total;
+  std::map<std::string, int> reasons;                  // note reason -> lines
+  std::map<std::string, std::vector<std::string>> errors;  // message -> "file:line: text"
+  std::printf("Lines counted: every non-empty output line but .版本 and .支持库.\n"
+              "E: not a \"' C: \" line. parse: no syntax error on the line. declared: also no undeclared name.\n\n");
+  for (const auto& path : files) {
+    const std::string source = ReadWithCrLf(path);
+    const c2e::FullConversion out = c2e::ConvertFull(source);
+    const c2e::e_eval::ParseResult parsed = c2e::e_eval::ParseE(out.text);
+    std::set<int> syntax, undeclared;
+    for (const auto& e : parsed.errors) (e.undeclared ? undeclared : syntax).insert(e.line);
+    const auto lines = Lines(out.text);
+    Counts c;
+    c.functions = static_cast<int>(parsed.module.subroutines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string_view t = Trimmed(lines[k]);
+      if (t.empty() || t.starts_with(".版本") || t.starts_with(".支持库")) continue;
+      const int number = static_cast<int>(k + 1);
+      ++c.lines;
+      c.e_lines += !t.starts_with("' C:");
+      c.parsed += !syntax.count(number);
+      c.named += !syntax.count(number) && !undeclared.count(number);
+    }
+    for (const auto& e : parsed.errors) {
+      const std::string text = e.line >= 1 && static_cast<std::size_t>(e.line) <= lines.size()
+                                   ? std::string(Trimmed(lines[e.line - 1]))
+                                   : std::string();
+      std::string key = e.message;
+      if (e.undeclared) key = "undeclared name";
+      errors[key].push_back(path.filename().string() + ":" + std::to_string(e.line) + ": " +
+                            (e.undeclared ? e.message + " in " : std::string()) + text);
+    }
+    for (const auto& note : out.notes) ++reasons[note.reason];
+    PrintRow(path.filename().string(), c);
+    total.Add(c);
+  }
+  std::printf("\n");
+  PrintRow("total", total);
+  const double e_share = Percent(total.e_lines, total.lines);
+  const double parse_share = Percent(total.parsed, total.lines);
+  std::printf("goal E >= 90 %%: %s; goal parse 100 %%: %s\n", e_share >= 90.0 ? "met" : "NOT met",
+              total.parsed == total.lines ? "met" : "NOT met");
+  (void)parse_share;
+
+  std::printf("\nLines kept as \"' C: \", by reason:\n");
+  std::vector<std::pair<int, std::string>> by_count;
+  for (const auto& [reason, n] : reasons) by_count.emplace_back(n, reason);
+  std::sort(by_count.rbegin(), by_count.rend());
+  for (const auto& [n, reason] : by_count) std::printf("%6d  %s\n", n, reason.c_str());
+
+  std::printf("\nLines that are not E, by parse error (up to 5 examples each):\n");
+  for (const auto& [message, where] : errors) {
+    std::printf("%6zu  %s\n", where.size(), message.c_str());
+    for (std::size_t k = 0; k < where.size() && k < 5; ++k) std::printf("          %s\n", where[k].c_str());
+  }
+  return 0;
+}
