@@ -60,7 +60,7 @@ TEST(EParser, RefusesWhatIsNotE) {
       {"hex literal", "i ＝ 0x10", "not an E number"},
       {"float suffix", "b ＝ 1.0f", "not an E number"},
       {"C return", "return (a)", "C word return"},
-      {"C library call", "b ＝ sqrt (b)", "C word sqrt"},
+      {"C library call", "b ＝ sqrt (b)", "C library call sqrt"},
       {"C constant", "b ＝ M_PI", "C word M_PI"},
       {"C declaration", "int k ＝ 1", "C word int"},
       {"unknown keyword", ".循环 (a)\r\n.循环尾 ()", "unknown keyword .循环"},
@@ -121,7 +121,7 @@ TEST(EParser, TakesTheFormsEWrites) {
       ".局部变量 i, 整数型\r\n"
       ".局部变量 和, 双精度小数型, 静态\r\n"
       ".局部变量 格, 整数型, , \"2,3\", 注释\r\n"
-      ".局部变量 点, 点坐标\r\n\r\n"
+      ".局部变量 点, 点坐标\r\n.局部变量 exp, 整数型\r\n\r\n"
       "' 注释行\r\n"
       ".如果真 (个数 ≤ 0 或 个数 ＞ 100 且 取反 (个数 ≠ 5))\r\n"
       "    返回 (0)\r\n"
@@ -166,7 +166,7 @@ TEST(EParser, TakesTheFormsEWrites) {
   EXPECT_EQ(sub.result, Type::kDouble);
   ASSERT_EQ(sub.params.size(), 2u);
   EXPECT_TRUE(sub.params[0].by_reference && sub.params[0].optional && sub.params[0].array);
-  ASSERT_EQ(sub.locals.size(), 4u);
+  ASSERT_EQ(sub.locals.size(), 5u);  // `exp` is a name, only a call of it is C
   EXPECT_TRUE(sub.locals[1].is_static);
   EXPECT_EQ(sub.locals[2].dims, (std::vector<std::size_t>{2, 3}));
   EXPECT_EQ(sub.locals[3].type, Type::kOther);

@@ -51,20 +51,28 @@ bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool IsNameStart(char32_t c) { return IsAsciiLetter(c) || IsWideLetter(c); }
 bool IsNameChar(char32_t c) { return IsNameStart(c) || IsDigit(c); }
 
-// Words that only C gives: as a name or a command they mean the text is still C.
-const std::set<std::string, std::less<>>& CWords() {
+// Words that only C gives: as a name they mean the text is still C.
+const std::set<std::string, std::less<>>& CKeywords() {
   static const std::set<std::string, std::less<>> words = {
       "if", "else", "while", "for", "do", "switch", "case", "default", "return", "break",
       "continue", "goto", "sizeof", "int", "float", "double", "char", "void", "struct",
       "union", "enum", "unsigned", "signed", "long", "short", "const", "static", "typedef",
       "extern", "register", "volatile", "inline", "NULL", "true", "false", "bool",
+      "M_PI", "INT_MAX", "INT_MIN", "FLT_MAX", "DBL_MAX", "FLT_EPSILON", "DBL_EPSILON"};
+  return words;
+}
+
+// C library functions E has no command of that name for: called, they are C
+// left untranslated. As variable names they are fine (a parameter `exp`).
+const std::set<std::string, std::less<>>& CLibrary() {
+  static const std::set<std::string, std::less<>> words = {
       "sqrt", "sqrtf", "sin", "sinf", "cos", "cosf", "tan", "tanf", "atan", "atanf", "atan2",
       "atan2f", "asin", "asinf", "acos", "acosf", "exp", "expf", "log", "logf", "log10",
       "log10f", "pow", "powf", "fabs", "fabsf", "abs", "labs", "floor", "floorf", "ceil",
       "ceilf", "fmod", "fmodf", "round", "roundf", "fmin", "fmax", "fminf", "fmaxf",
-      "hypot", "hypotf", "printf", "sprintf", "fprintf", "puts", "malloc", "calloc", "free",
-      "memcpy", "memset", "memmove", "strlen", "strcpy", "strcmp", "strcat", "rand", "srand",
-      "M_PI", "INT_MAX", "INT_MIN", "FLT_MAX", "DBL_MAX"};
+      "hypot", "hypotf", "isnan", "isinf", "printf", "sprintf", "fprintf", "puts", "malloc",
+      "calloc", "free", "memcpy", "memset", "memmove", "strlen", "strcpy", "strcmp", "strcat",
+      "rand", "srand", "exit"};
   return words;
 }
 
@@ -233,7 +241,7 @@ std::vector<Token> Lex(std::string_view s) {
           t.kind = Token::Kind::kOp;
           t.op = name == "且" ? Op::kAnd : Op::kOr;
         } else {
-          if (CWords().count(name)) Fail("C word " + name);
+          if (CKeywords().count(name)) Fail("C word " + name);
           t.kind = Token::Kind::kName;
           t.text = name;
         }
@@ -323,6 +331,7 @@ class ExprParser {
     e.text = t.text;
     Take();
     if (Peek().kind == Token::Kind::kLParen) {
+      if (CLibrary().count(e.text)) Fail("C library call " + e.text);
       e.kind = Expr::Kind::kCall;
       e.items = Arguments();
       return e;
@@ -441,7 +450,7 @@ void CheckName(std::string_view name, const char* what) {
   while (i < name.size()) {
     if (!IsNameChar(Decode(name, i))) Fail(std::string("not an E name: ") + std::string(name));
   }
-  if (CWords().count(name)) Fail("C word " + std::string(name));
+  if (CKeywords().count(name)) Fail("C word " + std::string(name));
 }
 
 Type CheckType(std::string_view name, bool may_be_empty) {
