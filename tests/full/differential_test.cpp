@@ -87,6 +87,36 @@ namespace c_counting_loops {
 namespace c_is_prime {
 #include "functions/is_prime.c"
 }
+namespace c_short_circuit {
+#include "functions/short_circuit.c"
+}
+namespace c_compound_ops {
+#include "functions/compound_ops.c"
+}
+namespace c_ring_buffer {
+#include "functions/ring_buffer.c"
+}
+namespace c_switch_in_loop {
+#include "functions/switch_in_loop.c"
+}
+namespace c_compaction {
+#include "functions/compaction.c"
+}
+namespace c_continue_general_for {
+#include "functions/continue_general_for.c"
+}
+namespace c_flat_matrix {
+#include "functions/flat_matrix.c"
+}
+namespace c_checksum {
+#include "functions/checksum.c"
+}
+namespace c_collatz {
+#include "functions/collatz.c"
+}
+namespace c_quadratic {
+#include "functions/quadratic.c"
+}
 
 namespace c2e {
 namespace {
@@ -108,6 +138,11 @@ Argument Doubles(std::vector<double> v, std::vector<std::size_t> dims = {}) {
   std::vector<Value> cells;
   for (auto x : v) cells.push_back(Value::Double(x));
   return Argument::Array(Type::kDouble, dims.empty() ? std::vector<std::size_t>{v.size()} : dims, cells);
+}
+Argument Bytes(std::vector<std::int64_t> v) {
+  std::vector<Value> cells;
+  for (auto x : v) cells.push_back(Value{Type::kByte, x, 0, false, {}});
+  return Argument::Array(Type::kByte, {v.size()}, cells);
 }
 Argument Floats(std::vector<float> v) {
   std::vector<Value> cells;
@@ -173,6 +208,10 @@ const std::pair<std::string_view, std::string_view> kPending[] = {
     {"horner", kNotTranslatedYet}, {"popcount", kNotTranslatedYet}, {"reverse_byte", kNotTranslatedYet},
     {"to_fixed", kNotTranslatedYet}, {"round_half_up", kNotTranslatedYet}, {"sum_of_squares", kNotTranslatedYet},
     {"gather", kNotTranslatedYet}, {"loop_shapes", kNotTranslatedYet}, {"is_prime", kNotTranslatedYet},
+    {"length_to_zero", kNotTranslatedYet}, {"first_above", kNotTranslatedYet}, {"compound_ops", kNotTranslatedYet},
+    {"ring_smooth", kNotTranslatedYet}, {"run_ops", kNotTranslatedYet}, {"remove_negatives", kNotTranslatedYet},
+    {"skip_threes", kNotTranslatedYet}, {"transpose", kNotTranslatedYet}, {"checksum8", kNotTranslatedYet},
+    {"collatz_steps", kNotTranslatedYet}, {"quadratic", kNotTranslatedYet},
 };
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
@@ -297,6 +336,74 @@ std::vector<Case> Cases() {
        {{I(0)}, {I(1)}, {I(5)}, {I(9)}, {I(16)}, {I(-2)}}},
       {"is_prime.c", "is_prime", [](Args& a) { return Value::Bool(c_is_prime::is_prime(Int(a, 0))); },
        {{I(-1)}, {I(0)}, {I(1)}, {I(2)}, {I(3)}, {I(4)}, {I(9)}, {I(25)}, {I(29)}, {I(97)}, {I(100)}}},
+      // The bound guards the element: E must not read a [n ＋ 1] when i reaches n.
+      {"short_circuit.c", "length_to_zero",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_short_circuit::length_to_zero(v.get(), Int(a, 1)));
+       },
+       {{Ints({3, 0, 5}), I(3)}, {Ints({1, 2, 3}), I(3)}, {Ints({0}), I(1)}, {Ints({4, 4}), I(1)}}},
+      {"short_circuit.c", "first_above",
+       [](Args& a) {
+         Buffer<double> v(a[0]);
+         return Value::Int(c_short_circuit::first_above(v.get(), Int(a, 1), Dbl(a, 2)));
+       },
+       {{Doubles({1, 5, 9}), I(3), D(4)}, {Doubles({1, 2}), I(2), D(4)}, {Doubles({-1, NAN, 9}), I(3), D(4)},
+        {Doubles({7}), I(1), D(-1)}}},
+      {"compound_ops.c", "compound_ops",
+       [](Args& a) { return Value::Int(c_compound_ops::compound_ops(Int(a, 0), Int(a, 1))); },
+       {{I(5), I(3)}, {I(-5), I(3)}, {I(7), I(-20)}, {I(0), I(0)}, {I(-9), I(-31)}, {I(1000), I(17)}}},
+      {"ring_buffer.c", "ring_smooth",
+       [](Args& a) {
+         Buffer<double> ring(a[0]);
+         return Value::Double(c_ring_buffer::ring_smooth(ring.get(), Int(a, 1), Int(a, 2), Dbl(a, 3)));
+       },
+       {{Doubles({1, 2, 3, 4}), I(4), I(0), D(10)}, {Doubles({1, 2, 3, 4}), I(4), I(3), D(-2)},
+        {Doubles({5, 6}), I(2), I(1), D(0.5)}, {Doubles({8}), I(1), I(0), D(3)}}},
+      // break inside the switch leaves the switch only; continue goes on with the loop.
+      {"switch_in_loop.c", "run_ops",
+       [](Args& a) {
+         Buffer<int> ops(a[0]);
+         return Value::Int(c_switch_in_loop::run_ops(ops.get(), Int(a, 1)));
+       },
+       {{Ints({0, 1, 0}), I(3)}, {Ints({2, 2, 0}), I(3)}, {Ints({0, 3, 1}), I(3)}, {Ints({7, -4, 1}), I(3)},
+        {Ints({1}), I(0)}}},
+      {"compaction.c", "remove_negatives",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_compaction::remove_negatives(v.get(), Int(a, 1)));
+       },
+       {{Ints({1, -2, 3, -4, 5}), I(5)}, {Ints({-1, -1}), I(2)}, {Ints({0, 9}), I(2)}, {Ints({4, -4, 4}), I(2)}}},
+      // A general for: the step must run before each continue too.
+      {"continue_general_for.c", "skip_threes",
+       [](Args& a) { return Value::Int(c_continue_general_for::skip_threes(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(3)}, {I(10)}, {I(-4)}}},
+      {"flat_matrix.c", "transpose",
+       [](Args& a) {
+         Buffer<double> in(a[0]), out(a[1]);
+         c_flat_matrix::transpose(in.get(), out.get(), Int(a, 2), Int(a, 3));
+         return Value::Zero(Type::kNone);
+       },
+       {{Doubles({1, 2, 3, 4, 5, 6}), Doubles({0, 0, 0, 0, 0, 0}), I(2), I(3)},
+        {Doubles({1, 2, 3, 4, 5, 6}), Doubles({0, 0, 0, 0, 0, 0}), I(3), I(2)},
+        {Doubles({7, 8}), Doubles({0, 0}), I(1), I(2)}}},
+      {"checksum.c", "checksum8",
+       [](Args& a) {
+         Buffer<unsigned char> data(a[0]);
+         return Value::Int(c_checksum::checksum8(data.get(), Int(a, 1)));
+       },
+       {{Bytes({1, 2, 3}), I(3)}, {Bytes({255, 255, 255, 7}), I(4)}, {Bytes({200, 100}), I(2)}, {Bytes({9}), I(0)}}},
+      {"collatz.c", "collatz_steps", [](Args& a) { return Value::Int(c_collatz::collatz_steps(Int(a, 0))); },
+       {{I(1)}, {I(2)}, {I(3)}, {I(7)}, {I(27)}, {I(-3)}}},
+      {"quadratic.c", "quadratic",
+       [](Args& a) {
+         double root = Dbl(a, 3);
+         const int n = c_quadratic::quadratic(Dbl(a, 0), Dbl(a, 1), Dbl(a, 2), &root);
+         SetDbl(a, 3, root);
+         return Value::Int(n);
+       },
+       {{D(1), D(-3), D(2), D(0)}, {D(1), D(2), D(1), D(0)}, {D(1), D(0), D(1), D(5)}, {D(0), D(2), D(-4), D(0)},
+        {D(0), D(0), D(1), D(9)}, {D(-2), D(1), D(3), D(0)}}},
   };
 }
 
@@ -305,6 +412,7 @@ bool Agree(const Value& c, const Value& e, double tolerance) {
   if (c.IsNumber() && e.IsNumber()) {
     if (c.IsInteger() && e.IsInteger()) return c.i == e.i;
     const double x = c.AsDouble(), y = e.AsDouble();
+    if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
     return x == y || std::fabs(x - y) <= tolerance * std::max(1.0, std::max(std::fabs(x), std::fabs(y)));
   }
   if (c.type != e.type) return false;
