@@ -1,0 +1,756 @@
+// The expressions of the full translation: C operators into E's, with E's
+// precedence, E's 1-based subscripts and the kinds of values that decide
+// between integer and floating division.
+#include <algorithm>
+
+#include "engine/full/translate.h"
+
+namespace c2e::full {
+namespace {
+
+// E's levels, loosest first. Comparisons share one level below ＋ －; 且
+// binds tighter than 或.
+constexpr int kOr = 1;
+constexpr int kAnd = 2;
+constexpr int kCompare = 3;
+constexpr int kAdd = 4;
+constexpr int kMultiply = 5;
+constexpr int kNegate = 6;
+constexpr int kPrimary = 7;
+
+bool IsComparison(std::string_view op) {
+  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
+         op == ">=";
+}
+
+std::string_view EOperator(std::string_view op) {
+  if (op == "+") return " ＋ ";
+  if (op == "-") return " － ";
+  if (op == "*") return " × ";
+  if (op == "/") return " ÷ ";
+  if (op == "==") return " ＝ ";
+  if (op == "!=") return " ≠ ";
+  if (op == "<") return " ＜ ";
+  if (op == ">") return " ＞ ";
+  if (op == "<=") return " ≤ ";
+  if (op == ">=") return " ≥ ";
+  if (op == "&&") return " 且 ";
+  if (op == "||") return " 或 ";
+  return {};
+}
+
+std::string_view BitCommand(std::string_view op) {
+  if (op == "&") return "位与";
+  if (op == "|") return "位或";
+  if (op == "^") return "位异或";
+  if (op == "<<") return "左移";
+  if (op == ">>") return "右移";
+  if (op == "%") return "求余数";
+  return {};
+}
+
+bool IsAllCaps(std::string_view name) {
+  bool letter = false;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') return false;
+    if (c >= 'A' && c <= 'Z') letter = true;
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return letter;
+}
+
+ValueKind Arithmetic(ValueKind a, ValueKind b) {
+  if (a == ValueKind::kFloat || b == ValueKind::kFloat) return ValueKind::kFloat;
+  if (a == ValueKind::kInt && b == ValueKind::kInt) return ValueKind::kInt;
+  return ValueKind::kUnknown;
+}
+
+}  // namespace
+
+std::string_view Translator::Text(std::uint32_t token) const {
+  return TokenText(source_, tokens_.code[token]);
+}
+
+const Binding* Translator::BindingOf(NodeId name_expr) const {
+  const std::uint32_t b = expr_binding_[name_expr];
+  return b == kNone ? nullptr : &bindings_[b];
+}
+
+bool Translator::Fail(const char* reason, NodeId e) {
+  if (failure_.reason == nullptr) {
+    failure_.reason = reason;
+    if (e != kNone) {
+      failure_.first = tree_.exprs[e].first;
+      failure_.end = tree_.exprs[e].end;
+    }
+  }
+  return false;
+}
+
+ValueKind Translator::ScalarKind(const CType& type) const {
+  switch (type.base) {
+    case BaseType::kChar: case BaseType::kSignedChar: case BaseType::kUnsignedChar:
+    case BaseType::kShort: case BaseType::kUnsignedShort: case BaseType::kInt:
+    case BaseType::kUnsigned: case BaseType::kLongLong:
+    case BaseType::kUnsignedLongLong:
+      return ValueKind::kInt;
+    case BaseType::kFloat: case BaseType::kDouble:
+      return ValueKind::kFloat;
+    case BaseType::kBool:
+      return ValueKind::kBool;
+    case BaseType::kString:
+      return ValueKind::kText;
+    default:
+      return ValueKind::kUnknown;
+  }
+}
+
+ValueKind Translator::Kind(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kName: {
+      const Binding* b = BindingOf(id);
+      if (b == nullptr) {
+        const std::string_view name = Text(e.token);
+        if (name == "true" || name == "false" || name == "TRUE" || name == "FALSE") {
+          return ValueKind::kBool;
+        }
+        if (name == "M_PI") return ValueKind::kFloat;
+        return IsAllCaps(name) ? ValueKind::kInt : ValueKind::kUnknown;
+      }
+      if (b->text) return ValueKind::kText;
+      if (b->opaque || b->is_array || b->pointers > 0) return ValueKind::kUnknown;
+      return ScalarKind(b->type);
+    }
+    case ExprKind::kNumber: {
+      const auto n = DecimalLiteral(Text(e.token));
+      return n ? n->kind : ValueKind::kUnknown;
+    }
+    case ExprKind::kChar: return ValueKind::kInt;
+    case ExprKind::kString: return ValueKind::kText;
+    case ExprKind::kCall: {
+      const Expr& callee = tree_.exprs[e.a];
+      if (callee.kind != ExprKind::kName) return ValueKind::kUnknown;
+      const LibraryCall* call = FindLibraryCall(Text(callee.token));
+      return call != nullptr ? call->result : ValueKind::kUnknown;
+    }
+    case ExprKind::kSubscript: {
+      NodeId base = e.a;
+      while (tree_.exprs[base].kind == ExprKind::kSubscript) base = tree_.exprs[base].a;
+      const Binding* b = tree_.exprs[base].kind == ExprKind::kName ? BindingOf(base) : nullptr;
+      return b != nullptr ? ScalarKind(b->type) : ValueKind::kUnknown;
+    }
+    case ExprKind::kUnary: {
+      const std::string_view op = Text(e.token);
+      if (op == "!") return ValueKind::kBool;
+      if (op == "*") {
+        const Expr& a = tree_.exprs[e.a];
+        const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
+        return b != nullptr ? ScalarKind(b->type) : ValueKind::kUnknown;
+      }
+      if (op == "&") return ValueKind::kUnknown;
+      return Kind(e.a);
+    }
+    case ExprKind::kPostfix: return Kind(e.a);
+    case ExprKind::kBinary: {
+      const std::string_view op = Text(e.token);
+      if (IsComparison(op) || op == "&&" || op == "||") return ValueKind::kBool;
+      return Arithmetic(Kind(e.a), Kind(e.b));
+    }
+    case ExprKind::kAssign: return Kind(e.a);
+    case ExprKind::kCast:
+      return e.pointers > 0 ? ValueKind::kUnknown : ScalarKind(e.type);
+    case ExprKind::kConditional: {
+      const ValueKind b = Kind(e.b), c = Kind(e.c);
+      return b == c ? b : Arithmetic(b, c);
+    }
+    case ExprKind::kSizeof: return ValueKind::kInt;
+    default: return ValueKind::kUnknown;
+  }
+}
+
+int Translator::Precedence(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kString: {
+      // More than one piece is joined with ＋.
+      std::string probe;
+      int pieces = 0;
+      for (std::uint32_t t = e.token; t < e.token + e.count; ++t) {
+        const std::string_view text = Text(t);
+        AppendTextLiteral(text.substr(1, text.size() >= 2 ? text.size() - 2 : 0), probe, pieces);
+      }
+      return pieces > 1 ? kAdd : kPrimary;
+    }
+    case ExprKind::kUnary: {
+      const std::string_view op = Text(e.token);
+      const ExprKind a = tree_.exprs[e.a].kind;
+      if (op == "-") return a == ExprKind::kNumber || a == ExprKind::kChar ? kPrimary : kNegate;
+      if (op == "+") return Precedence(e.a);
+      if (op == "!") return Kind(e.a) == ValueKind::kBool ? kPrimary : kCompare;
+      return kPrimary;
+    }
+    case ExprKind::kBinary: {
+      const std::string_view op = Text(e.token);
+      if (op == "||") return kOr;
+      if (op == "&&") return kAnd;
+      if (IsComparison(op)) return kCompare;
+      if (op == "+" || op == "-") return kAdd;
+      if (op == "*") return kMultiply;
+      if (op == "/") {
+        return Kind(e.a) == ValueKind::kInt && Kind(e.b) == ValueKind::kInt ? kPrimary
+                                                                            : kMultiply;
+      }
+      return kPrimary;
+    }
+    case ExprKind::kCast: {
+      const ValueKind target = e.pointers > 0 ? ValueKind::kUnknown : ScalarKind(e.type);
+      if (target == ValueKind::kInt && Kind(e.a) == ValueKind::kFloat) return kPrimary;
+      if (target == ValueKind::kBool && Kind(e.a) != ValueKind::kBool) return kCompare;
+      return Precedence(e.a);
+    }
+    case ExprKind::kCall: {
+      const Expr& callee = tree_.exprs[e.a];
+      if (callee.kind == ExprKind::kName) {
+        const LibraryCall* call = FindLibraryCall(Text(callee.token));
+        if (call != nullptr && call->form == CallForm::kCeiling) return kNegate;
+      }
+      return kPrimary;
+    }
+    default:
+      return kPrimary;
+  }
+}
+
+void Translator::WriteOperand(NodeId e, int min, std::string& out) {
+  if (Precedence(e) < min) {
+    out.push_back('(');
+    Write(e, out);
+    out.push_back(')');
+  } else {
+    Write(e, out);
+  }
+}
+
+// A condition: E wants 逻辑型, so a number is compared with zero.
+void Translator::WriteBool(NodeId e, int min, std::string& out) {
+  const ValueKind kind = Kind(e);
+  if (kind == ValueKind::kBool) {
+    WriteOperand(e, min, out);
+    return;
+  }
+  if (kind == ValueKind::kText || IsPointerValue(e)) {
+    Fail("pointer test", e);
+    return;
+  }
+  const bool parens = min > kCompare;
+  if (parens) out.push_back('(');
+  WriteOperand(e, kAdd, out);
+  out.append(" ≠ 0");
+  if (parens) out.push_back(')');
+}
+
+bool Translator::IsPointerValue(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kString) return true;
+  if (e.kind != ExprKind::kName) return false;
+  const Binding* b = BindingOf(id);
+  return b != nullptr && (b->opaque || b->is_array || (b->pointers > 0 && !b->text));
+}
+
+void Translator::WriteName(const Expr& e, std::string& out) {
+  const std::uint32_t id = static_cast<std::uint32_t>(&e - tree_.exprs.data());
+  const Binding* b = BindingOf(id);
+  if (b != nullptr) {
+    if (b->opaque) {
+      Fail("pointer variable", id);
+      return;
+    }
+    out.append(b->e_name);
+    return;
+  }
+  const std::string_view name = Text(e.token);
+  if (name == "true" || name == "TRUE") {
+    out.append("真");
+  } else if (name == "false" || name == "FALSE") {
+    out.append("假");
+  } else if (name == "M_PI") {
+    out.append("#pi");
+  } else if (name == "NULL" || name == "nullptr") {
+    out.append("0");
+  } else {
+    out.append(name);
+  }
+}
+
+// e + delta, folded into a literal or a trailing literal of e where there is
+// one: (i - 1) + 1 is "i", 0 + 1 is "1", i + 1 is "i ＋ 1".
+void Translator::WriteOffset(NodeId id, long long delta, std::string& out) {
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kNumber) {
+    const auto n = DecimalLiteral(Text(e.token));
+    if (n && n->kind == ValueKind::kInt && n->text.size() < 18) {
+      out.append(std::to_string(std::stoll(n->text) + delta));
+      return;
+    }
+  }
+  if (e.kind == ExprKind::kBinary) {
+    const std::string_view op = Text(e.token);
+    const Expr& b = tree_.exprs[e.b];
+    if ((op == "+" || op == "-") && b.kind == ExprKind::kNumber && !IsPointerValue(e.a)) {
+      const auto n = DecimalLiteral(Text(b.token));
+      if (n && n->kind == ValueKind::kInt && n->text.size() < 18) {
+        const long long k = (op == "+" ? 1 : -1) * std::stoll(n->text) + delta;
+        if (k == 0) {
+          Write(e.a, out);
+        } else {
+          WriteOperand(e.a, kAdd, out);
+          out.append(k > 0 ? " ＋ " : " － ").append(std::to_string(k > 0 ? k : -k));
+        }
+        return;
+      }
+    }
+  }
+  if (delta == 0) {
+    Write(id, out);
+    return;
+  }
+  WriteOperand(id, kAdd, out);
+  out.append(delta > 0 ? " ＋ " : " － ").append(std::to_string(delta > 0 ? delta : -delta));
+}
+
+void Translator::WriteSubscript(NodeId id, std::string& out) {
+  std::vector<NodeId> indices;
+  NodeId base = id;
+  while (tree_.exprs[base].kind == ExprKind::kSubscript) {
+    indices.push_back(tree_.exprs[base].b);
+    base = tree_.exprs[base].a;
+  }
+  const Expr& b = tree_.exprs[base];
+  if (b.kind == ExprKind::kName) {
+    const Binding* binding = BindingOf(base);
+    if (binding != nullptr && binding->opaque) {
+      Fail("pointer variable", base);
+      return;
+    }
+    WriteName(b, out);
+  } else if (b.kind == ExprKind::kMember || b.kind == ExprKind::kArrow) {
+    Write(base, out);
+  } else {
+    Fail("subscript of an expression", id);
+    return;
+  }
+  for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+    if (IsPointerValue(*it)) Fail("pointer arithmetic", *it);
+    out.append(" [");
+    WriteOffset(*it, 1, out);
+    out.push_back(']');
+  }
+}
+
+void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
+  const Expr& a = tree_.exprs[e.a];
+  const std::uint32_t id = static_cast<std::uint32_t>(&e - tree_.exprs.data());
+  if (!hoist_.allowed || a.kind != ExprKind::kName || BindingOf(e.a) == nullptr ||
+      IsPointerValue(e.a) || (!prefix && !hoist_.post_allowed)) {
+    Fail(IsPointerValue(e.a) ? "pointer arithmetic" : "side effect inside an expression", id);
+    return;
+  }
+  const Binding& b = *BindingOf(e.a);
+  std::string line = b.e_name;
+  line.append(" ＝ ").append(b.e_name).append(Text(e.token) == "++" ? " ＋ 1" : " － 1");
+  (prefix ? hoist_.pre : hoist_.post).push_back(std::move(line));
+  hoist_.bindings.push_back(expr_binding_[e.a]);
+  out.append(b.e_name);
+}
+
+void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::string& out) {
+  if (const std::string_view command = BitCommand(op); !command.empty()) {
+    out.append(command).append(" (");
+    Write(a, out);
+    out.append(", ");
+    Write(b, out);
+    out.push_back(')');
+    return;
+  }
+  if (op == "&&" || op == "||") {
+    // Under 或, a 且 is parenthesised for the reader, although E would
+    // group it the same.
+    const int level = op == "&&" ? kAnd : kOr;
+    const auto operand = [&](NodeId x, int min) {
+      const Expr& ex = tree_.exprs[x];
+      const bool and_under_or = op == "||" && ex.kind == ExprKind::kBinary &&
+                                Text(ex.token) == "&&";
+      WriteBool(x, and_under_or ? kCompare : min, out);
+    };
+    operand(a, level);
+    out.append(EOperator(op));
+    operand(b, level + 1);
+    return;
+  }
+  if (op == "+" || op == "-") {
+    if (IsPointerValue(a)) Fail("pointer arithmetic", a);
+    if (IsPointerValue(b)) Fail("pointer arithmetic", b);
+  }
+  if (IsComparison(op)) {
+    if ((IsPointerValue(a) || IsPointerValue(b)) && tree_.exprs[a].kind != ExprKind::kString) {
+      Fail("pointer comparison", a);
+    }
+    WriteOperand(a, kAdd, out);
+    out.append(EOperator(op));
+    WriteOperand(b, kAdd, out);
+    return;
+  }
+  if (op == "/" && Kind(a) == ValueKind::kInt && Kind(b) == ValueKind::kInt) {
+    out.append("绝对取整 (");
+    WriteOperand(a, kMultiply, out);
+    out.append(" ÷ ");
+    WriteOperand(b, kNegate, out);
+    out.push_back(')');
+    return;
+  }
+  const std::string_view e_op = EOperator(op);
+  if (e_op.empty()) {
+    Fail("operator", a);
+    return;
+  }
+  const int level = op == "+" || op == "-" ? kAdd : kMultiply;
+  WriteOperand(a, level, out);
+  out.append(e_op);
+  WriteOperand(b, level + 1, out);
+}
+
+// A value stored into a variable of kind target: C truncates a double
+// stored into an integer, and turns a comparison into 0 or 1.
+void Translator::WriteValueFor(ValueKind target, NodeId value, std::string& out) {
+  const ValueKind kind = Kind(value);
+  if (target == ValueKind::kInt && kind == ValueKind::kFloat) {
+    out.append("绝对取整 (");
+    Write(value, out);
+    out.push_back(')');
+  } else if (target == ValueKind::kBool && kind != ValueKind::kBool) {
+    WriteBool(value, 0, out);
+  } else if (target != ValueKind::kBool && kind == ValueKind::kBool) {
+    Fail("truth value stored as a number", value);
+  } else {
+    Write(value, out);
+  }
+}
+
+void Translator::WriteCall(const Expr& e, std::string& out) {
+  const std::uint32_t id = static_cast<std::uint32_t>(&e - tree_.exprs.data());
+  const Expr& callee = tree_.exprs[e.a];
+  if (callee.kind != ExprKind::kName || BindingOf(e.a) != nullptr) {
+    Fail("call through a pointer", id);
+    return;
+  }
+  const std::string_view name = Text(callee.token);
+  const NodeId* args = tree_.lists.data() + e.list_begin;
+  const LibraryCall* call = FindLibraryCall(name);
+  if (call != nullptr && call->arguments >= 0 &&
+      static_cast<std::uint32_t>(call->arguments) != e.list_count) {
+    call = nullptr;
+  }
+  if (call == nullptr && IsOtherLibraryFunction(name)) {
+    Fail("C library call", id);
+    return;
+  }
+  const auto argument = [&](NodeId arg) {
+    const Expr& a = tree_.exprs[arg];
+    // E passes a variable to a 参考 parameter as it is.
+    if (a.kind == ExprKind::kUnary && Text(a.token) == "&") {
+      const ExprKind k = tree_.exprs[a.a].kind;
+      if (k == ExprKind::kName || k == ExprKind::kMember) {
+        Write(a.a, out);
+        return;
+      }
+      Fail("address of", arg);
+      return;
+    }
+    Write(arg, out);
+  };
+  if (call != nullptr) {
+    switch (call->form) {
+      case CallForm::kCeiling:
+        out.append("－取整 (");
+        if (Precedence(args[0]) >= kPrimary &&
+            tree_.exprs[args[0]].kind != ExprKind::kNumber) {
+          out.append("－");
+          Write(args[0], out);
+        } else {
+          out.append("－(");
+          Write(args[0], out);
+          out.push_back(')');
+        }
+        out.push_back(')');
+        return;
+      case CallForm::kRound:
+        out.append(call->e_name).append(" (");
+        Write(args[0], out);
+        out.append(", 0)");
+        return;
+      case CallForm::kRandom:
+        out.append(call->e_name).append(" (0, 32767)");
+        return;
+      case CallForm::kTextOutput: {
+        const Expr& a = tree_.exprs[args[0]];
+        for (std::uint32_t t = a.token; a.kind == ExprKind::kString && t < a.token + a.count; ++t) {
+          if (Text(t).find('%') != std::string_view::npos) {
+            Fail("formatted output", id);
+            return;
+          }
+        }
+        if (a.kind != ExprKind::kString) {
+          Fail("formatted output", id);
+          return;
+        }
+        break;
+      }
+      case CallForm::kMessageBox:
+        out.append(call->e_name).append(" (");
+        Write(args[1], out);
+        out.append(", 0, ");
+        Write(args[2], out);
+        out.append(", )");
+        return;
+      case CallForm::kPlain:
+        break;
+    }
+    out.append(call->e_name);
+  } else {
+    out.append(name);
+  }
+  out.append(" (");
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    if (i > 0) out.append(", ");
+    argument(args[i]);
+  }
+  out.push_back(')');
+}
+
+void Translator::Write(NodeId id, std::string& out) {
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kName:
+      WriteName(e, out);
+      return;
+    case ExprKind::kNumber: {
+      const auto n = DecimalLiteral(Text(e.token));
+      if (!n) {
+        Fail("number", id);
+        return;
+      }
+      out.append(n->text);
+      return;
+    }
+    case ExprKind::kChar: {
+      const auto value = CharacterValue(Text(e.token));
+      if (!value) {
+        Fail("character constant", id);
+        return;
+      }
+      out.append(std::to_string(*value));
+      return;
+    }
+    case ExprKind::kString: {
+      int pieces = 0;
+      for (std::uint32_t t = e.token; t < e.token + e.count; ++t) {
+        const std::string_view text = Text(t);
+        if (text.size() < 2 || text.back() != '"') {
+          Fail("string", id);
+          return;
+        }
+        AppendTextLiteral(text.substr(1, text.size() - 2), out, pieces);
+      }
+      if (pieces == 0) out.append("“”");
+      return;
+    }
+    case ExprKind::kCall:
+      WriteCall(e, out);
+      return;
+    case ExprKind::kSubscript:
+      WriteSubscript(id, out);
+      return;
+    case ExprKind::kMember:
+      WriteOperand(e.a, kPrimary, out);
+      out.push_back('.');
+      out.append(Text(e.token));
+      return;
+    case ExprKind::kArrow: {
+      const Expr& a = tree_.exprs[e.a];
+      const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
+      if (b == nullptr || !b->is_param) {
+        Fail("pointer dereference", id);
+        return;
+      }
+      out.append(b->e_name).push_back('.');
+      out.append(Text(e.token));
+      return;
+    }
+    case ExprKind::kUnary: {
+      const std::string_view op = Text(e.token);
+      const Expr& a = tree_.exprs[e.a];
+      if (op == "-") {
+        if (a.kind == ExprKind::kNumber || a.kind == ExprKind::kChar) {
+          out.push_back('-');
+          Write(e.a, out);
+        } else if (a.kind == ExprKind::kName || a.kind == ExprKind::kCall ||
+                   a.kind == ExprKind::kSubscript || a.kind == ExprKind::kMember) {
+          out.append("－");
+          Write(e.a, out);
+        } else {
+          out.append("－(");
+          Write(e.a, out);
+          out.push_back(')');
+        }
+      } else if (op == "+") {
+        Write(e.a, out);
+      } else if (op == "!") {
+        if (Kind(e.a) == ValueKind::kBool) {
+          out.append("取反 (");
+          Write(e.a, out);
+          out.push_back(')');
+        } else {
+          if (IsPointerValue(e.a) || Kind(e.a) == ValueKind::kText) Fail("pointer test", id);
+          WriteOperand(e.a, kAdd, out);
+          out.append(" ＝ 0");
+        }
+      } else if (op == "~") {
+        out.append("位取反 (");
+        Write(e.a, out);
+        out.push_back(')');
+      } else if (op == "*") {
+        const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
+        if (b == nullptr || !b->is_param || b->opaque) {
+          Fail(a.kind == ExprKind::kBinary ? "pointer arithmetic" : "pointer dereference", id);
+          return;
+        }
+        out.append(b->e_name);
+        if (b->subscripted) out.append(" [1]");
+      } else if (op == "&") {
+        Fail("address of", id);
+      } else {
+        WriteIncrement(e, true, out);
+      }
+      return;
+    }
+    case ExprKind::kPostfix:
+      WriteIncrement(e, false, out);
+      return;
+    case ExprKind::kBinary:
+      WriteBinary(Text(e.token), e.a, e.b, out);
+      return;
+    case ExprKind::kCast: {
+      if (e.pointers > 0 || e.type.base == BaseType::kNamed ||
+          e.type.base == BaseType::kVoid) {
+        Fail(e.pointers > 0 ? "pointer cast" : "cast", id);
+        return;
+      }
+      const ValueKind target = ScalarKind(e.type);
+      if (IsPointerValue(e.a)) {
+        Fail("pointer cast", id);
+        return;
+      }
+      if (target == ValueKind::kInt && Kind(e.a) == ValueKind::kFloat) {
+        out.append("绝对取整 (");
+        Write(e.a, out);
+        out.push_back(')');
+      } else if (target == ValueKind::kBool) {
+        WriteBool(e.a, 0, out);
+      } else {
+        Write(e.a, out);
+      }
+      return;
+    }
+    case ExprKind::kSizeof: {
+      if (e.a == kNone && e.pointers == 0) {
+        int size = 0;
+        switch (e.type.base) {
+          case BaseType::kChar: case BaseType::kSignedChar:
+          case BaseType::kUnsignedChar: case BaseType::kBool: size = 1; break;
+          case BaseType::kShort: case BaseType::kUnsignedShort: size = 2; break;
+          case BaseType::kInt: case BaseType::kUnsigned: case BaseType::kFloat: size = 4; break;
+          case BaseType::kLongLong: case BaseType::kUnsignedLongLong:
+          case BaseType::kDouble: size = 8; break;
+          default: break;
+        }
+        if (size > 0) {
+          out.append(std::to_string(size));
+          return;
+        }
+      }
+      Fail("sizeof", id);
+      return;
+    }
+    case ExprKind::kConditional:
+      Fail("conditional expression", id);
+      return;
+    case ExprKind::kAssign:
+      Fail("assignment inside an expression", id);
+      return;
+    case ExprKind::kComma:
+      Fail("comma expression", id);
+      return;
+    case ExprKind::kInitList:
+      Fail("initialiser list", id);
+      return;
+  }
+}
+
+// A right-hand side of 且 / 或 that C evaluates only when the left one
+// allows: anything that can fail or change something.
+bool Translator::NeedsShortCircuit(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kSubscript: case ExprKind::kArrow: case ExprKind::kAssign:
+    case ExprKind::kPostfix:
+      return true;
+    case ExprKind::kCall: {
+      const Expr& callee = tree_.exprs[e.a];
+      const LibraryCall* call =
+          callee.kind == ExprKind::kName ? FindLibraryCall(Text(callee.token)) : nullptr;
+      if (call == nullptr || call->result == ValueKind::kUnknown ||
+          call->form == CallForm::kRandom) {
+        return true;
+      }
+      for (std::uint32_t i = 0; i < e.list_count; ++i) {
+        if (NeedsShortCircuit(tree_.lists[e.list_begin + i])) return true;
+      }
+      return false;
+    }
+    case ExprKind::kUnary: {
+      const std::string_view op = Text(e.token);
+      if (op == "*" || op == "++" || op == "--") return true;
+      return NeedsShortCircuit(e.a);
+    }
+    case ExprKind::kBinary: {
+      const std::string_view op = Text(e.token);
+      if (op == "/" || op == "%") {
+        // Only a divisor that can be zero needs the guard.
+        const Expr& d = tree_.exprs[e.b];
+        const auto n = d.kind == ExprKind::kNumber ? DecimalLiteral(Text(d.token)) : std::nullopt;
+        if (!n || n->text == "0" || n->text == "0.0") return true;
+      }
+      return NeedsShortCircuit(e.a) || NeedsShortCircuit(e.b);
+    }
+    case ExprKind::kMember: case ExprKind::kCast:
+      return NeedsShortCircuit(e.a);
+    case ExprKind::kConditional: case ExprKind::kComma:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::size_t Translator::CountUses(NodeId id, std::uint32_t binding) const {
+  if (id == kNone) return 0;
+  const Expr& e = tree_.exprs[id];
+  std::size_t n = e.kind == ExprKind::kName && expr_binding_[id] == binding ? 1 : 0;
+  n += CountUses(e.a, binding) + CountUses(e.b, binding) + CountUses(e.c, binding);
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    n += CountUses(tree_.lists[e.list_begin + i], binding);
+  }
+  return n;
+}
+
+}  // namespace c2e::full

@@ -1,0 +1,176 @@
+#include "engine/full/lexer.h"
+
+#include <array>
+#include <cstring>
+
+namespace c2e::full {
+namespace {
+
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+
+bool IsIdentifierStart(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         c == '$' || c >= 0x80;
+}
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool IsIdentifierChar(unsigned char c) {
+  return IsIdentifierStart(c) || IsDigit(c);
+}
+
+// Longest first, so that the first match at a place is the longest one.
+constexpr std::array<std::string_view, 24> kLongPunctuators = {
+    "<<=", ">>=", "...", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=",
+    "&&", "||", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "::", "##"};
+constexpr std::string_view kShortPunctuators = "{}[]()<>;:,.?+-*/%&|^!~=#";
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view source) : source_(source) {}
+
+  Tokens Run() {
+    Tokens tokens;
+    tokens.code.reserve(source_.size() / 3 + 1);
+    while (true) {
+      SkipWhitespace();
+      if (pos_ >= source_.size()) break;
+      const std::size_t start = pos_;
+      const std::uint32_t line = line_;
+      const TokenKind kind = Scan();
+      Token token{static_cast<std::uint32_t>(start),
+                  static_cast<std::uint32_t>(pos_ - start), line, kind,
+                  line_start_};
+      line_start_ = false;
+      (kind == TokenKind::kComment ? tokens.comments : tokens.code)
+          .push_back(token);
+    }
+    tokens.code.push_back({static_cast<std::uint32_t>(source_.size()), 0,
+                           line_, TokenKind::kEnd, true});
+    return tokens;
+  }
+
+ private:
+  unsigned char At(std::size_t i) const {
+    return i < source_.size() ? static_cast<unsigned char>(source_[i]) : 0;
+  }
+
+  void NewLine() {
+    ++line_;
+    line_start_ = true;
+  }
+
+  void SkipWhitespace() {
+    while (pos_ < source_.size()) {
+      const unsigned char c = At(pos_);
+      if (c == '\n') {
+        NewLine();
+        ++pos_;
+      } else if (c == '\r') {
+        if (At(pos_ + 1) != '\n') NewLine();
+        ++pos_;
+      } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
+        ++pos_;
+      } else if (c == 0xE3 && source_.substr(pos_, 3) == kIdeographicSpace) {
+        pos_ += 3;
+      } else if (c == '\\' && (At(pos_ + 1) == '\n' || At(pos_ + 1) == '\r')) {
+        ++pos_;  // a line continuation is whitespace with its line break
+      } else {
+        return;
+      }
+    }
+  }
+
+  // Moves past the rest of the line, not past its line break.
+  void ToLineEnd() {
+    while (pos_ < source_.size() && At(pos_) != '\n' && At(pos_) != '\r') ++pos_;
+  }
+
+  TokenKind Scan() {
+    const unsigned char c = At(pos_);
+    if (c == '/' && At(pos_ + 1) == '/') {
+      ToLineEnd();
+      return TokenKind::kComment;
+    }
+    if (c == '/' && At(pos_ + 1) == '*') {
+      pos_ += 2;
+      while (pos_ < source_.size() && !(At(pos_) == '*' && At(pos_ + 1) == '/')) {
+        if (At(pos_) == '\n' || (At(pos_) == '\r' && At(pos_ + 1) != '\n')) ++line_;
+        ++pos_;
+      }
+      pos_ = pos_ < source_.size() ? pos_ + 2 : pos_;
+      return TokenKind::kComment;
+    }
+    if (c == '#' && line_start_) {
+      // Continuation lines belong to the directive.
+      while (true) {
+        ToLineEnd();
+        if (pos_ > 0 && At(pos_ - 1) == '\\' && pos_ < source_.size()) {
+          pos_ += At(pos_) == '\r' && At(pos_ + 1) == '\n' ? 2 : 1;
+          ++line_;
+          continue;
+        }
+        break;
+      }
+      return TokenKind::kPreprocessor;
+    }
+    if (IsDigit(c) || (c == '.' && IsDigit(At(pos_ + 1)))) {
+      ++pos_;
+      while (true) {
+        const unsigned char d = At(pos_);
+        if ((d == '+' || d == '-') &&
+            (At(pos_ - 1) == 'e' || At(pos_ - 1) == 'E' || At(pos_ - 1) == 'p' ||
+             At(pos_ - 1) == 'P')) {
+          ++pos_;
+        } else if (IsDigit(d) || (d < 0x80 && IsIdentifierChar(d)) || d == '.' ||
+                   d == '\'') {
+          ++pos_;
+        } else {
+          break;
+        }
+      }
+      return TokenKind::kNumber;
+    }
+    if (c == '"' || c == '\'') {
+      ++pos_;
+      while (pos_ < source_.size() && At(pos_) != c && At(pos_) != '\n' &&
+             At(pos_) != '\r') {
+        pos_ += At(pos_) == '\\' && pos_ + 1 < source_.size() &&
+                        At(pos_ + 1) != '\n' && At(pos_ + 1) != '\r'
+                    ? 2
+                    : 1;
+      }
+      if (At(pos_) == c) ++pos_;
+      return c == '"' ? TokenKind::kString : TokenKind::kChar;
+    }
+    if (IsIdentifierStart(c)) {
+      while (pos_ < source_.size() && IsIdentifierChar(At(pos_))) {
+        if (At(pos_) == 0xE3 && source_.substr(pos_, 3) == kIdeographicSpace) break;
+        ++pos_;
+      }
+      return TokenKind::kIdentifier;
+    }
+    for (std::string_view p : kLongPunctuators) {
+      if (source_.substr(pos_, p.size()) == p) {
+        pos_ += p.size();
+        return TokenKind::kPunctuator;
+      }
+    }
+    ++pos_;
+    if (kShortPunctuators.find(static_cast<char>(c)) != std::string_view::npos) {
+      return TokenKind::kPunctuator;
+    }
+    return TokenKind::kUnknown;
+  }
+
+  std::string_view source_;
+  std::size_t pos_ = 0;
+  std::uint32_t line_ = 1;
+  bool line_start_ = true;
+};
+
+}  // namespace
+
+Tokens Lex(std::string_view source) { return Lexer(source).Run(); }
+
+}  // namespace c2e::full

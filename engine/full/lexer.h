@@ -1,0 +1,55 @@
+// The lexer of the full translation: C source into tokens that keep every
+// byte. Whitespace (including the full-width space U+3000) is the only text
+// between two tokens; comments are tokens of their own, kept apart from the
+// code tokens so that the parser never sees them and the writer still can.
+//
+// Example: "a = b; // c" gives the code tokens "a", "=", "b", ";" and the
+// comment token "// c", which is marked as not first on its line.
+#ifndef C2E_ENGINE_FULL_LEXER_H_
+#define C2E_ENGINE_FULL_LEXER_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace c2e::full {
+
+enum class TokenKind : std::uint8_t {
+  kIdentifier,    // letters, digits, "_", "$" and any non-ASCII character
+  kNumber,        // a C preprocessing number: "0x1F", "1.5e-3f", "10u"
+  kString,        // "..." (an unterminated one ends at its line's end)
+  kChar,          // '...'
+  kPunctuator,    // the longest C operator or separator at that place
+  kPreprocessor,  // "#" at the start of a line, up to the line's end
+  kComment,       // "// ..." or "/* ... */"
+  kUnknown,       // any other character, e.g. "@" or a stray "\"
+  kEnd,           // after the last token; empty
+};
+
+struct Token {
+  std::uint32_t offset;  // byte offset in the source
+  std::uint32_t length;  // bytes
+  std::uint32_t line;    // 1-based source line of the first byte
+  TokenKind kind;
+  bool first_on_line;    // no token (code or comment) before it on its line
+};
+
+struct Tokens {
+  std::vector<Token> code;      // ends with one kEnd token
+  std::vector<Token> comments;  // in source order
+};
+
+// Every byte of source lies in exactly one token or is whitespace.
+// Sources of 4 GB and more are beyond the 32-bit offsets and not supported.
+// Example: Lex("x+=1").code is "x", "+=", "1", then the end token.
+[[nodiscard]] Tokens Lex(std::string_view source);
+
+// The text of a token. Example: TokenText("a = b", {4, 1, ...}) is "b".
+[[nodiscard]] inline std::string_view TokenText(std::string_view source,
+                                                const Token& token) {
+  return source.substr(token.offset, token.length);
+}
+
+}  // namespace c2e::full
+
+#endif  // C2E_ENGINE_FULL_LEXER_H_

@@ -1,0 +1,237 @@
+#include "engine/full/library.h"
+
+#include <array>
+#include <cstdint>
+
+#include "engine/diagnostics.h"
+
+namespace c2e::full {
+namespace {
+
+using enum ValueKind;
+using enum CallForm;
+
+constexpr std::array<LibraryCall, 39> kCalls = {{
+    {"sqrt", "求平方根", 1, kFloat, kPlain},
+    {"sqrtf", "求平方根", 1, kFloat, kPlain},
+    {"sin", "求正弦", 1, kFloat, kPlain},
+    {"sinf", "求正弦", 1, kFloat, kPlain},
+    {"cos", "求余弦", 1, kFloat, kPlain},
+    {"cosf", "求余弦", 1, kFloat, kPlain},
+    {"tan", "求正切", 1, kFloat, kPlain},
+    {"tanf", "求正切", 1, kFloat, kPlain},
+    {"atan", "求反正切", 1, kFloat, kPlain},
+    {"atanf", "求反正切", 1, kFloat, kPlain},
+    {"fabs", "取绝对值", 1, kFloat, kPlain},
+    {"fabsf", "取绝对值", 1, kFloat, kPlain},
+    {"abs", "取绝对值", 1, kInt, kPlain},
+    {"labs", "取绝对值", 1, kInt, kPlain},
+    {"pow", "求次方", 2, kFloat, kPlain},
+    {"powf", "求次方", 2, kFloat, kPlain},
+    {"log", "求自然对数", 1, kFloat, kPlain},
+    {"logf", "求自然对数", 1, kFloat, kPlain},
+    {"exp", "求反对数", 1, kFloat, kPlain},
+    {"expf", "求反对数", 1, kFloat, kPlain},
+    {"floor", "取整", 1, kFloat, kPlain},
+    {"floorf", "取整", 1, kFloat, kPlain},
+    {"ceil", "取整", 1, kFloat, kCeiling},
+    {"ceilf", "取整", 1, kFloat, kCeiling},
+    {"round", "四舍五入", 1, kFloat, kRound},
+    {"roundf", "四舍五入", 1, kFloat, kRound},
+    {"fmod", "求余数", 2, kFloat, kPlain},
+    {"fmodf", "求余数", 2, kFloat, kPlain},
+    {"rand", "取随机数", 0, kInt, kRandom},
+    {"srand", "置随机数种子", 1, kUnknown, kPlain},
+    {"atoi", "到整数", 1, kInt, kPlain},
+    {"atol", "到整数", 1, kInt, kPlain},
+    {"atof", "到数值", 1, kFloat, kPlain},
+    {"strlen", "取文本长度", 1, kInt, kPlain},
+    {"printf", "输出调试文本", 1, kUnknown, kTextOutput},
+    {"puts", "输出调试文本", 1, kUnknown, kPlain},
+    {"MessageBox", "信息框", 4, kInt, kMessageBox},
+    {"MessageBoxA", "信息框", 4, kInt, kMessageBox},
+    {"MessageBoxW", "信息框", 4, kInt, kMessageBox},
+}};
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// The escape at the front of text (after its backslash): its value and
+// its length. Example: "x41rest" gives 65 and 3.
+std::pair<unsigned long long, std::size_t> Escape(std::string_view text) {
+  if (text.empty()) return {'\\', 0};
+  switch (text[0]) {
+    case 'n': return {10, 1};
+    case 't': return {9, 1};
+    case 'r': return {13, 1};
+    case 'a': return {7, 1};
+    case 'b': return {8, 1};
+    case 'f': return {12, 1};
+    case 'v': return {11, 1};
+    case 'x': {
+      unsigned long long value = 0;
+      std::size_t i = 1;
+      while (i < text.size() && DigitValue(text[i]) < 16 && i < 9) {
+        value = value * 16 + static_cast<unsigned long long>(DigitValue(text[i]));
+        ++i;
+      }
+      return {value, i};
+    }
+    default:
+      if (text[0] >= '0' && text[0] <= '7') {
+        unsigned long long value = 0;
+        std::size_t i = 0;
+        while (i < text.size() && i < 3 && text[i] >= '0' && text[i] <= '7') {
+          value = value * 8 + static_cast<unsigned long long>(text[i] - '0');
+          ++i;
+        }
+        return {value, i};
+      }
+      return {static_cast<unsigned char>(text[0]), 1};
+  }
+}
+
+void Join(std::string& out, int& pieces) {
+  if (pieces++ > 0) out.append(" ＋ ");
+}
+
+}  // namespace
+
+std::optional<Number> DecimalLiteral(std::string_view literal) {
+  std::string digits;
+  digits.reserve(literal.size());
+  for (char c : literal) {
+    if (c != '\'') digits.push_back(c);
+  }
+  std::string_view text = digits;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const bool binary = text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B');
+  const bool is_float = !hex && !binary &&
+                        text.find_first_of(".eE") != std::string_view::npos;
+  if (is_float) {
+    while (!text.empty() && (text.back() == 'f' || text.back() == 'F' ||
+                             text.back() == 'l' || text.back() == 'L')) {
+      text.remove_suffix(1);
+    }
+    std::string out;
+    if (text.starts_with(".")) out.push_back('0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      const bool ok = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' ||
+                      ((c == '+' || c == '-') && i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E'));
+      if (!ok) return std::nullopt;
+      out.push_back(c);
+      // "1." and "1.e5" take a zero after the point.
+      if (c == '.' && (i + 1 == text.size() || text[i + 1] == 'e' || text[i + 1] == 'E')) {
+        out.push_back('0');
+      }
+    }
+    if (out.empty() || out.back() == 'e' || out.back() == 'E' ||
+        out.back() == '+' || out.back() == '-') {
+      return std::nullopt;
+    }
+    return Number{out, ValueKind::kFloat};
+  }
+  while (!text.empty() && (text.back() == 'u' || text.back() == 'U' ||
+                           text.back() == 'l' || text.back() == 'L')) {
+    text.remove_suffix(1);
+  }
+  int base = 10;
+  if (hex || binary) {
+    base = hex ? 16 : 2;
+    text.remove_prefix(2);
+  } else if (text.size() > 1 && text[0] == '0') {
+    base = 8;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  unsigned long long value = 0;
+  for (char c : text) {
+    const int d = DigitValue(c);
+    if (d >= base) return std::nullopt;
+    const unsigned long long next = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    if (value > (~0ull) / 16) return std::nullopt;
+    value = next;
+  }
+  if (base != 10 && value > 0x7FFFFFFFull && value <= 0xFFFFFFFFull) {
+    return Number{std::to_string(static_cast<long long>(value) - 0x100000000ll),
+                  ValueKind::kInt};
+  }
+  return Number{std::to_string(value), ValueKind::kInt};
+}
+
+std::optional<long long> CharacterValue(std::string_view literal) {
+  if (literal.size() < 3 || literal.front() != '\'' || literal.back() != '\'') {
+    return std::nullopt;
+  }
+  std::string_view body = literal.substr(1, literal.size() - 2);
+  if (body[0] == '\\') {
+    const auto [value, length] = Escape(body.substr(1));
+    if (length + 1 != body.size()) return std::nullopt;
+    return static_cast<long long>(value);
+  }
+  if (body.size() != 1) return std::nullopt;
+  return static_cast<unsigned char>(body[0]);
+}
+
+void AppendTextLiteral(std::string_view body, std::string& out, int& pieces) {
+  std::size_t i = 0;
+  bool open = false;  // inside a “…” piece
+  auto close = [&] {
+    if (open) out.append("”");
+    open = false;
+  };
+  while (i < body.size()) {
+    if (body[i] != '\\') {
+      if (!open) {
+        Join(out, pieces);
+        out.append("“");
+        open = true;
+      }
+      out.push_back(body[i++]);
+      continue;
+    }
+    const auto [value, length] = Escape(body.substr(i + 1));
+    i += 1 + length;
+    if (value == '\\' || value == '\'' || value == '?') {
+      if (!open) {
+        Join(out, pieces);
+        out.append("“");
+        open = true;
+      }
+      out.push_back(static_cast<char>(value));
+      continue;
+    }
+    close();
+    Join(out, pieces);
+    if (value == '"') {
+      out.append("#引号");
+    } else if (value == '\n' || (value == '\r' && body.substr(i).starts_with("\\n"))) {
+      if (value == '\r') i += 2;
+      out.append("#换行符");
+    } else {
+      out.append("字符 (").append(std::to_string(value)).append(")");
+    }
+  }
+  close();
+}
+
+const LibraryCall* FindLibraryCall(std::string_view c_name) {
+  for (const LibraryCall& call : kCalls) {
+    if (call.c_name == c_name) return &call;
+  }
+  return nullptr;
+}
+
+bool IsOtherLibraryFunction(std::string_view c_name) {
+  for (const DiagnosticRule& rule : kRules) {
+    if (rule.kind == PatternKind::kCall && rule.pattern == c_name) return true;
+  }
+  return c_name == "atan2f" || c_name == "memset";
+}
+
+}  // namespace c2e::full

@@ -1,0 +1,69 @@
+// What the full translation knows of C's words: literals in E's notation
+// and the library calls that have an E form.
+//
+// Example: DecimalLiteral("0x1Fu") is "31", DecimalLiteral("1.0f") is "1.0";
+// FindLibraryCall("sqrtf") names "求平方根".
+#ifndef C2E_ENGINE_FULL_LIBRARY_H_
+#define C2E_ENGINE_FULL_LIBRARY_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace c2e::full {
+
+// The kind of value a C expression has, as far as the translation needs it.
+enum class ValueKind : unsigned char { kUnknown, kInt, kFloat, kBool, kText };
+
+struct Number {
+  std::string text;  // decimal, as E writes it
+  ValueKind kind;    // kInt or kFloat
+};
+
+// A C number literal in decimal; nothing for forms E cannot take (hex
+// floats, malformed numbers). Integer suffixes and "f" are dropped; an octal
+// or binary literal is converted; a hexadecimal one above 2^31 - 1 and below
+// 2^32 keeps its 32 bits as a negative number, as E's 32-bit 整数型 does.
+// Example: DecimalLiteral("017") is "15", DecimalLiteral(".5f") is "0.5".
+[[nodiscard]] std::optional<Number> DecimalLiteral(std::string_view literal);
+
+// The value of a C character constant such as 'a' or '\n'; nothing for
+// forms with more than one character.
+// Example: CharacterValue("'\\n'") is 10.
+[[nodiscard]] std::optional<long long> CharacterValue(std::string_view literal);
+
+// One C string literal body (without its quotes) appended to out as E
+// text: “…” pieces, #引号 and #换行符 and 字符 (n) for the escapes, joined
+// with " ＋ ". pieces counts the pieces written so far (callers pass the
+// same counter for adjacent literals); "“”" is written only for an empty
+// whole. Example: "a\n" gives “a” ＋ #换行符.
+void AppendTextLiteral(std::string_view body, std::string& out, int& pieces);
+
+// How a library call is written.
+enum class CallForm : unsigned char {
+  kPlain,        // E name, the same arguments
+  kCeiling,      // －取整 (－x)
+  kRound,        // 四舍五入 (x, 0)
+  kRandom,       // 取随机数 (0, 32767)
+  kTextOutput,   // only with one argument that holds no "%"
+  kMessageBox,   // 信息框 (text, 0, caption, )
+};
+
+struct LibraryCall {
+  std::string_view c_name;
+  std::string_view e_name;
+  int arguments;       // -1: any
+  ValueKind result;    // the C result's kind
+  CallForm form;
+};
+
+// The E form of a C library function, or nullptr.
+[[nodiscard]] const LibraryCall* FindLibraryCall(std::string_view c_name);
+
+// True for a C library function that has no E form here (printf with
+// arguments aside): "atan2", "memcpy", "malloc", ...
+[[nodiscard]] bool IsOtherLibraryFunction(std::string_view c_name);
+
+}  // namespace c2e::full
+
+#endif  // C2E_ENGINE_FULL_LIBRARY_H_

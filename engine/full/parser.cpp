@@ -1,0 +1,886 @@
+#include "engine/full/parser.h"
+
+#include <array>
+#include <utility>
+
+namespace c2e::full {
+namespace {
+
+struct ParseError {
+  const char* reason;
+};
+
+struct TypeName {
+  std::string_view word;
+  BaseType type;
+};
+
+// Names of sized and platform types, each a whole base type on its own.
+constexpr std::array<TypeName, 30> kTypeNames = {{
+    {"int8_t", BaseType::kSignedChar},      {"uint8_t", BaseType::kUnsignedChar},
+    {"int16_t", BaseType::kShort},          {"uint16_t", BaseType::kUnsignedShort},
+    {"int32_t", BaseType::kInt},            {"uint32_t", BaseType::kUnsigned},
+    {"int64_t", BaseType::kLongLong},       {"uint64_t", BaseType::kUnsignedLongLong},
+    {"size_t", BaseType::kUnsigned},        {"ssize_t", BaseType::kInt},
+    {"ptrdiff_t", BaseType::kInt},          {"intptr_t", BaseType::kInt},
+    {"uintptr_t", BaseType::kUnsigned},     {"BOOL", BaseType::kInt},
+    {"BYTE", BaseType::kUnsignedChar},      {"WORD", BaseType::kUnsignedShort},
+    {"DWORD", BaseType::kUnsigned},         {"UINT", BaseType::kUnsigned},
+    {"INT", BaseType::kInt},                {"LONG", BaseType::kInt},
+    {"FLOAT", BaseType::kFloat},            {"DOUBLE", BaseType::kDouble},
+    {"bool", BaseType::kBool},              {"_Bool", BaseType::kBool},
+    {"string", BaseType::kString},          {"uint", BaseType::kUnsigned},
+    {"u8", BaseType::kUnsignedChar},        {"u16", BaseType::kUnsignedShort},
+    {"u32", BaseType::kUnsigned},           {"void", BaseType::kVoid},
+}};
+
+// Words that only modify or qualify a type.
+constexpr std::array<std::string_view, 14> kQualifiers = {
+    "const",    "volatile",  "extern",    "inline",      "register",
+    "__inline", "constexpr", "restrict",  "__restrict",  "__forceinline",
+    "typename", "mutable",   "virtual",   "static"};
+
+// Calling conventions that stand between the type and the name.
+constexpr std::array<std::string_view, 7> kConventions = {
+    "WINAPI", "CALLBACK", "__stdcall", "__cdecl", "__fastcall", "APIENTRY",
+    "__declspec"};
+
+constexpr std::array<std::string_view, 9> kKeywordTypeWords = {
+    "char", "short", "int", "long", "signed", "unsigned", "float", "double",
+    "auto"};
+
+constexpr std::array<std::string_view, 23> kStatementWords = {
+    "if",     "else",    "while",  "do",      "for",    "switch",
+    "case",   "default", "break",  "continue", "return", "goto",
+    "sizeof", "struct",  "union",  "enum",    "typedef", "new",
+    "delete", "throw",   "try",    "catch",   "operator"};
+
+template <std::size_t N>
+bool OneOf(const std::array<std::string_view, N>& words, std::string_view w) {
+  for (std::string_view x : words) {
+    if (x == w) return true;
+  }
+  return false;
+}
+
+const TypeName* FindTypeName(std::string_view word) {
+  for (const TypeName& t : kTypeNames) {
+    if (t.word == word) return &t;
+  }
+  return nullptr;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view source, const Tokens& tokens)
+      : source_(source), tokens_(tokens.code) {}
+
+  Tree Run() {
+    tree_.exprs.reserve(tokens_.size() / 2 + 16);
+    tree_.stmts.reserve(tokens_.size() / 6 + 16);
+    while (Kind() != TokenKind::kEnd) ParseTopItem();
+    return std::move(tree_);
+  }
+
+ private:
+  // --- tokens -------------------------------------------------------------
+  std::string_view Text(std::uint32_t at) const {
+    return TokenText(source_, tokens_[at]);
+  }
+  std::string_view Text() const { return Text(pos_); }
+  TokenKind Kind(std::uint32_t at) const {
+    return at < tokens_.size() ? tokens_[at].kind : TokenKind::kEnd;
+  }
+  TokenKind Kind() const { return Kind(pos_); }
+  bool Is(std::string_view text) const { return IsAt(pos_, text); }
+  bool IsAt(std::uint32_t at, std::string_view text) const {
+    const TokenKind k = Kind(at);
+    return (k == TokenKind::kPunctuator || k == TokenKind::kIdentifier) &&
+           Text(at) == text;
+  }
+  bool Accept(std::string_view text) {
+    if (!Is(text)) return false;
+    ++pos_;
+    return true;
+  }
+  void Expect(std::string_view text, const char* reason) {
+    if (!Accept(text)) throw ParseError{reason};
+  }
+  bool IsNameAt(std::uint32_t at) const {
+    return Kind(at) == TokenKind::kIdentifier &&
+           !OneOf(kStatementWords, Text(at)) && !IsTypeWord(Text(at)) &&
+           !OneOf(kQualifiers, Text(at));
+  }
+
+  struct DepthGuard {
+    explicit DepthGuard(int& depth) : depth_(depth) {
+      if (++depth_ > kMaxDepth) {
+        --depth_;
+        throw ParseError{"nested too deeply"};
+      }
+    }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    int& depth_;
+  };
+
+  NodeId AddExpr(Expr e) {
+    tree_.exprs.push_back(e);
+    return static_cast<NodeId>(tree_.exprs.size() - 1);
+  }
+  NodeId AddStmt(Stmt s) {
+    tree_.stmts.push_back(s);
+    return static_cast<NodeId>(tree_.stmts.size() - 1);
+  }
+  std::uint32_t AddList(const std::vector<NodeId>& ids) {
+    const auto begin = static_cast<std::uint32_t>(tree_.lists.size());
+    tree_.lists.insert(tree_.lists.end(), ids.begin(), ids.end());
+    return begin;
+  }
+
+  // --- top level ----------------------------------------------------------
+  void ParseTopItem() {
+    const std::uint32_t start = pos_;
+    if (Kind() == TokenKind::kPreprocessor) {
+      ++pos_;
+      tree_.items.push_back({TopKind::kOther, 0, start, pos_, "preprocessor line"});
+      return;
+    }
+    try {
+      ParseFunction();
+      return;
+    } catch (const ParseError& error) {
+      pos_ = start;
+      const bool had_body = SkipTopLevel();
+      tree_.items.push_back({TopKind::kOther, 0, start, pos_,
+                             had_body ? "function not understood"
+                                      : "outside a function"});
+    }
+  }
+
+  // Skips to after the next ";" outside brackets, or after the "}" that
+  // closes the first "{" (and a ";" right after it). True when a "{" was
+  // passed.
+  bool SkipTopLevel() {
+    const std::uint32_t start = pos_;
+    int depth = 0;
+    while (Kind() != TokenKind::kEnd) {
+      if (Is("{")) {
+        SkipBraces();
+        Accept(";");
+        return true;
+      }
+      if (Is("}") && depth == 0) {
+        if (pos_ == start) ++pos_;
+        return false;
+      }
+      if (Is("(") || Is("[")) ++depth;
+      if ((Is(")") || Is("]")) && depth > 0) --depth;
+      if (Kind() == TokenKind::kPreprocessor && pos_ != start) return false;
+      ++pos_;
+      if (depth == 0 && Text(pos_ - 1) == ";" ) return false;
+    }
+    return false;
+  }
+
+  void SkipBraces() {
+    int braces = 0;
+    while (Kind() != TokenKind::kEnd) {
+      if (Is("{")) ++braces;
+      if (Is("}") && --braces == 0) {
+        ++pos_;
+        return;
+      }
+      ++pos_;
+    }
+  }
+
+  void ParseFunction() {
+    Function f;
+    f.first = pos_;
+    f.return_type = ParseTypeSpecifiers(true);
+    while (Is("*")) {
+      ++f.return_pointers;
+      ++pos_;
+      while (Accept("const")) {
+      }
+    }
+    if (Is("&")) throw ParseError{"reference return type"};
+    while (Kind() == TokenKind::kIdentifier && OneOf(kConventions, Text())) ++pos_;
+    if (!IsNameAt(pos_)) throw ParseError{"no function name"};
+    f.name_token = pos_++;
+    while (Is("::") && IsNameAt(pos_ + 1)) {  // Class::Method keeps the method name
+      pos_ += 2;
+      f.name_token = pos_ - 1;
+    }
+    Expect("(", "no parameter list");
+    if (Is("void") && IsAt(pos_ + 1, ")")) ++pos_;
+    if (!Is(")")) {
+      while (true) {
+        if (Accept("...")) {
+          f.variadic = true;
+          break;
+        }
+        CType type = ParseTypeSpecifiers(true);
+        Declarator d = ParseDeclarator(true);
+        if (Accept("=")) d.init = ParseAssignment();
+        f.parameters.emplace_back(type, d);
+        if (!Accept(",")) break;
+      }
+    }
+    Expect(")", "parameter list not closed");
+    while (Accept("const") || Accept("noexcept") || Accept("override")) {
+    }
+    if (!Is("{")) throw ParseError{"no function body"};
+    f.body = ParseBlock();
+    f.end = pos_;
+    tree_.functions.push_back(std::move(f));
+    tree_.items.push_back({TopKind::kFunction,
+                           static_cast<std::uint32_t>(tree_.functions.size() - 1),
+                           tree_.functions.back().first, pos_, nullptr});
+  }
+
+  // --- types and declarators ---------------------------------------------
+  bool IsTypeStart(std::uint32_t at) const {
+    const std::string_view w = Text(at);
+    return Kind(at) == TokenKind::kIdentifier &&
+           (IsTypeWord(w) || OneOf(kQualifiers, w) || w == "struct" ||
+            w == "union" || w == "enum" || (w == "std" && IsAt(at + 1, "::")));
+  }
+
+  // The specifiers of a declaration: qualifiers, keywords, and at most one
+  // type name. allow_named: a leading unknown name may be the type.
+  CType ParseTypeSpecifiers(bool allow_named) {
+    CType type;
+    int longs = 0;
+    bool is_signed = false, is_unsigned = false, is_short = false,
+         is_char = false, is_int = false, is_float = false, is_double = false,
+         any = false;
+    while (Kind() == TokenKind::kIdentifier) {
+      const std::string_view w = Text();
+      if (w == "static") {
+        type.is_static = true;
+      } else if (w == "const" || w == "constexpr") {
+        type.is_const = true;
+      } else if (OneOf(kQualifiers, w)) {
+      } else if (w == "long") {
+        ++longs;
+      } else if (w == "short") {
+        is_short = true;
+      } else if (w == "signed") {
+        is_signed = true;
+      } else if (w == "unsigned") {
+        is_unsigned = true;
+      } else if (w == "char") {
+        is_char = true;
+      } else if (w == "int") {
+        is_int = true;
+      } else if (w == "float") {
+        is_float = true;
+      } else if (w == "double") {
+        is_double = true;
+      } else if (w == "auto") {
+        throw ParseError{"auto type"};
+      } else if (w == "std" && IsAt(pos_ + 1, "::") && type.base == BaseType::kNone) {
+        pos_ += 2;
+        if (Text() != "string") throw ParseError{"library type"};
+        type.base = BaseType::kString;
+      } else if ((w == "struct" || w == "union" || w == "enum") &&
+                 type.base == BaseType::kNone && Kind(pos_ + 1) == TokenKind::kIdentifier) {
+        ++pos_;
+        type.base = BaseType::kNamed;
+        type.name_token = pos_;
+      } else if (const TypeName* t = FindTypeName(w);
+                 t != nullptr && type.base == BaseType::kNone && !any) {
+        type.base = t->type;
+      } else if (allow_named && type.base == BaseType::kNone && !any &&
+                 longs == 0 && !is_signed && !is_unsigned && !is_short &&
+                 IsNameAt(pos_) && !IsAt(pos_ + 1, "(") && !IsAt(pos_ + 1, "::")) {
+        type.base = BaseType::kNamed;
+        type.name_token = pos_;
+      } else {
+        break;
+      }
+      if (w != "static" && w != "const" && !OneOf(kQualifiers, w)) any = true;
+      ++pos_;
+      if (Is("<")) throw ParseError{"template"};
+    }
+    if (type.base == BaseType::kNone) {
+      if (is_float) {
+        type.base = BaseType::kFloat;
+      } else if (is_double) {
+        type.base = BaseType::kDouble;
+      } else if (is_char) {
+        type.base = is_unsigned ? BaseType::kUnsignedChar
+                    : is_signed ? BaseType::kSignedChar
+                                : BaseType::kChar;
+      } else if (is_short) {
+        type.base = is_unsigned ? BaseType::kUnsignedShort : BaseType::kShort;
+      } else if (longs >= 2) {
+        type.base = is_unsigned ? BaseType::kUnsignedLongLong : BaseType::kLongLong;
+      } else if (is_int || is_signed || is_unsigned || longs == 1) {
+        type.base = is_unsigned ? BaseType::kUnsigned : BaseType::kInt;
+      } else if (!any) {
+        throw ParseError{"no type"};
+      }
+    } else if (longs == 1 && type.base == BaseType::kDouble) {
+      type.base = BaseType::kDouble;
+    }
+    return type;
+  }
+
+  // "*p", "&r", "a[3][4]", "(&a)[3]", "(*m)[3]"; abstract: the name may be
+  // missing (parameters, casts).
+  Declarator ParseDeclarator(bool abstract) {
+    Declarator d;
+    d.first = pos_;
+    while (true) {
+      if (Accept("*")) {
+        ++d.pointers;
+        while (Accept("const") || Accept("restrict") || Accept("__restrict")) {
+        }
+      } else if (Accept("&")) {
+        d.reference = true;
+      } else if (Is("&&")) {
+        throw ParseError{"rvalue reference"};
+      } else {
+        break;
+      }
+    }
+    while (Kind() == TokenKind::kIdentifier && OneOf(kConventions, Text())) ++pos_;
+    if (Is("(") && (IsAt(pos_ + 1, "&") || IsAt(pos_ + 1, "*"))) {
+      ++pos_;
+      if (Accept("&")) {
+        d.reference = true;
+      } else {
+        ++pos_;
+        ++d.pointers;
+      }
+      if (!IsNameAt(pos_)) throw ParseError{"declarator"};
+      d.name_token = pos_++;
+      Expect(")", "declarator");
+      if (!Is("[")) throw ParseError{"function pointer"};
+    } else if (IsNameAt(pos_)) {
+      d.name_token = pos_++;
+    } else if (!abstract) {
+      throw ParseError{"no name in declaration"};
+    }
+    if (Is("(")) throw ParseError{"function declaration"};
+    std::vector<NodeId> dims;
+    while (Accept("[")) {
+      if (Is("]")) {
+        if (!dims.empty()) throw ParseError{"empty inner dimension"};
+        d.unsized = true;
+        dims.push_back(kNone);
+      } else {
+        dims.push_back(ParseConditional());
+      }
+      Expect("]", "dimension not closed");
+    }
+    d.dims_begin = AddList(dims);
+    d.dims_count = static_cast<std::uint32_t>(dims.size());
+    d.end = pos_;
+    return d;
+  }
+
+  NodeId ParseInitializer() {
+    if (!Is("{")) return ParseAssignment();
+    DepthGuard guard(depth_);
+    Expr e{ExprKind::kInitList};
+    e.first = pos_++;
+    std::vector<NodeId> items;
+    while (!Is("}")) {
+      items.push_back(ParseInitializer());
+      if (!Accept(",")) break;
+    }
+    Expect("}", "initialiser not closed");
+    e.list_begin = AddList(items);
+    e.list_count = static_cast<std::uint32_t>(items.size());
+    e.end = pos_;
+    return AddExpr(e);
+  }
+
+  // "int a = 1, b[3];" up to and including the ";" (unless in_for_header is
+  // false... it always takes the ";").
+  NodeId ParseDeclaration() {
+    Stmt s{StmtKind::kDeclaration};
+    s.first = pos_;
+    s.type = ParseTypeSpecifiers(true);
+    std::vector<NodeId> declarators;
+    if (!Is(";")) {
+      while (true) {
+        Declarator d = ParseDeclarator(false);
+        if (Accept("=")) d.init = ParseInitializer();
+        else if (Is("(")) throw ParseError{"constructor call"};
+        d.end = pos_;
+        tree_.declarators.push_back(d);
+        declarators.push_back(static_cast<NodeId>(tree_.declarators.size() - 1));
+        if (!Accept(",")) break;
+      }
+    }
+    Expect(";", "declaration without \";\"");
+    s.list_begin = AddList(declarators);
+    s.list_count = static_cast<std::uint32_t>(declarators.size());
+    s.end = pos_;
+    return AddStmt(s);
+  }
+
+  // A declaration starts with a type word, or with a name followed by a
+  // name ("Point p"), or by "*"s or "&" and then a name and a token that
+  // can only follow a declarator ("Node *n = ...").
+  bool IsDeclarationStart() const {
+    if (IsTypeStart(pos_)) return true;
+    if (!IsNameAt(pos_)) return false;
+    std::uint32_t at = pos_ + 1;
+    if (IsNameAt(at)) return true;
+    if (!IsAt(at, "*") && !IsAt(at, "&")) return false;
+    while (IsAt(at, "*") || IsAt(at, "&")) ++at;
+    if (!IsNameAt(at)) return false;
+    return IsAt(at + 1, ";") || IsAt(at + 1, "=") || IsAt(at + 1, ",") ||
+           IsAt(at + 1, "[");
+  }
+
+  // --- statements ---------------------------------------------------------
+  NodeId ParseBlock() {
+    DepthGuard guard(depth_);
+    Stmt s{StmtKind::kBlock};
+    s.first = pos_;
+    Expect("{", "block");
+    std::vector<NodeId> items;
+    while (!Is("}") && Kind() != TokenKind::kEnd) items.push_back(ParseBlockItem());
+    Expect("}", "block not closed");
+    s.list_begin = AddList(items);
+    s.list_count = static_cast<std::uint32_t>(items.size());
+    s.end = pos_;
+    return AddStmt(s);
+  }
+
+  // A statement of a block; one that does not parse is kept as a kError
+  // over the tokens up to the next ";" or the block's "}".
+  NodeId ParseBlockItem() {
+    const std::uint32_t start = pos_;
+    try {
+      return ParseStatement();
+    } catch (const ParseError& error) {
+      pos_ = start;
+      int depth = 0, braces = 0;
+      while (Kind() != TokenKind::kEnd) {
+        if (Is("}")) {
+          if (braces == 0) break;
+          ++pos_;
+          if (--braces == 0 && depth == 0) break;
+          continue;
+        }
+        if (Is("{")) ++braces;
+        if (Is("(") || Is("[")) ++depth;
+        if ((Is(")") || Is("]")) && depth > 0) --depth;
+        ++pos_;
+        if (braces == 0 && depth == 0 && Text(pos_ - 1) == ";" &&
+            Kind(pos_ - 1) == TokenKind::kPunctuator) {
+          break;
+        }
+      }
+      if (pos_ == start) ++pos_;
+      Stmt s{StmtKind::kError};
+      s.reason = error.reason;
+      s.first = start;
+      s.end = pos_;
+      return AddStmt(s);
+    }
+  }
+
+  NodeId Simple(StmtKind kind, std::uint32_t first) {
+    Stmt s{kind};
+    s.first = first;
+    s.end = pos_;
+    return AddStmt(s);
+  }
+
+  NodeId ParseStatement() {
+    DepthGuard guard(depth_);
+    const std::uint32_t first = pos_;
+    if (Kind() == TokenKind::kPreprocessor) {
+      ++pos_;
+      return Simple(StmtKind::kPreprocessor, first);
+    }
+    if (Is("{")) return ParseBlock();
+    if (Accept(";")) return Simple(StmtKind::kEmpty, first);
+    if (Kind() == TokenKind::kIdentifier) {
+      const std::string_view w = Text();
+      if (w == "if") return ParseIf();
+      if (w == "while") return ParseWhile();
+      if (w == "do") return ParseDo();
+      if (w == "for") return ParseFor();
+      if (w == "switch") {
+        Stmt s{StmtKind::kSwitch};
+        s.first = pos_++;
+        s.expr = ParseCondition();
+        s.body = ParseStatement();
+        s.end = pos_;
+        return AddStmt(s);
+      }
+      if (w == "case") {
+        Stmt s{StmtKind::kCase};
+        s.first = pos_++;
+        s.expr = ParseConditional();
+        Expect(":", "case without \":\"");
+        s.end = pos_;
+        return AddStmt(s);
+      }
+      if (w == "default" && IsAt(pos_ + 1, ":")) {
+        pos_ += 2;
+        return Simple(StmtKind::kDefault, first);
+      }
+      if (w == "break" || w == "continue") {
+        ++pos_;
+        Expect(";", "missing \";\"");
+        return Simple(w == "break" ? StmtKind::kBreak : StmtKind::kContinue, first);
+      }
+      if (w == "return") {
+        Stmt s{StmtKind::kReturn};
+        s.first = pos_++;
+        if (!Is(";")) s.expr = ParseExpression();
+        Expect(";", "missing \";\"");
+        s.end = pos_;
+        return AddStmt(s);
+      }
+      if (w == "goto") {
+        pos_ += 2;
+        Expect(";", "missing \";\"");
+        return Simple(StmtKind::kGoto, first);
+      }
+      if (IsNameAt(pos_) && IsAt(pos_ + 1, ":")) {
+        pos_ += 2;
+        return Simple(StmtKind::kLabel, first);
+      }
+      if (w == "else") throw ParseError{"else without if"};
+      if (w == "typedef") throw ParseError{"typedef"};
+      if (IsDeclarationStart()) return ParseDeclaration();
+    }
+    Stmt s{StmtKind::kExpression};
+    s.first = pos_;
+    s.expr = ParseExpression();
+    Expect(";", "missing \";\"");
+    s.end = pos_;
+    return AddStmt(s);
+  }
+
+  NodeId ParseCondition() {
+    Expect("(", "condition without \"(\"");
+    const NodeId e = ParseExpression();
+    Expect(")", "condition not closed");
+    return e;
+  }
+
+  NodeId ParseIf() {
+    Stmt s{StmtKind::kIf};
+    s.first = pos_++;
+    s.expr = ParseCondition();
+    s.body = ParseStatement();
+    if (Accept("else")) s.other = ParseStatement();
+    s.end = pos_;
+    return AddStmt(s);
+  }
+
+  NodeId ParseWhile() {
+    Stmt s{StmtKind::kWhile};
+    s.first = pos_++;
+    s.expr = ParseCondition();
+    s.body = ParseStatement();
+    s.end = pos_;
+    return AddStmt(s);
+  }
+
+  NodeId ParseDo() {
+    Stmt s{StmtKind::kDo};
+    s.first = pos_++;
+    s.body = ParseStatement();
+    Expect("while", "do without while");
+    s.expr = ParseCondition();
+    Expect(";", "missing \";\"");
+    s.end = pos_;
+    return AddStmt(s);
+  }
+
+  NodeId ParseFor() {
+    Stmt s{StmtKind::kFor};
+    s.first = pos_++;
+    Expect("(", "for without \"(\"");
+    if (Is(";")) {
+      ++pos_;
+    } else if (IsDeclarationStart()) {
+      s.init = ParseDeclaration();
+    } else {
+      Stmt init{StmtKind::kExpression};
+      init.first = pos_;
+      init.expr = ParseExpression();
+      init.end = pos_;
+      Expect(";", "for without \";\"");
+      s.init = AddStmt(init);
+    }
+    if (!Is(";")) s.expr = ParseExpression();
+    Expect(";", "for without \";\"");
+    if (!Is(")")) s.step = ParseExpression();
+    Expect(")", "for not closed");
+    s.body = ParseStatement();
+    s.end = pos_;
+    return AddStmt(s);
+  }
+
+  // --- expressions --------------------------------------------------------
+  NodeId Binary(ExprKind kind, std::uint32_t op, NodeId a, NodeId b) {
+    Expr e{kind};
+    e.token = op;
+    e.a = a;
+    e.b = b;
+    e.first = tree_.exprs[a].first;
+    e.end = pos_;
+    return AddExpr(e);
+  }
+
+  NodeId ParseExpression() {
+    NodeId e = ParseAssignment();
+    while (Is(",")) {
+      const std::uint32_t op = pos_++;
+      e = Binary(ExprKind::kComma, op, e, ParseAssignment());
+    }
+    return e;
+  }
+
+  static bool IsAssignmentOperator(std::string_view t) {
+    return t == "=" || t == "+=" || t == "-=" || t == "*=" || t == "/=" ||
+           t == "%=" || t == "&=" || t == "|=" || t == "^=" || t == "<<=" ||
+           t == ">>=";
+  }
+
+  NodeId ParseAssignment() {
+    DepthGuard guard(depth_);
+    const NodeId lhs = ParseConditional();
+    if (Kind() == TokenKind::kPunctuator && IsAssignmentOperator(Text())) {
+      const std::uint32_t op = pos_++;
+      return Binary(ExprKind::kAssign, op, lhs, ParseAssignment());
+    }
+    return lhs;
+  }
+
+  NodeId ParseConditional() {
+    const NodeId c = ParseBinary(1);
+    if (!Is("?")) return c;
+    ++pos_;
+    Expr e{ExprKind::kConditional};
+    e.a = c;
+    e.b = ParseExpression();
+    Expect(":", "conditional without \":\"");
+    e.c = ParseAssignment();
+    e.first = tree_.exprs[c].first;
+    e.end = pos_;
+    return AddExpr(e);
+  }
+
+  static int BinaryPrecedence(std::string_view op) {
+    if (op.size() == 1) {
+      switch (op[0]) {
+        case '|': return 3;
+        case '^': return 4;
+        case '&': return 5;
+        case '<': case '>': return 7;
+        case '+': case '-': return 9;
+        case '*': case '/': case '%': return 10;
+        default: return 0;
+      }
+    }
+    if (op == "||") return 1;
+    if (op == "&&") return 2;
+    if (op == "==" || op == "!=") return 6;
+    if (op == "<=" || op == ">=") return 7;
+    if (op == "<<" || op == ">>") return 8;
+    return 0;
+  }
+
+  NodeId ParseBinary(int min_precedence) {
+    DepthGuard guard(depth_);
+    NodeId lhs = ParseUnary();
+    while (Kind() == TokenKind::kPunctuator) {
+      const int precedence = BinaryPrecedence(Text());
+      if (precedence < min_precedence || precedence == 0) break;
+      const std::uint32_t op = pos_++;
+      const NodeId rhs = ParseBinary(precedence + 1);
+      lhs = Binary(ExprKind::kBinary, op, lhs, rhs);
+    }
+    return lhs;
+  }
+
+  // "(" type ")" where the type is certain: a type word, or a name and "*"s.
+  bool IsCastStart() const {
+    if (!Is("(")) return false;
+    if (IsTypeStart(pos_ + 1)) return true;
+    if (!IsNameAt(pos_ + 1)) return false;
+    std::uint32_t at = pos_ + 2;
+    const bool stars = IsAt(at, "*");
+    while (IsAt(at, "*")) ++at;
+    if (!IsAt(at, ")")) return false;
+    if (stars) return true;
+    const TokenKind next = Kind(at + 1);
+    return next == TokenKind::kIdentifier || next == TokenKind::kNumber;
+  }
+
+  NodeId ParseUnary() {
+    DepthGuard guard(depth_);
+    const std::uint32_t first = pos_;
+    if (Kind() == TokenKind::kPunctuator) {
+      const std::string_view t = Text();
+      if (t == "-" || t == "+" || t == "!" || t == "~" || t == "*" || t == "&" ||
+          t == "++" || t == "--") {
+        ++pos_;
+        Expr e{ExprKind::kUnary};
+        e.token = first;
+        e.a = ParseUnary();
+        e.first = first;
+        e.end = pos_;
+        return AddExpr(e);
+      }
+      if (IsCastStart()) {
+        ++pos_;
+        Expr e{ExprKind::kCast};
+        e.type = ParseTypeSpecifiers(true);
+        while (Accept("*")) ++e.pointers;
+        if (Is("&")) throw ParseError{"reference cast"};
+        Expect(")", "cast not closed");
+        e.a = ParseUnary();
+        e.first = first;
+        e.end = pos_;
+        return AddExpr(e);
+      }
+    }
+    if (Is("sizeof")) {
+      ++pos_;
+      Expr e{ExprKind::kSizeof};
+      if (Is("(") && (IsTypeStart(pos_ + 1) ||
+                      (IsNameAt(pos_ + 1) && IsAt(pos_ + 2, "*")))) {
+        ++pos_;
+        e.type = ParseTypeSpecifiers(true);
+        while (Accept("*")) ++e.pointers;
+        Expect(")", "sizeof not closed");
+      } else {
+        e.a = ParseUnary();
+      }
+      e.first = first;
+      e.end = pos_;
+      return AddExpr(e);
+    }
+    return ParsePostfix();
+  }
+
+  NodeId ParsePostfix() {
+    NodeId e = ParsePrimary();
+    while (true) {
+      const std::uint32_t op = pos_;
+      if (Accept("[")) {
+        const NodeId index = ParseExpression();
+        Expect("]", "subscript not closed");
+        e = Binary(ExprKind::kSubscript, op, e, index);
+      } else if (Accept("(")) {
+        std::vector<NodeId> args;
+        if (!Is(")")) {
+          while (true) {
+            args.push_back(ParseAssignment());
+            if (!Accept(",")) break;
+          }
+        }
+        Expect(")", "call not closed");
+        Expr call{ExprKind::kCall};
+        call.token = op;
+        call.a = e;
+        call.list_begin = AddList(args);
+        call.list_count = static_cast<std::uint32_t>(args.size());
+        call.first = tree_.exprs[e].first;
+        call.end = pos_;
+        e = AddExpr(call);
+      } else if (Is(".") || Is("->")) {
+        ++pos_;
+        if (Kind() != TokenKind::kIdentifier) throw ParseError{"member name"};
+        Expr m{Text(op) == "." ? ExprKind::kMember : ExprKind::kArrow};
+        m.token = pos_++;
+        m.a = e;
+        m.first = tree_.exprs[e].first;
+        m.end = pos_;
+        e = AddExpr(m);
+      } else if (Is("++") || Is("--")) {
+        ++pos_;
+        Expr p{ExprKind::kPostfix};
+        p.token = op;
+        p.a = e;
+        p.first = tree_.exprs[e].first;
+        p.end = pos_;
+        e = AddExpr(p);
+      } else {
+        return e;
+      }
+    }
+  }
+
+  NodeId ParsePrimary() {
+    const std::uint32_t first = pos_;
+    switch (Kind()) {
+      case TokenKind::kIdentifier: {
+        if (OneOf(kStatementWords, Text()) || IsTypeWord(Text())) {
+          throw ParseError{"unexpected word"};
+        }
+        // "std::sqrt" is "sqrt".
+        while (IsAt(pos_ + 1, "::") && Kind(pos_ + 2) == TokenKind::kIdentifier) pos_ += 2;
+        Expr e{ExprKind::kName};
+        e.token = pos_++;
+        e.first = first;
+        e.end = pos_;
+        return AddExpr(e);
+      }
+      case TokenKind::kNumber:
+      case TokenKind::kChar: {
+        Expr e{Kind() == TokenKind::kNumber ? ExprKind::kNumber : ExprKind::kChar};
+        e.token = pos_++;
+        e.first = first;
+        e.end = pos_;
+        return AddExpr(e);
+      }
+      case TokenKind::kString: {
+        Expr e{ExprKind::kString};
+        e.token = pos_;
+        while (Kind() == TokenKind::kString) {
+          ++pos_;
+          ++e.count;
+        }
+        e.first = first;
+        e.end = pos_;
+        return AddExpr(e);
+      }
+      case TokenKind::kPunctuator:
+        if (Accept("(")) {
+          const NodeId e = ParseExpression();
+          Expect(")", "parenthesis not closed");
+          return e;
+        }
+        throw ParseError{"unexpected symbol"};
+      default:
+        throw ParseError{"unexpected text"};
+    }
+  }
+
+  std::string_view source_;
+  const std::vector<Token>& tokens_;
+  std::uint32_t pos_ = 0;
+  int depth_ = 0;
+  Tree tree_;
+};
+
+}  // namespace
+
+bool IsTypeWord(std::string_view word) {
+  return OneOf(kKeywordTypeWords, word) || FindTypeName(word) != nullptr;
+}
+
+Tree ParseUnit(std::string_view source, const Tokens& tokens) {
+  return Parser(source, tokens).Run();
+}
+
+}  // namespace c2e::full

@@ -1,0 +1,36 @@
+// The parser of the full translation: code tokens into a Tree, one function
+// per grammar rule, C's precedence by precedence climbing. It needs no
+// headers and no preprocessor: a name it does not know is taken as a type
+// where only a type can stand, and as a value everywhere else.
+//
+// Errors recover at the next ";" or at the "}" that closes the block: the
+// statement that failed becomes a kError statement over exactly the tokens
+// it skipped, so every code token belongs to some node or top-level item.
+// Top-level text that is no function definition becomes a TopKind::kOther
+// item. Nesting deeper than kMaxDepth is an error too, so the parser's stack
+// stays bounded whatever the input.
+//
+// Example: ParseUnit over the tokens of "int f(int a) { return a+; }" gives
+// one function whose block holds one kError statement "return a+;".
+#ifndef C2E_ENGINE_FULL_PARSER_H_
+#define C2E_ENGINE_FULL_PARSER_H_
+
+#include <string_view>
+
+#include "engine/full/lexer.h"
+#include "engine/full/tree.h"
+
+namespace c2e::full {
+
+inline constexpr int kMaxDepth = 200;
+
+// source is the text the tokens were lexed from.
+[[nodiscard]] Tree ParseUnit(std::string_view source, const Tokens& tokens);
+
+// C's word for the base type, or false: "int", "unsigned", "uint8_t", ...
+// Example: IsTypeWord("double") is true, IsTypeWord("x") is false.
+[[nodiscard]] bool IsTypeWord(std::string_view word);
+
+}  // namespace c2e::full
+
+#endif  // C2E_ENGINE_FULL_PARSER_H_

@@ -1,0 +1,1338 @@
+#include "engine/full/translate.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/full/parser.h"
+
+namespace c2e::full {
+namespace {
+
+bool IsZeroLiteral(std::string_view text) {
+  return text == "0" || text == "0.0" || text == "0.0f" || text == "0.f" ||
+         text == "0.0F" || text == "false" || text == "NULL";
+}
+
+bool SameShape(const Binding& a, const CType& type, const Declarator& d,
+               std::string_view dims, std::string_view name_a, std::string_view name_b) {
+  return a.type.base == type.base && a.type.is_static == type.is_static &&
+         a.pointers == d.pointers && a.reference == d.reference &&
+         a.is_array == (d.dims_count > 0) && a.dims == dims && name_a == name_b;
+}
+
+}  // namespace
+
+Translator::Translator(std::string_view source, const Tokens& tokens,
+                       const Tree& tree, Writer& writer)
+    : source_(source), tokens_(tokens), tree_(tree), writer_(writer),
+      expr_binding_(tree.exprs.size(), kNone),
+      declarator_binding_(tree.declarators.size(), kNone) {}
+
+// --- resolving names --------------------------------------------------------
+
+void Translator::OpenScope() { scopes_.emplace_back(); }
+
+void Translator::CloseScope() {
+  for (std::string_view name : scopes_.back()) visible_[name].pop_back();
+  scopes_.pop_back();
+}
+
+std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool is_param) {
+  if (d.name_token == kNone) return kNone;
+  const std::string_view name = Text(d.name_token);
+  std::string dims;
+  for (std::uint32_t i = 0; i < d.dims_count; ++i) {
+    if (i > 0) dims.push_back(',');
+    const NodeId dim = tree_.lists[d.dims_begin + i];
+    if (dim == kNone) {
+      // "T a[] = {...}" takes its size from the initialiser.
+      const std::size_t count =
+          d.init != kNone && tree_.exprs[d.init].kind == ExprKind::kInitList
+              ? tree_.exprs[d.init].list_count
+              : 0;
+      dims.append(std::to_string(count));
+      continue;
+    }
+    const Expr& e = tree_.exprs[dim];
+    const auto n = e.kind == ExprKind::kNumber ? DecimalLiteral(Text(e.token)) : std::nullopt;
+    dims.append(n ? std::string_view(n->text) : writer_.SourceText(e.first, e.end));
+  }
+  const std::string_view type_name =
+      type.base == BaseType::kNamed ? Text(type.name_token) : std::string_view();
+  const auto depth = static_cast<std::uint32_t>(scopes_.size());
+  auto& in_sight = visible_[name];
+  std::uint32_t reuse = kNone;
+  bool clash = !in_sight.empty();
+  if (!is_param && !in_sight.empty() && in_sight.back().second == depth) {
+    // Declared again in the same block: the same variable when it has the
+    // same shape.
+    const Binding& b = bindings_[in_sight.back().first];
+    const std::string_view b_type = b.type.base == BaseType::kNamed ? Text(b.type.name_token) : "";
+    if (!b.is_param && SameShape(b, type, d, dims, b_type, type_name)) {
+      return in_sight.back().first;
+    }
+  }
+  auto& same_name = by_name_[name];
+  if (!is_param && !clash) {
+    // A variable of an earlier block that is out of sight now: E can use the
+    // same local for both when they have the same shape.
+    for (std::uint32_t id : same_name) {
+      const Binding& b = bindings_[id];
+      const std::string_view b_type = b.type.base == BaseType::kNamed ? Text(b.type.name_token) : "";
+      if (!b.is_param && SameShape(b, type, d, dims, b_type, type_name)) {
+        reuse = id;
+        break;
+      }
+    }
+    clash = reuse == kNone && !same_name.empty();
+  }
+  if (reuse == kNone) {
+    Binding b;
+    b.e_name = std::string(name);
+    if (clash) {
+      for (int n = 2;; ++n) {
+        std::string candidate = b.e_name + "_" + std::to_string(n);
+        const bool taken = std::any_of(bindings_.begin(), bindings_.end(),
+                                       [&](const Binding& x) { return x.e_name == candidate; }) ||
+                           by_name_.count(candidate) > 0;
+        if (!taken) {
+          b.e_name = std::move(candidate);
+          break;
+        }
+      }
+    }
+    b.type = type;
+    b.pointers = d.pointers;
+    b.reference = d.reference;
+    b.is_param = is_param;
+    b.is_array = d.dims_count > 0;
+    b.dims = std::move(dims);
+    b.declared = static_cast<std::uint32_t>(bindings_.size());
+    const bool char_type = type.base == BaseType::kChar || type.base == BaseType::kSignedChar;
+    b.text = char_type && ((d.pointers == 1 && !b.is_array) ||
+                           (d.pointers == 0 && b.is_array && d.dims_count == 1 &&
+                            d.init != kNone && tree_.exprs[d.init].kind == ExprKind::kString));
+    if (b.text) {
+      b.is_array = false;
+      b.dims.clear();
+    }
+    bindings_.push_back(std::move(b));
+    reuse = static_cast<std::uint32_t>(bindings_.size() - 1);
+    same_name.push_back(reuse);
+  }
+  in_sight.emplace_back(reuse, depth);
+  scopes_.back().push_back(name);
+  return reuse;
+}
+
+void Translator::Use(NodeId name_expr, std::uint8_t use) {
+  const Expr& e = tree_.exprs[name_expr];
+  const auto it = visible_.find(Text(e.token));
+  if (it == visible_.end() || it->second.empty()) return;
+  const std::uint32_t b = it->second.back().first;
+  expr_binding_[name_expr] = b;
+  bindings_[b].uses.emplace_back(e.token, use == 0 ? kRead : use);
+}
+
+void Translator::ResolveExpr(NodeId id, std::uint8_t use) {
+  if (id == kNone) return;
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kName:
+      Use(id, use);
+      return;
+    case ExprKind::kAssign: {
+      ResolveExpr(e.b, kRead);
+      const bool plain = Text(e.token) == "=";
+      ResolveExpr(e.a, plain ? kWrite : kRead | kWrite);
+      // "i = i + 1" reads i before it writes it.
+      if (plain && tree_.exprs[e.a].kind == ExprKind::kName && expr_binding_[e.a] != kNone &&
+          CountUses(e.b, expr_binding_[e.a]) > 0) {
+        bindings_[expr_binding_[e.a]].uses.back().second = kRead | kWrite;
+      }
+      return;
+    }
+    case ExprKind::kUnary: {
+      const std::string_view op = Text(e.token);
+      const bool name = tree_.exprs[e.a].kind == ExprKind::kName;
+      if (op == "&") {
+        ResolveExpr(e.a, kRead | kWrite);
+        if (name && expr_binding_[e.a] != kNone) bindings_[expr_binding_[e.a]].address_taken = true;
+      } else if (op == "++" || op == "--") {
+        ResolveExpr(e.a, kRead | kWrite);
+      } else {
+        ResolveExpr(e.a, kRead);
+        if (op == "*" && name && expr_binding_[e.a] != kNone) {
+          bindings_[expr_binding_[e.a]].dereferenced = true;
+        }
+      }
+      return;
+    }
+    case ExprKind::kPostfix:
+      ResolveExpr(e.a, kRead | kWrite);
+      return;
+    case ExprKind::kSubscript: {
+      ResolveExpr(e.a, kRead);
+      ResolveExpr(e.b, kRead);
+      NodeId base = e.a;
+      while (tree_.exprs[base].kind == ExprKind::kSubscript) base = tree_.exprs[base].a;
+      if (tree_.exprs[base].kind == ExprKind::kName && expr_binding_[base] != kNone) {
+        bindings_[expr_binding_[base]].subscripted = true;
+      }
+      return;
+    }
+    case ExprKind::kArrow:
+      ResolveExpr(e.a, kRead);
+      if (tree_.exprs[e.a].kind == ExprKind::kName && expr_binding_[e.a] != kNone) {
+        bindings_[expr_binding_[e.a]].dereferenced = true;
+      }
+      return;
+    case ExprKind::kCall:
+      if (tree_.exprs[e.a].kind != ExprKind::kName) ResolveExpr(e.a, kRead);
+      else Use(e.a, kRead);
+      for (std::uint32_t i = 0; i < e.list_count; ++i) {
+        ResolveExpr(tree_.lists[e.list_begin + i], kRead);
+      }
+      return;
+    default:
+      ResolveExpr(e.a, kRead);
+      ResolveExpr(e.b, kRead);
+      ResolveExpr(e.c, kRead);
+      for (std::uint32_t i = 0; i < e.list_count; ++i) {
+        ResolveExpr(tree_.lists[e.list_begin + i], kRead);
+      }
+      return;
+  }
+}
+
+void Translator::ResolveStmt(NodeId id) {
+  if (id == kNone) return;
+  const Stmt& s = tree_.stmts[id];
+  switch (s.kind) {
+    case StmtKind::kBlock:
+      OpenScope();
+      for (std::uint32_t i = 0; i < s.list_count; ++i) ResolveStmt(tree_.lists[s.list_begin + i]);
+      CloseScope();
+      return;
+    case StmtKind::kDeclaration:
+      for (std::uint32_t i = 0; i < s.list_count; ++i) {
+        const NodeId d_id = tree_.lists[s.list_begin + i];
+        const Declarator& d = tree_.declarators[d_id];
+        for (std::uint32_t k = 0; k < d.dims_count; ++k) ResolveExpr(tree_.lists[d.dims_begin + k], kRead);
+        const std::uint32_t b = Declare(s.type, d, false);
+        declarator_binding_[d_id] = b;
+        if (b == kNone) continue;
+        ResolveExpr(d.init, kRead);
+        const bool reads_itself = d.init != kNone && CountUses(d.init, b) > 0;
+        bindings_[b].uses.emplace_back(d.name_token, reads_itself ? kRead | kWrite : kWrite);
+      }
+      return;
+    case StmtKind::kFor:
+      OpenScope();
+      ResolveStmt(s.init);
+      ResolveExpr(s.expr, kRead);
+      ResolveExpr(s.step, kRead);
+      ResolveStmt(s.body);
+      CloseScope();
+      return;
+    default:
+      ResolveExpr(s.expr, kRead);
+      ResolveStmt(s.body);
+      ResolveStmt(s.other);
+      return;
+  }
+}
+
+void Translator::Resolve(const Function& f) {
+  bindings_.clear();
+  visible_.clear();
+  by_name_.clear();
+  scopes_.clear();
+  OpenScope();
+  param_bindings_.clear();
+  for (const auto& [type, d] : f.parameters) {
+    const std::uint32_t b = Declare(type, d, true);
+    param_bindings_.push_back(b);
+  }
+  ResolveStmt(f.body);
+  CloseScope();
+  for (Binding& b : bindings_) {
+    if (!std::is_sorted(b.uses.begin(), b.uses.end())) std::sort(b.uses.begin(), b.uses.end());
+    if (b.text && (b.subscripted || b.dereferenced)) b.text = false;
+    if (!b.is_param && !b.text && (b.pointers > 0 || b.reference)) b.opaque = true;
+  }
+}
+
+// --- E types and the head ---------------------------------------------------
+
+std::string Translator::ETypeOf(const CType& type, std::uint8_t pointers) const {
+  switch (type.base) {
+    case BaseType::kChar: case BaseType::kUnsignedChar: return "字节型";
+    case BaseType::kSignedChar: case BaseType::kShort: return "短整数型";
+    case BaseType::kUnsignedShort: case BaseType::kInt: case BaseType::kUnsigned:
+      return "整数型";
+    case BaseType::kLongLong: case BaseType::kUnsignedLongLong: return "长整数型";
+    case BaseType::kFloat: return "小数型";
+    case BaseType::kDouble: return "双精度小数型";
+    case BaseType::kBool: return "逻辑型";
+    case BaseType::kString: return "文本型";
+    case BaseType::kNamed: return std::string(Text(type.name_token));
+    case BaseType::kVoid: return pointers > 0 ? "整数型" : "";
+    default: return "整数型";
+  }
+}
+
+std::string Translator::ETypeOf(const Binding& b) const {
+  return b.text ? "文本型" : ETypeOf(b.type, b.pointers);
+}
+
+void Translator::WriteHead(const Function& f) {
+  std::string line = ".子程序 ";
+  line.append(Text(f.name_token));
+  std::string type;
+  if (f.return_pointers > 0) {
+    const bool text = f.return_type.base == BaseType::kChar && f.return_pointers == 1;
+    type = text ? "文本型" : "";
+  } else {
+    type = ETypeOf(f.return_type, 0);
+  }
+  if (!type.empty()) line.append(", ").append(type);
+  writer_.BlockLine(line);
+  if (f.return_pointers > 0 && type.empty()) {
+    writer_.KeptText(writer_.SourceText(f.first, f.name_token), "pointer return type",
+                     writer_.Piece(f.first, f.name_token));
+  }
+  for (std::size_t i = 0; i < f.parameters.size(); ++i) {
+    const auto& [ctype, d] = f.parameters[i];
+    const std::uint32_t id = param_bindings_[i];
+    if (id == kNone) {
+      // "void" alone, or a parameter without a name.
+      if (ctype.base == BaseType::kVoid && d.pointers == 0) continue;
+      line = ".参数 参数" + std::to_string(i + 1) + ", " + ETypeOf(ctype, d.pointers);
+      writer_.BlockLine(line);
+      continue;
+    }
+    const Binding& b = bindings_[id];
+    line = ".参数 ";
+    line.append(b.e_name).append(", ").append(ETypeOf(b));
+    std::string flags;
+    if (b.is_array || (b.pointers > 0 && !b.text && b.subscripted)) {
+      flags = "参考 数组";
+    } else if (b.reference || (b.pointers > 0 && !b.text)) {
+      flags = "参考";
+    }
+    if (d.init != kNone) flags.append(flags.empty() ? "可空" : " 可空");
+    if (!flags.empty()) line.append(", ").append(flags);
+    writer_.BlockLine(line);
+  }
+  if (f.variadic) writer_.KeptText("...", "variadic parameters", "...");
+  for (const Binding& b : bindings_) {
+    if (b.is_param || b.opaque) continue;
+    line = ".局部变量 ";
+    line.append(b.e_name).append(", ").append(ETypeOf(b));
+    if (!b.dims.empty()) {
+      line.append(b.type.is_static ? ", 静态, \"" : ", , \"").append(b.dims).append("\"");
+    } else if (b.type.is_static) {
+      line.append(", 静态");
+    }
+    writer_.BlockLine(line);
+  }
+}
+
+// --- statements -------------------------------------------------------------
+
+void Translator::Keep(const Stmt& s, std::string_view reason, std::string_view piece) {
+  writer_.Kept(s.first, s.end, reason,
+               piece.empty() ? writer_.Piece(s.first, s.end) : piece);
+  failure_ = {};
+}
+
+void Translator::AccountHeader(const Stmt& s) {
+  switch (s.kind) {
+    case StmtKind::kIf:
+      writer_.Account(s.first, tree_.stmts[s.body].first);
+      if (s.other != kNone) writer_.Account(tree_.stmts[s.body].end, tree_.stmts[s.other].first);
+      return;
+    case StmtKind::kDo:
+      writer_.Account(s.first, s.first + 1);
+      writer_.Account(tree_.stmts[s.body].end, s.end);
+      return;
+    case StmtKind::kWhile: case StmtKind::kFor: case StmtKind::kSwitch:
+      writer_.Account(s.first, tree_.stmts[s.body].first);
+      return;
+    default:
+      writer_.Account(s.first, s.end);
+      return;
+  }
+}
+
+void Translator::EmitInBlock(const Emit& emit) {
+  writer_.Indent();
+  const std::size_t before = writer_.LineCount();
+  emit();
+  if (writer_.LineCount() == before) writer_.EmptyLine();
+  writer_.Dedent();
+}
+
+void Translator::EmitBody(NodeId id) {
+  EmitInBlock([&] { EmitStmt(id); });
+}
+
+bool Translator::EmitLines(const std::vector<std::string>& lines, std::uint32_t end_token) {
+  for (const std::string& line : lines) writer_.Line(line, end_token);
+  return true;
+}
+
+void Translator::EmitStmt(NodeId id) {
+  const Stmt& s = tree_.stmts[id];
+  writer_.CommentsBefore(s.first);
+  switch (s.kind) {
+    case StmtKind::kEmpty:
+      writer_.Account(s.first, s.end);
+      return;
+    case StmtKind::kBlock:
+      writer_.Account(s.first, s.first + 1);
+      writer_.Account(s.end - 1, s.end);
+      for (std::uint32_t i = 0; i < s.list_count; ++i) EmitStmt(tree_.lists[s.list_begin + i]);
+      writer_.CommentsBefore(s.end - 1);
+      return;
+    case StmtKind::kPreprocessor:
+      Keep(s, "preprocessor line", {});
+      return;
+    case StmtKind::kGoto:
+      Keep(s, "goto", {});
+      return;
+    case StmtKind::kLabel:
+      Keep(s, "label", {});
+      return;
+    case StmtKind::kError:
+      Keep(s, s.reason != nullptr ? s.reason : "not understood", {});
+      return;
+    case StmtKind::kCase: case StmtKind::kDefault:
+      Keep(s, "case outside a switch", {});
+      return;
+    case StmtKind::kBreak:
+      if (contexts_.empty() || !contexts_.back().is_loop) {
+        Keep(s, contexts_.empty() ? "break outside a loop" : "break inside a case block", {});
+        return;
+      }
+      writer_.Account(s.first, s.end);
+      writer_.Line("跳出循环 ()", s.end);
+      return;
+    case StmtKind::kContinue: {
+      auto loop = std::find_if(contexts_.rbegin(), contexts_.rend(),
+                               [](const Context& c) { return c.is_loop; });
+      if (loop == contexts_.rend()) {
+        Keep(s, "continue outside a loop", {});
+        return;
+      }
+      std::vector<std::string> step;
+      if (loop->step != kNone && !TranslateSimple(loop->step, step)) {
+        Keep(s, "loop step", {});
+        return;
+      }
+      writer_.Account(s.first, s.end);
+      EmitLines(step, s.end);
+      writer_.Line("到循环尾 ()", s.end);
+      return;
+    }
+    default:
+      if (!EmitStmtOrFail(id)) {
+        // Kept; EmitStmtOrFail wrote it.
+      }
+      return;
+  }
+}
+
+bool Translator::EmitStmtOrFail(NodeId id) {
+  const Stmt& s = tree_.stmts[id];
+  const Writer::Mark mark = writer_.Save();
+  failure_ = {};
+  hoist_ = {};
+  bool ok = false;
+  switch (s.kind) {
+    case StmtKind::kExpression:
+      ok = EmitExpressionStatement(s.expr, s.end);
+      break;
+    case StmtKind::kDeclaration:
+      ok = EmitDeclaration(s);
+      break;
+    case StmtKind::kIf:
+      ok = EmitIfStatement(s);
+      break;
+    case StmtKind::kWhile:
+      ok = EmitWhile(s);
+      break;
+    case StmtKind::kDo:
+      ok = EmitDo(s);
+      break;
+    case StmtKind::kFor:
+      ok = EmitFor(s);
+      break;
+    case StmtKind::kSwitch:
+      ok = EmitSwitch(s);
+      break;
+    case StmtKind::kReturn:
+      ok = EmitReturn(s);
+      break;
+    default:
+      break;
+  }
+  hoist_ = {};
+  if (ok && !Failed()) {
+    AccountHeader(s);
+    return true;
+  }
+  const Failure failure = failure_;
+  writer_.Restore(mark);
+  Keep(s, failure.reason != nullptr ? failure.reason : "not translated",
+       failure.end > failure.first ? writer_.Piece(failure.first, failure.end)
+                                   : std::string_view());
+  return false;
+}
+
+// The lines of one statement whose increments ("a[i++] = x") become lines
+// of their own before or after it, which is the same only when the
+// variable is used once in the statement.
+bool Translator::FinishHoist(std::initializer_list<NodeId> exprs, std::string line,
+                             std::vector<std::string>& lines) {
+  for (std::uint32_t b : hoist_.bindings) {
+    std::size_t uses = 0;
+    for (NodeId e : exprs) uses += CountUses(e, b);
+    if (uses != 1) return Fail("order of side effects", *exprs.begin());
+  }
+  if (Failed()) return false;
+  lines.insert(lines.end(), hoist_.pre.begin(), hoist_.pre.end());
+  if (!line.empty()) lines.push_back(std::move(line));
+  lines.insert(lines.end(), hoist_.post.begin(), hoist_.post.end());
+  hoist_ = {};
+  return true;
+}
+
+bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind target,
+                             std::string_view op, NodeId rhs,
+                             std::vector<std::string>& lines) {
+  hoist_ = {};
+  hoist_.allowed = hoist_.post_allowed = true;
+  std::string line;
+  if (lhs != kNone) {
+    const Expr& l = tree_.exprs[lhs];
+    const bool lvalue = l.kind == ExprKind::kSubscript || l.kind == ExprKind::kMember ||
+                        l.kind == ExprKind::kArrow ||
+                        (l.kind == ExprKind::kUnary && Text(l.token) == "*") ||
+                        l.kind == ExprKind::kName;
+    if (!lvalue) return Fail("assignment target", lhs);
+    if (IsPointerValue(lhs)) return Fail("pointer assignment", lhs);
+    Write(lhs, line);
+  } else {
+    line.append(lhs_text);
+  }
+  line.append(" ＝ ");
+  if (op == "=") {
+    WriteValueFor(target, rhs, line);
+  } else {
+    const std::string_view bare = op.substr(0, op.size() - 1);
+    const ValueKind result = bare == "/" || bare == "*" || bare == "+" || bare == "-"
+                                 ? (Kind(lhs) == ValueKind::kFloat || Kind(rhs) == ValueKind::kFloat
+                                        ? ValueKind::kFloat
+                                        : Kind(rhs))
+                                 : ValueKind::kInt;
+    const bool truncate = target == ValueKind::kInt && result == ValueKind::kFloat;
+    if (truncate) line.append("绝对取整 (");
+    WriteBinary(bare, lhs, rhs, line);
+    if (truncate) line.push_back(')');
+  }
+  return FinishHoist({lhs, rhs}, std::move(line), lines);
+}
+
+bool Translator::EmitAssign(NodeId lhs, std::string_view lhs_text, ValueKind target,
+                            std::string_view op, NodeId rhs, std::uint32_t end_token) {
+  const Expr& r = tree_.exprs[rhs];
+  if (op == "=") {
+    const auto assign_to = [&](NodeId value) {
+      return [this, lhs, lhs_text, target, value, end_token] {
+        if (!EmitAssign(lhs, lhs_text, target, "=", value, end_token)) Fail("assignment", value);
+      };
+    };
+    if (r.kind == ExprKind::kConditional) {
+      const Emit then = assign_to(r.b), otherwise = assign_to(r.c);
+      return EmitIf(r.a, then, &otherwise);
+    }
+    if (r.kind == ExprKind::kAssign && Text(r.token) == "=") {
+      if (!EmitAssign(r.a, {}, Kind(r.a), "=", r.b, end_token)) return false;
+      return EmitAssign(lhs, lhs_text, target, "=", r.a, end_token);
+    }
+    const ValueKind kind = Kind(rhs);
+    if (kind == ValueKind::kBool && (target != ValueKind::kBool || NeedsSplit(rhs))) {
+      // C stores a comparison as 0 or 1.
+      const bool as_bool = target == ValueKind::kBool;
+      std::string name;
+      if (lhs != kNone) {
+        Write(lhs, name);
+      } else {
+        name = lhs_text;
+      }
+      const Emit then = [this, name, as_bool, end_token] {
+        writer_.Line(name + (as_bool ? " ＝ 真" : " ＝ 1"), end_token);
+      };
+      const Emit otherwise = [this, name, as_bool, end_token] {
+        writer_.Line(name + (as_bool ? " ＝ 假" : " ＝ 0"), end_token);
+      };
+      return EmitIf(rhs, then, &otherwise);
+    }
+  }
+  std::vector<std::string> lines;
+  if (!AssignLines(lhs, lhs_text, target, op, rhs, lines)) return false;
+  return EmitLines(lines, end_token);
+}
+
+bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kComma:
+      return TranslateSimple(e.a, lines) && TranslateSimple(e.b, lines);
+    case ExprKind::kAssign: {
+      const ExprKind r = tree_.exprs[e.b].kind;
+      if (r == ExprKind::kConditional || r == ExprKind::kAssign) {
+        return Fail("assignment inside an expression", e.b);
+      }
+      if (Kind(e.b) == ValueKind::kBool && Kind(e.a) != ValueKind::kBool) {
+        return Fail("truth value stored as a number", e.b);
+      }
+      return AssignLines(e.a, {}, Kind(e.a), Text(e.token), e.b, lines);
+    }
+    case ExprKind::kUnary: case ExprKind::kPostfix: {
+      const std::string_view op = Text(e.token);
+      if (op != "++" && op != "--") break;
+      if (IsPointerValue(e.a)) return Fail("pointer arithmetic", id);
+      hoist_ = {};
+      hoist_.allowed = hoist_.post_allowed = true;
+      std::string target;
+      Write(e.a, target);
+      std::string line = target + " ＝ " + target + (op == "++" ? " ＋ 1" : " － 1");
+      // "a[i++]++" would need i twice.
+      if (!hoist_.bindings.empty()) return Fail("order of side effects", id);
+      return FinishHoist({e.a}, std::move(line), lines);
+    }
+    case ExprKind::kCall: {
+      const Expr& callee = tree_.exprs[e.a];
+      if (callee.kind == ExprKind::kName && BindingOf(e.a) == nullptr) {
+        const std::string_view name = Text(callee.token);
+        const bool caps = std::none_of(name.begin(), name.end(), [](char c) {
+          return c >= 'a' && c <= 'z';
+        }) && name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
+        if (caps && FindLibraryCall(name) == nullptr) return Fail("macro used as a statement", id);
+      }
+      hoist_ = {};
+      hoist_.allowed = hoist_.post_allowed = true;
+      std::string line;
+      Write(id, line);
+      return FinishHoist({id}, std::move(line), lines);
+    }
+    case ExprKind::kCast:
+      if (e.type.base == BaseType::kVoid && e.pointers == 0) return true;  // "(void)x;"
+      break;
+    default:
+      break;
+  }
+  return Fail("expression without effect", id);
+}
+
+bool Translator::EmitExpressionStatement(NodeId expr, std::uint32_t end_token) {
+  const Expr& e = tree_.exprs[expr];
+  if (e.kind == ExprKind::kConditional) {
+    const Emit then = [this, &e, end_token] {
+      if (!EmitExpressionStatement(e.b, end_token)) Fail("conditional expression", e.b);
+    };
+    const Emit otherwise = [this, &e, end_token] {
+      if (!EmitExpressionStatement(e.c, end_token)) Fail("conditional expression", e.c);
+    };
+    return EmitIf(e.a, then, &otherwise);
+  }
+  if (e.kind == ExprKind::kAssign && Text(e.token) == "=") {
+    return EmitAssign(e.a, {}, Kind(e.a), "=", e.b, end_token);
+  }
+  if (e.kind == ExprKind::kComma) {
+    return EmitExpressionStatement(e.a, end_token) && EmitExpressionStatement(e.b, end_token);
+  }
+  std::vector<std::string> lines;
+  return TranslateSimple(expr, lines) && EmitLines(lines, end_token);
+}
+
+bool Translator::EmitDeclaration(const Stmt& s) {
+  for (std::uint32_t i = 0; i < s.list_count; ++i) {
+    const NodeId d_id = tree_.lists[s.list_begin + i];
+    const Declarator& d = tree_.declarators[d_id];
+    const std::uint32_t b_id = declarator_binding_[d_id];
+    if (b_id == kNone) continue;
+    const Binding& b = bindings_[b_id];
+    if (b.opaque) return Fail("pointer variable", kNone);
+    if (d.init == kNone) continue;
+    const Expr& init = tree_.exprs[d.init];
+    if (s.type.is_static) {
+      if (init.kind == ExprKind::kNumber && IsZeroLiteral(Text(init.token))) continue;
+      if (init.kind == ExprKind::kName && IsZeroLiteral(Text(init.token))) continue;
+      return Fail("static initialiser", d.init);
+    }
+    const ValueKind kind = b.text ? ValueKind::kText : ScalarKind(b.type);
+    if (init.kind != ExprKind::kInitList) {
+      if (b.is_array) return Fail("array initialiser", d.init);
+      if (!EmitAssign(kNone, b.e_name, kind, "=", d.init, d.end)) return false;
+      continue;
+    }
+    if (!b.is_array) return Fail("initialiser list", d.init);
+    // Element by element, the index path growing with the nesting.
+    std::vector<long long> path;
+    std::size_t written = 0;
+    const std::function<bool(NodeId)> elements = [&](NodeId list) -> bool {
+      const Expr& l = tree_.exprs[list];
+      if (path.size() >= d.dims_count) return Fail("initialiser list", list);
+      path.push_back(1);
+      for (std::uint32_t k = 0; k < l.list_count; ++k, ++path.back()) {
+        const NodeId item = tree_.lists[l.list_begin + k];
+        if (tree_.exprs[item].kind == ExprKind::kInitList) {
+          if (!elements(item)) return false;
+          continue;
+        }
+        std::string target = b.e_name;
+        for (long long index : path) target.append(" [").append(std::to_string(index)).append("]");
+        // Flat lists fill the last dimension first, as C does for one
+        // dimension; nested lists for more.
+        if (path.size() != d.dims_count) return Fail("initialiser list", item);
+        if (!EmitAssign(kNone, target, kind, "=", item, d.end)) return false;
+        ++written;
+      }
+      path.pop_back();
+      return true;
+    };
+    if (!elements(d.init)) return false;
+    // Elements without a value are zero in C; E's locals are zero only on
+    // entry, so inside a loop the rest is not written.
+    if (!loop_spans_.empty()) {
+      long long total = 1;
+      bool known = true;
+      for (std::uint32_t k = 0; k < d.dims_count; ++k) {
+        const NodeId dim = tree_.lists[d.dims_begin + k];
+        const Expr* e = dim == kNone ? nullptr : &tree_.exprs[dim];
+        const auto n = e != nullptr && e->kind == ExprKind::kNumber ? DecimalLiteral(Text(e->token))
+                                                                   : std::nullopt;
+        if (dim == kNone && k == 0) {
+          total *= static_cast<long long>(init.list_count);
+        } else if (n && n->kind == ValueKind::kInt && n->text.size() < 10) {
+          total *= std::stoll(n->text);
+        } else {
+          known = false;
+        }
+      }
+      if (!known || static_cast<long long>(written) < total) {
+        return Fail("partial array initialiser in a loop", d.init);
+      }
+    }
+  }
+  return true;
+}
+
+bool Translator::HasHiddenShortCircuit(NodeId id) const {
+  if (id == kNone) return false;
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kBinary) {
+    const std::string_view op = Text(e.token);
+    if ((op == "&&" || op == "||") && NeedsShortCircuit(e.b)) return true;
+  }
+  if (HasHiddenShortCircuit(e.a) || HasHiddenShortCircuit(e.b) || HasHiddenShortCircuit(e.c)) {
+    return true;
+  }
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    if (HasHiddenShortCircuit(tree_.lists[e.list_begin + i])) return true;
+  }
+  return false;
+}
+
+// True when the condition's top-level 且 / 或 must become nested blocks.
+bool Translator::NeedsSplit(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  if (e.kind != ExprKind::kBinary) return false;
+  const std::string_view op = Text(e.token);
+  if (op != "&&" && op != "||") return false;
+  return NeedsShortCircuit(e.b) || NeedsSplit(e.a) || NeedsSplit(e.b);
+}
+
+// Every part of a condition translates, with no side effect and no
+// short-circuit hidden below the parts EmitIf splits.
+bool Translator::CheckCondition(NodeId id) {
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kBinary && (Text(e.token) == "&&" || Text(e.token) == "||")) {
+    return CheckCondition(e.a) && CheckCondition(e.b);
+  }
+  if (HasHiddenShortCircuit(id)) return Fail("condition needs short-circuit", id);
+  hoist_ = {};
+  std::string probe;
+  WriteBool(id, 0, probe);
+  if (Failed() && std::string_view(failure_.reason) == "side effect inside an expression") {
+    failure_.reason = "side effect in a condition";
+  }
+  return !Failed();
+}
+
+bool Translator::EmitIf(NodeId cond, const Emit& then, const Emit* otherwise) {
+  if (!CheckCondition(cond)) return false;
+  EmitIfSplit(cond, then, otherwise);
+  return !Failed();
+}
+
+void Translator::EmitIfSplit(NodeId cond, const Emit& then, const Emit* otherwise) {
+  const Expr& e = tree_.exprs[cond];
+  if (e.kind == ExprKind::kBinary && NeedsSplit(cond)) {
+    const NodeId a = e.a, b = e.b;
+    if (Text(e.token) == "&&") {
+      const Emit inner = [&] { EmitIfSplit(b, then, otherwise); };
+      EmitIfSplit(a, inner, otherwise);
+    } else {
+      const Emit inner = [&] { EmitIfSplit(b, then, otherwise); };
+      EmitIfSplit(a, then, &inner);
+    }
+    return;
+  }
+  std::string line = otherwise != nullptr ? ".如果 (" : ".如果真 (";
+  WriteBool(cond, 0, line);
+  line.push_back(')');
+  writer_.BlockLine(line);
+  EmitInBlock(then);
+  if (otherwise != nullptr) {
+    writer_.BlockLine(".否则");
+    EmitInBlock(*otherwise);
+    writer_.BlockLine(".如果结束");
+  } else {
+    writer_.BlockLine(".如果真结束");
+  }
+}
+
+bool Translator::EmitIfStatement(const Stmt& s) {
+  // An else-if chain of two or more conditions is one .判断开始 block,
+  // unless a condition needs nested blocks of its own.
+  std::vector<const Stmt*> chain{&s};
+  while (chain.back()->other != kNone && tree_.stmts[chain.back()->other].kind == StmtKind::kIf) {
+    chain.push_back(&tree_.stmts[chain.back()->other]);
+  }
+  const bool judge = chain.size() >= 2 && std::none_of(chain.begin(), chain.end(), [&](const Stmt* c) {
+    return NeedsSplit(c->expr);
+  });
+  if (!judge) {
+    const Emit then = [&] { EmitStmt(s.body); };
+    if (s.other == kNone) return EmitIf(s.expr, then, nullptr);
+    const Emit otherwise = [&] { EmitStmt(s.other); };
+    return EmitIf(s.expr, then, &otherwise);
+  }
+  std::vector<std::string> conditions;
+  for (const Stmt* c : chain) {
+    if (!CheckCondition(c->expr)) return false;
+    std::string text;
+    WriteBool(c->expr, 0, text);
+    conditions.push_back(std::move(text));
+  }
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    writer_.BlockLine((i == 0 ? ".判断开始 (" : ".判断 (") + conditions[i] + ")");
+    EmitBody(chain[i]->body);
+    if (i > 0) AccountHeader(*chain[i]);
+  }
+  writer_.BlockLine(".默认");
+  if (chain.back()->other != kNone) {
+    EmitBody(chain.back()->other);
+  } else {
+    EmitInBlock([] {});
+  }
+  writer_.BlockLine(".判断结束");
+  return true;
+}
+
+// The loop head and tail around the body; a 且 whose right side C would
+// not evaluate becomes a 跳出循环 () at the top of the body.
+bool Translator::EmitLoopHead(NodeId cond, std::string_view head, std::string_view tail,
+                              NodeId step, NodeId body) {
+  std::vector<NodeId> parts;
+  if (cond != kNone) {
+    std::vector<NodeId> pending{cond};
+    while (!pending.empty()) {
+      const NodeId p = pending.back();
+      pending.pop_back();
+      const Expr& e = tree_.exprs[p];
+      if (e.kind == ExprKind::kBinary && Text(e.token) == "&&" && NeedsSplit(p)) {
+        pending.push_back(e.b);
+        pending.push_back(e.a);
+      } else {
+        parts.push_back(p);
+      }
+    }
+  }
+  std::size_t first_guard = 1;
+  while (first_guard < parts.size() && !NeedsShortCircuit(parts[first_guard])) ++first_guard;
+  std::vector<std::string> texts;
+  for (NodeId p : parts) {
+    if (NeedsSplit(p)) return Fail("condition needs short-circuit", p);
+    if (!CheckCondition(p)) return false;
+  }
+  std::string line(head);
+  if (parts.empty()) {
+    line.append("真");
+  } else if (const Expr& c = tree_.exprs[parts[0]];
+             parts.size() == 1 && c.kind == ExprKind::kNumber && Text(c.token) != "0") {
+    line.append("真");
+  } else {
+    for (std::size_t i = 0; i < first_guard; ++i) {
+      if (i > 0) line.append(" 且 ");
+      WriteBool(parts[i], first_guard > 1 ? 3 : 0, line);
+    }
+  }
+  line.push_back(')');
+  writer_.BlockLine(line);
+  contexts_.push_back({true, step});
+  loop_spans_.emplace_back(tree_.stmts[body].first, tree_.stmts[body].end);
+  EmitInBlock([&] {
+    for (std::size_t i = first_guard; i < parts.size(); ++i) {
+      std::string guard = ".如果真 (";
+      if (Kind(parts[i]) == ValueKind::kBool) {
+        guard.append("取反 (");
+        Write(parts[i], guard);
+        guard.push_back(')');
+      } else {
+        WriteOperand(parts[i], 4, guard);
+        guard.append(" ＝ 0");
+      }
+      guard.push_back(')');
+      writer_.BlockLine(guard);
+      writer_.Indent();
+      writer_.BlockLine("跳出循环 ()");
+      writer_.Dedent();
+      writer_.BlockLine(".如果真结束");
+    }
+    EmitStmt(body);
+    if (step != kNone) {
+      std::vector<std::string> lines;
+      if (TranslateSimple(step, lines)) EmitLines(lines, tree_.stmts[body].end);
+    }
+  });
+  loop_spans_.pop_back();
+  contexts_.pop_back();
+  writer_.BlockLine(tail);
+  return !Failed();
+}
+
+bool Translator::EmitWhile(const Stmt& s) {
+  return EmitLoopHead(s.expr, ".判断循环首 (", ".判断循环尾 ()", kNone, s.body);
+}
+
+bool Translator::EmitDo(const Stmt& s) {
+  if (NeedsSplit(s.expr)) return Fail("condition needs short-circuit", s.expr);
+  if (!CheckCondition(s.expr)) return false;
+  writer_.BlockLine(".循环判断首 ()");
+  contexts_.push_back({true, kNone});
+  loop_spans_.emplace_back(s.first, s.end);
+  EmitBody(s.body);
+  loop_spans_.pop_back();
+  contexts_.pop_back();
+  std::string line = ".循环判断尾 (";
+  WriteBool(s.expr, 0, line);
+  line.push_back(')');
+  writer_.BlockLine(line);
+  return !Failed();
+}
+
+bool Translator::EmitFor(const Stmt& s) {
+  if (EmitCountingLoop(s)) return true;
+  failure_ = {};
+  if (s.step != kNone) {
+    std::vector<std::string> probe;
+    if (!TranslateSimple(s.step, probe)) return false;
+  }
+  if (s.init != kNone) {
+    const Stmt& init = tree_.stmts[s.init];
+    writer_.CommentsBefore(init.first);
+    const bool ok = init.kind == StmtKind::kDeclaration
+                        ? EmitDeclaration(init)
+                        : EmitExpressionStatement(init.expr, init.end);
+    if (!ok) return false;
+    writer_.Account(init.first, init.end);
+  }
+  return EmitLoopHead(s.expr, ".判断循环首 (", ".判断循环尾 ()", s.step, s.body);
+}
+
+bool Translator::WrittenIn(const Binding& b, std::uint32_t first, std::uint32_t end) const {
+  auto it = std::lower_bound(b.uses.begin(), b.uses.end(), std::make_pair(first, std::uint8_t{0}));
+  for (; it != b.uses.end() && it->first < end; ++it) {
+    if (it->second & kWrite) return true;
+  }
+  return false;
+}
+
+bool Translator::IsStableBound(NodeId id, std::uint32_t first, std::uint32_t end) const {
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kNumber: {
+      const auto n = DecimalLiteral(Text(e.token));
+      return n && n->kind == ValueKind::kInt;
+    }
+    case ExprKind::kChar:
+      return true;
+    case ExprKind::kName: {
+      const Binding* b = BindingOf(id);
+      if (b == nullptr) return Kind(id) == ValueKind::kInt;  // a macro constant
+      return Kind(id) == ValueKind::kInt && !b->address_taken && !WrittenIn(*b, first, end);
+    }
+    case ExprKind::kUnary:
+      return Text(e.token) == "-" && IsStableBound(e.a, first, end);
+    case ExprKind::kBinary: {
+      const std::string_view op = Text(e.token);
+      return (op == "+" || op == "-" || op == "*") && IsStableBound(e.a, first, end) &&
+             IsStableBound(e.b, first, end);
+    }
+    default:
+      return false;
+  }
+}
+
+// Whether the value the counter has after the loop can be read: the next
+// use after the loop, and the first use in every enclosing loop before
+// this one (its next round), must be a plain write, or there must be none.
+bool Translator::UsedAfterLoop(const Binding& b, const Stmt& loop) const {
+  const auto first_use = [&](std::uint32_t from, std::uint32_t to) -> const std::pair<std::uint32_t, std::uint8_t>* {
+    auto it = std::lower_bound(b.uses.begin(), b.uses.end(), std::make_pair(from, std::uint8_t{0}));
+    return it != b.uses.end() && it->first < to ? &*it : nullptr;
+  };
+  const auto reads = [](const std::pair<std::uint32_t, std::uint8_t>* use) {
+    return use != nullptr && (use->second & kRead);
+  };
+  std::uint32_t pos = loop.end;
+  for (auto it = loop_spans_.rbegin(); it != loop_spans_.rend(); ++it) {
+    if (reads(first_use(pos, it->second))) return true;
+    if (reads(first_use(it->first, loop.first))) return true;
+    pos = it->second;
+  }
+  return reads(first_use(pos, function_->end));
+}
+
+// ".变量循环首" where the C loop provably runs the same rounds: an integer
+// counter set in the init, a constant step, a bound of integer constants
+// and variables the body does not change, and a counter that the body does
+// not assign and nothing reads after the loop.
+bool Translator::EmitCountingLoop(const Stmt& s) {
+  if (s.init == kNone || s.expr == kNone || s.step == kNone) return false;
+  const Stmt& init = tree_.stmts[s.init];
+  std::uint32_t counter = kNone;
+  NodeId start = kNone;
+  if (init.kind == StmtKind::kDeclaration && init.list_count == 1) {
+    const NodeId d_id = tree_.lists[init.list_begin];
+    const Declarator& d = tree_.declarators[d_id];
+    if (d.init == kNone || d.dims_count > 0 || d.pointers > 0 || init.type.is_static) return false;
+    counter = declarator_binding_[d_id];
+    start = d.init;
+  } else if (init.kind == StmtKind::kExpression) {
+    const Expr& e = tree_.exprs[init.expr];
+    if (e.kind != ExprKind::kAssign || Text(e.token) != "=" ||
+        tree_.exprs[e.a].kind != ExprKind::kName) {
+      return false;
+    }
+    counter = expr_binding_[e.a];
+    start = e.b;
+  }
+  if (counter == kNone) return false;
+  const Binding& b = bindings_[counter];
+  if (b.opaque || b.is_array || b.pointers > 0 || b.address_taken || b.reference ||
+      ScalarKind(b.type) != ValueKind::kInt || b.type.base == BaseType::kUnsignedChar ||
+      b.type.base == BaseType::kChar) {
+    return false;
+  }
+  const auto is_counter = [&](NodeId e) {
+    return tree_.exprs[e].kind == ExprKind::kName && expr_binding_[e] == counter;
+  };
+  // The condition, counter on the left.
+  const Expr& cond = tree_.exprs[s.expr];
+  if (cond.kind != ExprKind::kBinary) return false;
+  std::string_view op = Text(cond.token);
+  NodeId bound;
+  if (is_counter(cond.a)) {
+    bound = cond.b;
+  } else if (is_counter(cond.b)) {
+    bound = cond.a;
+    op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : "";
+  } else {
+    return false;
+  }
+  if (op != "<" && op != ">" && op != "<=" && op != ">=") return false;
+  // The step.
+  long long step = 0;
+  const Expr& st = tree_.exprs[s.step];
+  if ((st.kind == ExprKind::kPostfix || st.kind == ExprKind::kUnary) && is_counter(st.a)) {
+    const std::string_view o = Text(st.token);
+    step = o == "++" ? 1 : o == "--" ? -1 : 0;
+  } else if (st.kind == ExprKind::kAssign && is_counter(st.a) &&
+             tree_.exprs[st.b].kind == ExprKind::kNumber) {
+    const auto n = DecimalLiteral(Text(tree_.exprs[st.b].token));
+    const std::string_view o = Text(st.token);
+    if (n && n->kind == ValueKind::kInt && n->text.size() < 10 && (o == "+=" || o == "-=")) {
+      step = std::stoll(n->text) * (o == "+=" ? 1 : -1);
+    }
+  }
+  if (step == 0) return false;
+  if ((step > 0) != (op == "<" || op == "<=")) return false;
+  if (step < 0 && (b.type.base == BaseType::kUnsigned || b.type.base == BaseType::kUnsignedLongLong ||
+                   b.type.base == BaseType::kUnsignedShort)) {
+    return false;
+  }
+  const Stmt& body = tree_.stmts[s.body];
+  if (!IsStableBound(bound, s.first, s.end) || WrittenIn(b, body.first, body.end) ||
+      UsedAfterLoop(b, s)) {
+    return false;
+  }
+  std::string line = ".变量循环首 (";
+  WriteValueFor(ValueKind::kInt, start, line);
+  line.append(", ");
+  WriteOffset(bound, op == "<" ? -1 : op == ">" ? 1 : 0, line);
+  line.append(", ").append(std::to_string(step)).append(", ").append(b.e_name).append(")");
+  if (Failed() || HasHiddenShortCircuit(start)) {
+    failure_ = {};
+    return false;
+  }
+  writer_.BlockLine(line);
+  contexts_.push_back({true, kNone});
+  loop_spans_.emplace_back(s.first, s.end);
+  EmitBody(s.body);
+  loop_spans_.pop_back();
+  contexts_.pop_back();
+  writer_.BlockLine(".变量循环尾 ()");
+  writer_.Account(s.init == kNone ? s.first : tree_.stmts[s.init].first, tree_.stmts[s.init].end);
+  return true;
+}
+
+bool Translator::HasSwitchBreak(NodeId id) const {
+  const Stmt& s = tree_.stmts[id];
+  switch (s.kind) {
+    case StmtKind::kBreak: return true;
+    case StmtKind::kBlock:
+      for (std::uint32_t i = 0; i < s.list_count; ++i) {
+        if (HasSwitchBreak(tree_.lists[s.list_begin + i])) return true;
+      }
+      return false;
+    case StmtKind::kIf:
+      return HasSwitchBreak(s.body) || (s.other != kNone && HasSwitchBreak(s.other));
+    default:
+      return false;
+  }
+}
+
+bool Translator::EmitSwitch(const Stmt& s) {
+  const Stmt& body = tree_.stmts[s.body];
+  if (body.kind != StmtKind::kBlock) return Fail("switch without a block", kNone);
+  if (NeedsShortCircuit(s.expr) && tree_.exprs[s.expr].kind != ExprKind::kSubscript) {
+    return Fail("switch on an expression with side effects", s.expr);
+  }
+  struct Group {
+    std::vector<NodeId> values;  // case expressions
+    NodeId label = kNone;        // the first case or default
+    bool is_default = false;
+    std::vector<NodeId> stmts;
+    bool exits = false;          // ends with break, return or continue
+  };
+  std::vector<Group> groups;
+  for (std::uint32_t i = 0; i < body.list_count; ++i) {
+    const NodeId id = tree_.lists[body.list_begin + i];
+    const Stmt& item = tree_.stmts[id];
+    if (item.kind == StmtKind::kCase || item.kind == StmtKind::kDefault) {
+      if (groups.empty() || !groups.back().stmts.empty()) {
+        groups.emplace_back();
+        groups.back().label = id;
+      }
+      if (item.kind == StmtKind::kCase) groups.back().values.push_back(item.expr);
+      else groups.back().is_default = true;
+      writer_.Account(item.first, item.end);
+      continue;
+    }
+    if (groups.empty()) {
+      if (item.kind == StmtKind::kEmpty) continue;
+      return Fail("code before the first case", kNone);
+    }
+    groups.back().stmts.push_back(id);
+  }
+  // "case 3: { x = 0; break; }": the braces only group, so their statements
+  // count as the case's own.
+  for (Group& g : groups) {
+    while (!g.stmts.empty() && tree_.stmts[g.stmts.back()].kind == StmtKind::kBlock) {
+      const Stmt& block = tree_.stmts[g.stmts.back()];
+      g.stmts.pop_back();
+      writer_.Account(block.first, block.first + 1);
+      writer_.Account(block.end - 1, block.end);
+      for (std::uint32_t k = 0; k < block.list_count; ++k) {
+        g.stmts.push_back(tree_.lists[block.list_begin + k]);
+      }
+    }
+  }
+  for (Group& g : groups) {
+    while (!g.stmts.empty() && tree_.stmts[g.stmts.back()].kind == StmtKind::kEmpty) g.stmts.pop_back();
+    if (!g.stmts.empty()) {
+      const StmtKind last = tree_.stmts[g.stmts.back()].kind;
+      if (last == StmtKind::kBreak) {
+        const Stmt& br = tree_.stmts[g.stmts.back()];
+        writer_.Account(br.first, br.end);
+        g.stmts.pop_back();
+        g.exits = true;
+      } else if (last == StmtKind::kReturn || last == StmtKind::kContinue) {
+        g.exits = true;
+      }
+    }
+    for (NodeId id : g.stmts) {
+      if (HasSwitchBreak(id)) return Fail("break inside a case block", kNone);
+    }
+  }
+  // The subject and every value, checked before anything is written.
+  std::string subject;
+  WriteOperand(s.expr, 4, subject);
+  for (const Group& g : groups) {
+    for (NodeId v : g.values) {
+      std::string probe;
+      WriteOperand(v, 4, probe);
+    }
+  }
+  if (Failed()) return false;
+  contexts_.push_back({false, kNone});
+  // A group's statements, then those of the groups it falls into.
+  const auto emit_group = [&](std::size_t index) {
+    EmitInBlock([&] {
+      for (std::size_t k = index; k < groups.size(); ++k) {
+        if (k > index) {
+          const Stmt& label = tree_.stmts[groups[k].label];
+          writer_.KeptText("falls through into the next case", "fall-through",
+                           writer_.Piece(label.first, label.end));
+        }
+        for (NodeId id : groups[k].stmts) EmitStmt(id);
+        if (groups[k].exits) break;
+      }
+    });
+  };
+  bool first = true;
+  std::size_t default_group = groups.size();
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i].is_default) {
+      default_group = i;
+      continue;
+    }
+    std::string line = first ? ".判断开始 (" : ".判断 (";
+    for (std::size_t k = 0; k < groups[i].values.size(); ++k) {
+      if (k > 0) line.append(" 或 ");
+      line.append(subject).append(" ＝ ");
+      WriteOperand(groups[i].values[k], 4, line);
+    }
+    line.push_back(')');
+    writer_.BlockLine(line);
+    emit_group(i);
+    first = false;
+  }
+  if (first) {
+    // Only a default: its statements run whatever the subject.
+    if (default_group < groups.size()) {
+      for (std::size_t k = default_group; k < groups.size(); ++k) {
+        for (NodeId id : groups[k].stmts) EmitStmt(id);
+        if (groups[k].exits) break;
+      }
+    }
+  } else {
+    writer_.BlockLine(".默认");
+    if (default_group < groups.size()) {
+      emit_group(default_group);
+    } else {
+      EmitInBlock([] {});
+    }
+    writer_.BlockLine(".判断结束");
+  }
+  contexts_.pop_back();
+  writer_.Account(body.first, body.first + 1);
+  writer_.Account(body.end - 1, body.end);
+  return !Failed();
+}
+
+bool Translator::EmitReturnValue(NodeId value, std::uint32_t end_token) {
+  const Expr& v = tree_.exprs[value];
+  if (v.kind == ExprKind::kConditional) {
+    const Emit then = [this, &v, end_token] {
+      if (!EmitReturnValue(v.b, end_token)) Fail("conditional expression", v.b);
+    };
+    const Emit otherwise = [this, &v, end_token] {
+      if (!EmitReturnValue(v.c, end_token)) Fail("conditional expression", v.c);
+    };
+    return EmitIf(v.a, then, &otherwise);
+  }
+  const ValueKind kind = Kind(value);
+  if (kind == ValueKind::kBool && (return_kind_ != ValueKind::kBool || NeedsSplit(value))) {
+    const bool as_bool = return_kind_ == ValueKind::kBool;
+    const Emit then = [this, as_bool, end_token] {
+      writer_.Line(as_bool ? "返回 (真)" : "返回 (1)", end_token);
+    };
+    const Emit otherwise = [this, as_bool, end_token] {
+      writer_.Line(as_bool ? "返回 (假)" : "返回 (0)", end_token);
+    };
+    return EmitIf(value, then, &otherwise);
+  }
+  hoist_ = {};
+  hoist_.allowed = true;
+  std::string line = "返回 (";
+  WriteValueFor(return_kind_, value, line);
+  line.push_back(')');
+  std::vector<std::string> lines;
+  if (!FinishHoist({value}, std::move(line), lines)) return false;
+  return EmitLines(lines, end_token);
+}
+
+bool Translator::EmitReturn(const Stmt& s) {
+  if (s.expr == kNone) {
+    writer_.Line("返回 ()", s.end);
+    return true;
+  }
+  return EmitReturnValue(s.expr, s.end);
+}
+
+// --- functions and the whole source -----------------------------------------
+
+void Translator::TranslateFunction(const Function& f) {
+  function_ = &f;
+  Resolve(f);
+  return_kind_ = f.return_pointers > 0
+                     ? (f.return_type.base == BaseType::kChar ? ValueKind::kText : ValueKind::kUnknown)
+                     : ScalarKind(f.return_type);
+  const Stmt& body = tree_.stmts[f.body];
+  writer_.Account(f.first, body.first);
+  WriteHead(f);
+  writer_.EmptyLine();
+  EmitStmt(f.body);
+  function_ = nullptr;
+}
+
+void Translator::Run() {
+  for (const TopItem& item : tree_.items) {
+    if (item.kind == TopKind::kFunction) {
+      if (writer_.LineCount() > 0) writer_.EmptyLine();
+      writer_.CommentsBefore(item.first);
+      TranslateFunction(tree_.functions[item.index]);
+    } else {
+      writer_.CommentsBefore(item.first);
+      writer_.Kept(item.first, item.end, item.reason, writer_.Piece(item.first, item.end));
+    }
+  }
+  writer_.CommentsBefore(static_cast<std::uint32_t>(tokens_.code.size() - 1));
+}
+
+Translation TranslateSource(std::string_view source) {
+  Translation result;
+  if (source.size() >= 0xFFFFFFF0u) {
+    // Beyond the lexer's 32-bit offsets: kept as it is, as one note.
+    result.conversion.text = ".版本 2\r\n\r\n' C: (source too large)\r\n";
+    result.conversion.notes.push_back({3, "source too large", ""});
+    return result;
+  }
+  const Tokens tokens = Lex(source);
+  const Tree tree = ParseUnit(source, tokens);
+  Writer writer(source, tokens);
+  Translator(source, tokens, tree, writer).Run();
+  result.unaccounted_tokens = writer.UnaccountedTokens();
+  result.conversion = writer.Finish();
+  return result;
+}
+
+}  // namespace c2e::full

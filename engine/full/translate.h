@@ -1,0 +1,183 @@
+// The translation pass of the full translation: the parsed tree into E
+// lines through the Writer. Two walks per function: the first resolves every
+// name to its declaration (renaming locals where E needs distinct names)
+// and learns how each parameter is used; the second writes the E text.
+//
+// A statement that does not translate is rolled back and kept as "' C: "
+// lines with a note; a statement inside a translated block keeps only
+// itself, so one odd line never costs the rest of its function.
+//
+// Example: "for (int i = 0; i < n; i++) s += a[i];" becomes
+//   .变量循环首 (0, n － 1, 1, i) / s ＝ s ＋ a [i ＋ 1] / .变量循环尾 ()
+// when n and i are not changed in the body and i is not used afterwards.
+#ifndef C2E_ENGINE_FULL_TRANSLATE_H_
+#define C2E_ENGINE_FULL_TRANSLATE_H_
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/full/full.h"
+#include "engine/full/lexer.h"
+#include "engine/full/library.h"
+#include "engine/full/tree.h"
+#include "engine/full/writer.h"
+
+namespace c2e::full {
+
+// The result and how much of the source it covers.
+struct Translation {
+  FullConversion conversion;
+  std::size_t unaccounted_tokens = 0;  // code tokens neither translated nor kept
+};
+
+[[nodiscard]] Translation TranslateSource(std::string_view source);
+
+// A C variable or parameter and what the translation learnt about it.
+struct Binding {
+  std::string e_name;
+  CType type;
+  std::uint8_t pointers = 0;
+  bool reference = false;
+  bool is_param = false;
+  bool is_array = false;     // declared with dimensions
+  bool text = false;         // a char pointer used as 文本型
+  bool opaque = false;       // a pointer local, which E cannot hold
+  bool subscripted = false;  // p[i] somewhere
+  bool dereferenced = false; // *p or p->m somewhere
+  bool address_taken = false;
+  std::string dims;          // "5,8"
+  std::uint32_t declared = 0;  // declaration order
+  // Every use, in token order: the token and kRead / kWrite bits.
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> uses;
+};
+
+class Translator {
+ public:
+  Translator(std::string_view source, const Tokens& tokens, const Tree& tree,
+             Writer& writer);
+  void Run();
+
+ private:
+  static constexpr std::uint8_t kRead = 1;
+  static constexpr std::uint8_t kWrite = 2;
+  using Emit = std::function<void()>;
+
+  // --- resolving names (translate.cpp) ---
+  void Resolve(const Function& function);
+  void ResolveStmt(NodeId id);
+  void ResolveExpr(NodeId id, std::uint8_t use);
+  std::uint32_t Declare(const CType& type, const Declarator& d, bool is_param);
+  void OpenScope();
+  void CloseScope();
+  void Use(NodeId name_expr, std::uint8_t use);
+
+  // --- statements (translate.cpp) ---
+  void TranslateFunction(const Function& function);
+  void WriteHead(const Function& function);
+  void EmitStmt(NodeId id);
+  void EmitBody(NodeId id);
+  void EmitInBlock(const Emit& emit);
+  bool EmitStmtOrFail(NodeId id);
+  bool EmitDeclaration(const Stmt& s);
+  bool EmitExpressionStatement(NodeId expr, std::uint32_t end_token);
+  bool EmitAssign(NodeId lhs, std::string_view lhs_text, ValueKind target,
+                  std::string_view op, NodeId rhs, std::uint32_t end_token);
+  bool AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind target,
+                   std::string_view op, NodeId rhs, std::vector<std::string>& lines);
+  bool FinishHoist(std::initializer_list<NodeId> exprs, std::string line,
+                   std::vector<std::string>& lines);
+  bool EmitLines(const std::vector<std::string>& lines, std::uint32_t end_token);
+  bool EmitIf(NodeId cond, const Emit& then, const Emit* otherwise);
+  void EmitIfSplit(NodeId cond, const Emit& then, const Emit* otherwise);
+  bool EmitReturnValue(NodeId value, std::uint32_t end_token);
+  bool EmitLoopHead(NodeId cond, std::string_view head, std::string_view tail,
+                    NodeId step, NodeId body);
+  bool NeedsSplit(NodeId cond) const;
+  bool HasHiddenShortCircuit(NodeId e) const;
+  bool IsStableBound(NodeId e, std::uint32_t first, std::uint32_t end) const;
+  bool WrittenIn(const Binding& b, std::uint32_t first, std::uint32_t end) const;
+  bool UsedAfterLoop(const Binding& b, const Stmt& loop) const;
+  bool HasSwitchBreak(NodeId stmt) const;
+  std::string ETypeOf(const Binding& b) const;
+  std::string ETypeOf(const CType& type, std::uint8_t pointers) const;
+  bool EmitIfStatement(const Stmt& s);
+  bool EmitWhile(const Stmt& s);
+  bool EmitDo(const Stmt& s);
+  bool EmitFor(const Stmt& s);
+  bool EmitCountingLoop(const Stmt& s);
+  bool EmitSwitch(const Stmt& s);
+  bool EmitReturn(const Stmt& s);
+  bool CheckCondition(NodeId cond);
+  bool TranslateSimple(NodeId expr, std::vector<std::string>& lines);
+  void Keep(const Stmt& s, std::string_view reason, std::string_view piece);
+  void AccountHeader(const Stmt& s);
+
+  // --- expressions (expressions.cpp) ---
+  ValueKind Kind(NodeId e) const;
+  ValueKind ScalarKind(const CType& type) const;
+  int Precedence(NodeId e) const;
+  void Write(NodeId e, std::string& out);
+  void WriteOperand(NodeId e, int min, std::string& out);
+  void WriteBool(NodeId e, int min, std::string& out);
+  void WriteBinary(std::string_view op, NodeId a, NodeId b, std::string& out);
+  void WriteValueFor(ValueKind target, NodeId value, std::string& out);
+  void WriteOffset(NodeId e, long long delta, std::string& out);
+  void WriteCall(const Expr& call, std::string& out);
+  void WriteSubscript(NodeId e, std::string& out);
+  void WriteName(const Expr& e, std::string& out);
+  void WriteIncrement(const Expr& e, bool prefix, std::string& out);
+  bool IsPointerValue(NodeId e) const;
+  bool NeedsShortCircuit(NodeId e) const;
+  std::size_t CountUses(NodeId e, std::uint32_t binding) const;
+  bool Fail(const char* reason, NodeId e);
+  bool Failed() const { return failure_.reason != nullptr; }
+  std::string_view Text(std::uint32_t token) const;
+  const Binding* BindingOf(NodeId name_expr) const;
+
+  struct Failure {
+    const char* reason = nullptr;
+    std::uint32_t first = 0, end = 0;
+  };
+  struct Hoist {
+    bool allowed = false;
+    bool post_allowed = false;
+    std::vector<std::string> pre, post;
+    std::vector<std::uint32_t> bindings;
+  };
+  struct Context {
+    bool is_loop;          // else a switch
+    NodeId step;           // the for step to repeat before 到循环尾 (), or kNone
+  };
+
+  std::string_view source_;
+  const Tokens& tokens_;
+  const Tree& tree_;
+  Writer& writer_;
+
+  std::vector<Binding> bindings_;
+  std::vector<std::uint32_t> expr_binding_;
+  std::vector<std::uint32_t> declarator_binding_;
+  std::vector<std::uint32_t> param_bindings_;
+  // name -> (binding, scope depth) of the declarations in sight, innermost last
+  std::unordered_map<std::string_view,
+                     std::vector<std::pair<std::uint32_t, std::uint32_t>>>
+      visible_;
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;
+  std::vector<std::vector<std::string_view>> scopes_;
+  const Function* function_ = nullptr;
+  ValueKind return_kind_ = ValueKind::kUnknown;
+  bool returns_value_ = false;
+  std::vector<Context> contexts_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> loop_spans_;
+  Failure failure_;
+  Hoist hoist_;
+};
+
+}  // namespace c2e::full
+
+#endif  // C2E_ENGINE_FULL_TRANSLATE_H_

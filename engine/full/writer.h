@@ -1,0 +1,96 @@
+// The writer of the full translation: E lines with their indentation, the
+// C comments moved to E comment lines, C text kept as "' C: " lines with a
+// note, and the ".版本 2" head with the ".支持库" lines the body needs.
+//
+// Example: after Line("a ＝ 1") for source line 3, a "// one" comment on
+// that line becomes part of it: "a ＝ 1  ' one". A comment on a line of its
+// own becomes the line "' one" at the current indentation.
+#ifndef C2E_ENGINE_FULL_WRITER_H_
+#define C2E_ENGINE_FULL_WRITER_H_
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/full/full.h"
+#include "engine/full/lexer.h"
+
+namespace c2e::full {
+
+class Writer {
+ public:
+  Writer(std::string_view source, const Tokens& tokens);
+
+  // Four spaces per level.
+  void Indent() { ++indent_; }
+  void Dedent() { --indent_; }
+
+  // A statement line from the source line of token end_token - 1; comments
+  // that follow it on that line become its trailing comment.
+  void Line(std::string_view text, std::uint32_t end_token);
+  // A line that takes no trailing comment: block keywords, declarations.
+  void BlockLine(std::string_view text);
+  void EmptyLine();
+  // Lines written so far.
+  [[nodiscard]] std::size_t LineCount() const { return lines_; }
+
+  // Writes the comments that start before the token (or the source end).
+  void CommentsBefore(std::uint32_t token);
+  // The code tokens [first, end) as "' C: " lines, with one note.
+  void Kept(std::uint32_t first, std::uint32_t end, std::string_view reason,
+            std::string_view piece);
+  // A "' C: " line of fixed text and its note.
+  void KeptText(std::string_view text, std::string_view reason,
+                std::string_view piece);
+
+  // The bytes of the code tokens [first, end), from the first byte of the
+  // first token to the last byte of the last.
+  [[nodiscard]] std::string_view SourceText(std::uint32_t first,
+                                            std::uint32_t end) const;
+  // A short piece of source for a note: the first line of the span, cut on a
+  // character boundary.
+  [[nodiscard]] std::string_view Piece(std::uint32_t first,
+                                       std::uint32_t end) const;
+
+  void UseLibrary(std::string_view name) { libraries_.emplace(name); }
+
+  // Marks the code tokens [first, end) as written, translated or kept.
+  void Account(std::uint32_t first, std::uint32_t end);
+  [[nodiscard]] std::size_t UnaccountedTokens() const;
+
+  // A point to go back to when a statement turns out not to translate.
+  struct Mark {
+    std::size_t size, lines, notes, comment;
+    bool last_is_statement;
+    std::uint32_t last_source_line;
+    int indent;
+  };
+  [[nodiscard]] Mark Save() const;
+  void Restore(const Mark& mark);
+
+  // The whole E text: head, then the body lines.
+  [[nodiscard]] FullConversion Finish();
+
+ private:
+  void StartLine();
+  void EndLine();
+  void CommentLines(const Token& comment);
+
+  std::string_view source_;
+  const Tokens& tokens_;
+  std::string body_;
+  std::vector<FullNote> notes_;
+  std::vector<std::uint8_t> accounted_;
+  std::set<std::string, std::less<>> libraries_;
+  std::size_t lines_ = 0;
+  std::size_t comment_ = 0;  // next comment to write
+  int indent_ = 0;
+  bool last_is_statement_ = false;
+  std::uint32_t last_source_line_ = 0;
+};
+
+}  // namespace c2e::full
+
+#endif  // C2E_ENGINE_FULL_WRITER_H_

@@ -1,0 +1,392 @@
+// The full translation, construct by construct: each row is a C function and
+// the E text it must give (after the ".版本 2" head; "\n" stands for CR LF).
+#include "engine/full/full.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/full/translate.h"
+#include "engine/sample.h"
+#include "tests/engine/read_file.h"
+
+namespace c2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHead = ".版本 2\r\n\r\n";
+
+std::string WithLf(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+// The E text after the head, with LF line breaks.
+std::string Body(std::string_view c) {
+  const FullConversion result = ConvertFull(c);
+  std::string_view text = result.text;
+  EXPECT_TRUE(text.starts_with(kHead)) << text;
+  if (text.starts_with(kHead)) text.remove_prefix(kHead.size());
+  return WithLf(text);
+}
+
+struct Case {
+  std::string_view name, c, want;
+};
+
+void Check(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    EXPECT_EQ(Body(c->c), c->want);
+  }
+}
+
+template <std::size_t N>
+void Check(const Case (&cases)[N]) {
+  Check(cases, cases + N);
+}
+
+TEST(FullHeads, ParametersAndReturnTypes) {
+  const Case cases[] = {
+      {"void, no parameters", "void f(void) {}", ".子程序 f\n\n"},
+      {"every scalar type",
+       "double f(char a, unsigned char b, short c, int d, long e, long long g, float h, bool i) { return 0; }",
+       ".子程序 f, 双精度小数型\n.参数 a, 字节型\n.参数 b, 字节型\n.参数 c, 短整数型\n.参数 d, 整数型\n"
+       ".参数 e, 整数型\n.参数 g, 长整数型\n.参数 h, 小数型\n.参数 i, 逻辑型\n\n返回 (0)\n"},
+      {"references, out-pointers and arrays",
+       "void f(int &r, int *out, const float a[], float (&m)[3], int *v) { r = 1; *out = 2; v[0] = a[0] + m[0]; }",
+       ".子程序 f\n.参数 r, 整数型, 参考\n.参数 out, 整数型, 参考\n.参数 a, 小数型, 参考 数组\n"
+       ".参数 m, 小数型, 参考 数组\n.参数 v, 整数型, 参考 数组\n\nr ＝ 1\nout ＝ 2\n"
+       "v [1] ＝ 绝对取整 (a [1] ＋ m [1])\n"},
+      {"text parameter and return", "const char *f(const char *s) { return s; }",
+       ".子程序 f, 文本型\n.参数 s, 文本型\n\n返回 (s)\n"},
+      {"unknown type names taken as written", "Vec3 f(Vec3 v) { return v; }",
+       ".子程序 f, Vec3\n.参数 v, Vec3\n\n返回 (v)\n"},
+      {"two functions, one empty line between", "int a() { return 1; }\nint b() { return 2; }",
+       ".子程序 a, 整数型\n\n返回 (1)\n\n.子程序 b, 整数型\n\n返回 (2)\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
+  const Case cases[] = {
+      {"several names, arrays, static",
+       "void f() { int a = 1, b[3], c[2][4]; static double s; float x = 2.5f; a = b[0]; }",
+       ".子程序 f\n.局部变量 a, 整数型\n.局部变量 b, 整数型, , \"3\"\n.局部变量 c, 整数型, , \"2,4\"\n"
+       ".局部变量 s, 双精度小数型, 静态\n.局部变量 x, 小数型\n\na ＝ 1\nx ＝ 2.5\na ＝ b [1]\n"},
+      {"array initialiser element by element",
+       "void f() { int v[] = {4, 5}; double m[2][2] = {{1, 2}, {3, 4}}; }",
+       ".子程序 f\n.局部变量 v, 整数型, , \"2\"\n.局部变量 m, 双精度小数型, , \"2,2\"\n\n"
+       "v [1] ＝ 4\nv [2] ＝ 5\nm [1] [1] ＝ 1\nm [1] [2] ＝ 2\nm [2] [1] ＝ 3\nm [2] [2] ＝ 4\n"},
+      {"same name in two blocks with two types gets a second name",
+       "void f(int n) { if (n) { int t = 1; n = t; } else { double t = 0.5; n = t; } }",
+       ".子程序 f\n.参数 n, 整数型\n.局部变量 t, 整数型\n.局部变量 t_2, 双精度小数型\n\n"
+       ".如果 (n ≠ 0)\n    t ＝ 1\n    n ＝ t\n.否则\n    t_2 ＝ 0.5\n    n ＝ 绝对取整 (t_2)\n.如果结束\n"},
+      {"a shadowing local gets a second name",
+       "int f(int x) { int s = x; { int s = 2; x = s; } return s + x; }",
+       ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, 整数型\n.局部变量 s_2, 整数型\n\n"
+       "s ＝ x\ns_2 ＝ 2\nx ＝ s_2\n返回 (s ＋ x)\n"},
+      {"static with a value other than zero is kept",
+       "void f() { static int n = 5; n++; }",
+       ".子程序 f\n.局部变量 n, 整数型, 静态\n\n' C: static int n = 5;\nn ＝ n ＋ 1\n"},
+      {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
+       ".子程序 f\n.局部变量 s, 文本型\n\ns ＝ “hi”\ng (s)\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullExpressions, OperatorsTypesAndPrecedence) {
+  const Case cases[] = {
+      {"integer division and remainder",
+       "int f(int a, int b) { return a / b + a % b; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n\n返回 (绝对取整 (a ÷ b) ＋ 求余数 (a, b))\n"},
+      {"floating division stays ÷", "double f(double a, int b) { return a / b; }",
+       ".子程序 f, 双精度小数型\n.参数 a, 双精度小数型\n.参数 b, 整数型\n\n返回 (a ÷ b)\n"},
+      {"double stored into an integer is truncated",
+       "int f(double d) { int i = d * 2; i += d; return d; }",
+       ".子程序 f, 整数型\n.参数 d, 双精度小数型\n.局部变量 i, 整数型\n\n"
+       "i ＝ 绝对取整 (d × 2)\ni ＝ 绝对取整 (i ＋ d)\n返回 (绝对取整 (d))\n"},
+      {"parentheses kept where C groups otherwise",
+       "int f(int a, int b, int c) { return a - (b - c) + (a + b) * c; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n.参数 c, 整数型\n\n"
+       "返回 (a － (b － c) ＋ (a ＋ b) × c)\n"},
+      {"comparisons and logic",
+       "bool f(int a, int b, bool c) { return a < b && !c || (a == b) != c; }",
+       ".子程序 f, 逻辑型\n.参数 a, 整数型\n.参数 b, 整数型\n.参数 c, 逻辑型\n\n"
+       "返回 ((a ＜ b 且 取反 (c)) 或 (a ＝ b) ≠ c)\n"},
+      {"a number as a condition is compared with zero",
+       "int f(int a, int b) { if (a && !b) return 1; return 0; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n\n.如果真 (a ≠ 0 且 b ＝ 0)\n    返回 (1)\n"
+       ".如果真结束\n返回 (0)\n"},
+      {"negation", "double f(double x, double a[]) { return -x + -(x * 2) + -a[0] - -1; }",
+       ".子程序 f, 双精度小数型\n.参数 x, 双精度小数型\n.参数 a, 双精度小数型, 参考 数组\n\n"
+       "返回 (－x ＋ －(x × 2) ＋ －a [1] － -1)\n"},
+      {"bit operations",
+       "int f(int a, int b) { return (a & b) | (a ^ ~b) | a << 2 | b >> 1; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n\n"
+       "返回 (位或 (位或 (位或 (位与 (a, b), 位异或 (a, 位取反 (b))), 左移 (a, 2)), 右移 (b, 1)))\n"},
+      {"increments and compound assignments as statements",
+       "void f(int a, double d) { a++; ++a; a--; a *= 3; a -= 2; a %= 5; a <<= 1; d /= 2; }",
+       ".子程序 f\n.参数 a, 整数型\n.参数 d, 双精度小数型\n\na ＝ a ＋ 1\na ＝ a ＋ 1\na ＝ a － 1\n"
+       "a ＝ a × 3\na ＝ a － 2\na ＝ 求余数 (a, 5)\na ＝ 左移 (a, 1)\nd ＝ d ÷ 2\n"},
+      {"increment inside a statement becomes a line of its own",
+       "void f(int a[], int n, int v) { a[n++] = v; a[--n] = 0; }",
+       ".子程序 f\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.参数 v, 整数型\n\n"
+       "a [n ＋ 1] ＝ v\nn ＝ n ＋ 1\nn ＝ n － 1\na [n ＋ 1] ＝ 0\n"},
+      {"?: as the value of an assignment and of a return",
+       "int f(int a) { int m = a > 0 ? a : -a; return m > 9 ? 9 : m; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 m, 整数型\n\n.如果 (a ＞ 0)\n    m ＝ a\n.否则\n"
+       "    m ＝ －a\n.如果结束\n.如果 (m ＞ 9)\n    返回 (9)\n.否则\n    返回 (m)\n.如果结束\n"},
+      {"a comparison stored as a number",
+       "int f(int a) { int b = a > 2; return a == b; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 b, 整数型\n\n.如果 (a ＞ 2)\n    b ＝ 1\n.否则\n"
+       "    b ＝ 0\n.如果结束\n.如果 (a ＝ b)\n    返回 (1)\n.否则\n    返回 (0)\n.如果结束\n"},
+      {"casts", "int f(double d, int i) { return (int)d + (int)i + (int)((double)i / 2); }",
+       ".子程序 f, 整数型\n.参数 d, 双精度小数型\n.参数 i, 整数型\n\n"
+       "返回 (绝对取整 (d) ＋ i ＋ 绝对取整 (i ÷ 2))\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullExpressions, SubscriptsCountFromOne) {
+  const Case cases[] = {
+      {"constant, variable, folded offsets, two dimensions",
+       "void f(int a[], int m[][3], int i, int j) { a[0] = a[i] + a[i - 1] + a[i + 2] + a[i - 3] + m[i][j] + a[2 * i]; }",
+       ".子程序 f\n.参数 a, 整数型, 参考 数组\n.参数 m, 整数型, 参考 数组\n.参数 i, 整数型\n.参数 j, 整数型\n\n"
+       "a [1] ＝ a [i ＋ 1] ＋ a [i] ＋ a [i ＋ 3] ＋ a [i － 2] ＋ m [i ＋ 1] [j ＋ 1] ＋ a [2 × i ＋ 1]\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullExpressions, Literals) {
+  const Case cases[] = {
+      {"numbers", "double f() { return 0x1F + 017 + 0b11 + 10u + 1.0f + .5 + 2. + 1e3 + 'a' + '\\n'; }",
+       ".子程序 f, 双精度小数型\n\n返回 (31 ＋ 15 ＋ 3 ＋ 10 ＋ 1.0 ＋ 0.5 ＋ 2.0 ＋ 1e3 ＋ 97 ＋ 10)\n"},
+      {"hex above 2^31 keeps its 32 bits", "int f(int x) { return x & 0xFFFFFFFF; }",
+       ".子程序 f, 整数型\n.参数 x, 整数型\n\n返回 (位与 (x, -1))\n"},
+      {"strings with escapes",
+       "void f() { puts(\"say \\\"hi\\\"\\n\"); puts(\"\"); puts(\"a\\tb\"); }",
+       ".子程序 f\n\n输出调试文本 (“say ” ＋ #引号 ＋ “hi” ＋ #引号 ＋ #换行符)\n输出调试文本 (“”)\n"
+       "输出调试文本 (“a” ＋ 字符 (9) ＋ “b”)\n"},
+      {"truth values and pi", "bool f(double r) { bool b = true; r = M_PI * r; return false; }",
+       ".子程序 f, 逻辑型\n.参数 r, 双精度小数型\n.局部变量 b, 逻辑型\n\nb ＝ 真\nr ＝ #pi × r\n返回 (假)\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullStatements, Branches) {
+  const Case cases[] = {
+      {"if, if-else, else-if chain",
+       "int f(int x) { if (x > 0) x = 1; if (x) x = 2; else x = 3; if (x == 1) x = 4; else if (x == 2) x = 5; return x; }",
+       ".子程序 f, 整数型\n.参数 x, 整数型\n\n.如果真 (x ＞ 0)\n    x ＝ 1\n.如果真结束\n.如果 (x ≠ 0)\n    x ＝ 2\n"
+       ".否则\n    x ＝ 3\n.如果结束\n.判断开始 (x ＝ 1)\n    x ＝ 4\n.判断 (x ＝ 2)\n    x ＝ 5\n.默认\n\n"
+       ".判断结束\n返回 (x)\n"},
+      {"empty block is one empty line", "void f(int x) { if (x) {} else { x = 1; } }",
+       ".子程序 f\n.参数 x, 整数型\n\n.如果 (x ≠ 0)\n\n.否则\n    x ＝ 1\n.如果结束\n"},
+      {"a guarded right side becomes nested blocks",
+       "int f(int a[], int n, int i) { if (i < n && a[i] > 0) return 1; else return 0; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.参数 i, 整数型\n\n"
+       ".如果 (i ＜ n)\n    .如果 (a [i ＋ 1] ＞ 0)\n        返回 (1)\n    .否则\n        返回 (0)\n    .如果结束\n"
+       ".否则\n    返回 (0)\n.如果结束\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullStatements, Loops) {
+  const Case cases[] = {
+      {"counting loop",
+       "int f(int a[], int n) { int s = 0; for (int i = 0; i < n; i++) s += a[i]; return s; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.局部变量 s, 整数型\n.局部变量 i, 整数型\n\n"
+       "s ＝ 0\n.变量循环首 (0, n － 1, 1, i)\n    s ＝ s ＋ a [i ＋ 1]\n.变量循环尾 ()\n返回 (s)\n"},
+      {"counting down by two, bound inclusive",
+       "int f(int n) { int s = 0; for (int i = n; i >= 1; i -= 2) s += i; return s; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.局部变量 s, 整数型\n.局部变量 i, 整数型\n\n"
+       "s ＝ 0\n.变量循环首 (n, 1, -2, i)\n    s ＝ s ＋ i\n.变量循环尾 ()\n返回 (s)\n"},
+      {"counter read after the loop: general form",
+       "int f(int n) { int i; for (i = 0; i < n; i++) { if (i * i > n) break; } return i; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.局部变量 i, 整数型\n\ni ＝ 0\n.判断循环首 (i ＜ n)\n"
+       "    .如果真 (i × i ＞ n)\n        跳出循环 ()\n    .如果真结束\n    i ＝ i ＋ 1\n.判断循环尾 ()\n返回 (i)\n"},
+      {"bound changed in the body: general form, step before continue",
+       "void f(int n) { for (int i = 0; i < n; i++) { if (i == 2) continue; n--; } }",
+       ".子程序 f\n.参数 n, 整数型\n.局部变量 i, 整数型\n\ni ＝ 0\n.判断循环首 (i ＜ n)\n"
+       "    .如果真 (i ＝ 2)\n        i ＝ i ＋ 1\n        到循环尾 ()\n    .如果真结束\n    n ＝ n － 1\n"
+       "    i ＝ i ＋ 1\n.判断循环尾 ()\n"},
+      {"while with a guarded right side, do-while, forever",
+       "int f(int a[], int j, int k) { while (j >= 0 && a[j] > k) j--; do j++; while (j < 3); for (;;) break; return j; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 j, 整数型\n.参数 k, 整数型\n\n"
+       ".判断循环首 (j ≥ 0)\n    .如果真 (取反 (a [j ＋ 1] ＞ k))\n        跳出循环 ()\n    .如果真结束\n"
+       "    j ＝ j － 1\n.判断循环尾 ()\n.循环判断首 ()\n    j ＝ j ＋ 1\n.循环判断尾 (j ＜ 3)\n"
+       ".判断循环首 (真)\n    跳出循环 ()\n.判断循环尾 ()\n返回 (j)\n"},
+      {"two loops share one counter of the same type",
+       "void f(int a[]) { for (int i = 0; i < 3; i++) a[i] = 0; for (int i = 0; i < 3; i++) a[i] += i; }",
+       ".子程序 f\n.参数 a, 整数型, 参考 数组\n.局部变量 i, 整数型\n\n.变量循环首 (0, 2, 1, i)\n    a [i ＋ 1] ＝ 0\n"
+       ".变量循环尾 ()\n.变量循环首 (0, 2, 1, i)\n    a [i ＋ 1] ＝ a [i ＋ 1] ＋ i\n.变量循环尾 ()\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullStatements, Switch) {
+  const Case cases[] = {
+      {"shared bodies, default moved last, break dropped",
+       "int f(int m) { int d; switch (m) { default: d = 31; break; case 4: case 6: d = 30; break; case 2: { d = 28; break; } } return d; }",
+       ".子程序 f, 整数型\n.参数 m, 整数型\n.局部变量 d, 整数型\n\n.判断开始 (m ＝ 4 或 m ＝ 6)\n    d ＝ 30\n"
+       ".判断 (m ＝ 2)\n    d ＝ 28\n.默认\n    d ＝ 31\n.判断结束\n返回 (d)\n"},
+      {"fall-through into code: a note, and the code it runs",
+       "int f(int x) { switch (x) { case 1: x += 10; case 2: x += 20; break; } return x; }",
+       ".子程序 f, 整数型\n.参数 x, 整数型\n\n.判断开始 (x ＝ 1)\n    x ＝ x ＋ 10\n"
+       "    ' C: falls through into the next case\n    x ＝ x ＋ 20\n.判断 (x ＝ 2)\n    x ＝ x ＋ 20\n"
+       ".默认\n\n.判断结束\n返回 (x)\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullStatements, LibraryCalls) {
+  const Case cases[] = {
+      {"math", "double f(double x) { return sqrt(x) + sinf(x) + cos(x) + tan(x) + atan(x) + fabs(x) + pow(x, 3) + log(x) + exp(x) + floor(x) + ceil(x) + fmod(x, 2); }",
+       ".子程序 f, 双精度小数型\n.参数 x, 双精度小数型\n\n返回 (求平方根 (x) ＋ 求正弦 (x) ＋ 求余弦 (x) ＋ 求正切 (x) ＋ "
+       "求反正切 (x) ＋ 取绝对值 (x) ＋ 求次方 (x, 3) ＋ 求自然对数 (x) ＋ 求反对数 (x) ＋ 取整 (x) ＋ "
+       "－取整 (－x) ＋ 求余数 (x, 2))\n"},
+      {"std:: prefix and integer abs", "int f(int x) { return std::abs(x) / 2; }",
+       ".子程序 f, 整数型\n.参数 x, 整数型\n\n返回 (绝对取整 (取绝对值 (x) ÷ 2))\n"},
+      {"text and conversion", "int f(const char *s) { printf(\"hi\\n\"); return strlen(s) + atoi(s); }",
+       ".子程序 f, 整数型\n.参数 s, 文本型\n\n输出调试文本 (“hi” ＋ #换行符)\n返回 (取文本长度 (s) ＋ 到整数 (s))\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullComments, LinesAndTrailing) {
+  const Case cases[] = {
+      {"line, trailing and block comments",
+       "// doc\nint f(int a) {\n  // first\n  a = 1; // one\n  /* two\n   * lines */\n  return a; /* end */\n}",
+       "' doc\n.子程序 f, 整数型\n.参数 a, 整数型\n\n' first\na ＝ 1  ' one\n' two\n' lines\n返回 (a)  ' end\n"},
+  };
+  Check(cases);
+}
+
+TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
+  struct KeptCase {
+    std::string_view name, c, line, reason, piece;
+  };
+  const KeptCase cases[] = {
+      {"pointer arithmetic", "int f(int *p, int n) { int x = 0;\nx = *(p + n);\nreturn x; }",
+       "' C: x = *(p + n);", "pointer arithmetic", "*(p + n)"},
+      {"goto", "void f() {\ngoto done;\ndone: ;\n}", "' C: goto done;", "goto", "goto done;"},
+      {"pointer cast", "void f(void *v) {\nint *p;\nx = (char *)v;\n}", "' C: int *p;",
+       "pointer variable", "int *p;"},
+      {"side effect in a condition", "void f(int n) {\nwhile (n--) g();\n}",
+       "' C: while (n--) g();", "side effect in a condition", "n--"},
+      {"unknown macro as a statement", "void f() {\nASSERT(1);\n}", "' C: ASSERT(1);",
+       "macro used as a statement", "ASSERT(1)"},
+      {"syntax error recovers at the next ;", "void f(int a) {\na = = 2;\na = 3;\n}",
+       "' C: a = = 2;", "unexpected symbol", "a = = 2;"},
+      {"text outside a function", "#include <math.h>\nint f() { return 1; }",
+       "' C: #include <math.h>", "preprocessor line", "#include <math.h>"},
+      {"a function that does not parse is kept whole", "int f( { return 1; }",
+       "' C: int f( { return 1; }", "function not understood", "int f( { return 1; }"},
+      {"library call without an E form", "double f(double y, double x) {\nreturn atan2(y, x);\n}",
+       "' C: return atan2(y, x);", "C library call", "atan2(y, x)"},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const full::Translation t = full::TranslateSource(c.c);
+    EXPECT_EQ(t.unaccounted_tokens, 0u);
+    const std::string text = WithLf(t.conversion.text);
+    ASSERT_FALSE(t.conversion.notes.empty()) << text;
+    const FullNote& note = t.conversion.notes.front();
+    EXPECT_EQ(note.reason, c.reason) << text;
+    EXPECT_EQ(note.piece, c.piece) << text;
+    // The note names the line that holds the kept text.
+    std::size_t line = 1, at = 0;
+    while (line < note.line && at != std::string::npos) {
+      at = text.find('\n', at) + 1;
+      ++line;
+    }
+    EXPECT_EQ(text.substr(at, text.find('\n', at) - at), c.line) << text;
+  }
+}
+
+TEST(FullKept, NoteFormat) {
+  EXPECT_EQ(FormatFullNote("a.c", {7, "goto", "goto done;"}, "' C: goto done;"),
+            "a.c:7: note: goto 'goto done;': ' C: goto done;");
+}
+
+// Every code token ends up in the E text, translated or kept.
+TEST(FullKept, EveryTokenAccountedFor) {
+  const std::string_view sources[] = {
+      "",
+      "}}}{{{",
+      "int f( {",
+      "void f() { if (x) { y = 1; else z; } q(); }",
+      "void f() { switch (x) { y; case 1: break; } }",
+      "struct S { int a; }; int g; int f(int); void h() { for (int i = 0; i < 2; i++) ; }",
+      "void f() { a[i][j]++ ; *p++ = 0; x = y ? z : w ? 1 : 2; (void)x; }",
+      "void f() { #if X\n a = 1;\n#endif\n }",
+  };
+  for (std::string_view source : sources) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(full::TranslateSource(source).unaccounted_tokens, 0u);
+  }
+}
+
+TEST(FullKept, DeepNestingIsKeptNotOverflowed) {
+  std::string deep = "int f() { return ";
+  deep.append(5000, '(');
+  deep.append("1");
+  deep.append(5000, ')');
+  deep.append("; }");
+  const full::Translation t = full::TranslateSource(deep);
+  EXPECT_EQ(t.unaccounted_tokens, 0u);
+  ASSERT_FALSE(t.conversion.notes.empty());
+  EXPECT_EQ(t.conversion.notes.front().reason, "nested too deeply");
+}
+
+std::string Diff(const std::string& want, const std::string& got) {
+  std::string out;
+  std::size_t a = 0, b = 0, line = 1;
+  while (a < want.size() || b < got.size()) {
+    const std::size_t ea = std::min(want.find('\n', a), want.size());
+    const std::size_t eb = std::min(got.find('\n', b), got.size());
+    if (want.compare(a, ea - a, got, b, eb - b) != 0) {
+      out += "line " + std::to_string(line) + ":\n  want: " + want.substr(a, ea - a) +
+             "\n  got:  " + got.substr(b, eb - b) + "\n";
+    }
+    a = ea + 1;
+    b = eb + 1;
+    ++line;
+  }
+  return out;
+}
+
+// Every tests/golden/full/NAME.c converts to NAME.e byte for byte; the
+// built-in sample converts to sample.e. To regenerate after an intended
+// change: build/dev/cli/c2e --full -q tests/golden/full/NAME.c -o tests/golden/full/NAME.e
+// (for the sample: tests/golden/sample.c), then review the difference in git.
+TEST(FullGolden, EveryFixtureConvertsByteForByte) {
+  const fs::path dir = fs::path(C2E_GOLDEN_DIR) / "full";
+  int fixtures = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".e") continue;
+    fs::path source = entry.path();
+    source.replace_extension(".c");
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string c = entry.path().stem() == "sample" ? std::string(kSampleSource)
+                                                         : ReadFile(source);
+    ASSERT_FALSE(c.empty()) << source << " is missing";
+    const std::string want = ReadFile(entry.path());
+    const full::Translation t = full::TranslateSource(c);
+    EXPECT_EQ(t.conversion.text, want) << Diff(WithLf(want), WithLf(t.conversion.text));
+    EXPECT_EQ(t.unaccounted_tokens, 0u);
+    ++fixtures;
+  }
+  EXPECT_GT(fixtures, 1) << "no fixtures found in " << dir;
+}
+
+}  // namespace
+}  // namespace c2e
