@@ -19,7 +19,8 @@ std::string Program(std::string_view result_type, std::string_view body) {
   text +=
       "\r\n.参数 a, 整数型\r\n.参数 b, 双精度小数型\r\n.局部变量 i, 整数型\r\n"
       ".局部变量 n, 整数型\r\n.局部变量 arr, 整数型, , \"3\"\r\n.局部变量 m, 整数型, , \"2,3\"\r\n"
-      ".局部变量 c, 字节型\r\n.局部变量 s, 短整数型\r\n.局部变量 f, 小数型\r\n.局部变量 t, 文本型\r\n\r\n";
+      ".局部变量 c, 字节型\r\n.局部变量 s, 短整数型\r\n.局部变量 f, 小数型\r\n.局部变量 t, 文本型\r\n"
+      ".局部变量 动态, 整数型, , \"0\"\r\n\r\n";
   text.append(body);
   text += "\r\n";
   return text;
@@ -264,6 +265,8 @@ TEST(EInterpreter, Statements) {
       {"小数型 keeps float precision", "f ＝ 0.1\r\n返回 (f ＝ 0.1)", 0, "假"},
       {"text joins", "t ＝ “a” ＋ “b”\r\n返回 (t ＝ “ab”)", 0, "真"},
       {"falling off the end gives zero", "n ＝ 5", 0, "0"},
+      {"dynamic array", "重定义数组 (动态, 假, a ＋ 1)\r\n动态 [a ＋ 1] ＝ 7\r\n重定义数组 (动态, 真, 4)\r\n"
+       "返回 (动态 [3] × 10 ＋ 取数组成员数 (动态))", 2, "74"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -282,6 +285,7 @@ TEST(EInterpreter, StopsAtFaults) {
   const Row rows[] = {
       {"index 0", "arr [0] ＝ 1", "index 0 out of bounds 1..3 of arr"},
       {"index past the end", "i ＝ arr [a ＋ 3]", "index 4 out of bounds"},
+      {"dynamic array before 重定义数组", "动态 [1] ＝ 1", "index 1 out of bounds 1..0 of 动态"},
       {"second dimension", "i ＝ m [1] [4]", "index 4 out of bounds 1..3 of m"},
       {"too few indices", "i ＝ m [1]", "has 2 dimensions, indexed with 1"},
       {"array without index", "i ＝ arr", "used without an index"},

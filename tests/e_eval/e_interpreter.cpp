@@ -1,5 +1,6 @@
 #include "tests/e_eval/e_interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -526,7 +527,7 @@ Value Interpreter::Builtin(const std::string& name, const std::vector<Expr>& exp
   };
   static const std::set<std::string, std::less<>> others = {
       "求次方", "取整", "绝对取整", "四舍五入", "求余数", "位与", "位或", "位异或", "位取反", "左移", "右移",
-      "取反", "到整数", "到数值", "到文本", "取文本长度", "输出调试文本", "取数组成员数"};
+      "取反", "到整数", "到数值", "到文本", "取文本长度", "输出调试文本", "取数组成员数", "重定义数组"};
   const auto m = math.find(name);
   *found = m != math.end() || others.count(name) > 0;
   if (!*found) return {};
@@ -534,6 +535,27 @@ Value Interpreter::Builtin(const std::string& name, const std::vector<Expr>& exp
     if (exprs.size() != 1 || exprs[0].kind != Expr::Kind::kName) Fail("取数组成员数 takes an array variable");
     const Binding b = frame.Find(exprs[0].text);
     return Value::Int(b.scalar ? 1 : static_cast<std::int64_t>(b.slot->cells.size()));
+  }
+  if (name == "重定义数组") {
+    // 重定义数组 (数组, 是否保留, 维数…): a dynamic array gets its dimensions.
+    if (exprs.size() < 3 || exprs[0].kind != Expr::Kind::kName) Fail("重定义数组 takes an array and its dimensions");
+    const Binding b = frame.Find(exprs[0].text);
+    if (b.scalar) Fail("重定义数组 of scalar " + exprs[0].text);
+    const Value keep = Eval(exprs[1], frame);
+    if (keep.type != Type::kBool) Fail("重定义数组's second value is not 逻辑型");
+    std::vector<std::size_t> dims;
+    std::size_t count = 1;
+    for (std::size_t k = 2; k < exprs.size(); ++k) {
+      const std::int64_t d = WholeNumber(Eval(exprs[k], frame), "a dimension");
+      if (d < 0 || d > 100'000'000) Fail("dimension " + std::to_string(d));
+      dims.push_back(static_cast<std::size_t>(d));
+      count *= static_cast<std::size_t>(d);
+    }
+    std::vector<Value> cells(count, Value::Zero(b.slot->type));
+    if (keep.b) std::copy_n(b.slot->cells.begin(), std::min(count, b.slot->cells.size()), cells.begin());
+    b.slot->dims = std::move(dims);
+    b.slot->cells = std::move(cells);
+    return Value::Zero(Type::kNone);
   }
   std::vector<Value> args;
   for (const Expr& e : exprs) args.push_back(e.kind == Expr::Kind::kOmitted ? Value::Zero(Type::kNone) : Eval(e, frame));
