@@ -194,24 +194,10 @@ struct Case {
 // gtest names a failing case by this instead of its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.function; }
 
-// Set on the cases whose translation has not landed yet.
-constexpr std::string_view kNotTranslatedYet = "ConvertFull translating function bodies";
-
-// Cases waiting for a fix, with the entry of the findings file (or the step of
-// the translation) they wait for.
+// Cases waiting for a fix of the translation, with the entry of the findings
+// file they wait for.
 const std::pair<std::string_view, std::string_view> kPending[] = {
-    {"gcd", kNotTranslatedYet}, {"divide_parts", kNotTranslatedYet}, {"mid_of", kNotTranslatedYet},
-    {"mean_and_range", kNotTranslatedYet}, {"mat3_mul", kNotTranslatedYet}, {"days_in_month", kNotTranslatedYet},
-    {"count_digits", kNotTranslatedYet}, {"sum_odd_until", kNotTranslatedYet}, {"running_total", kNotTranslatedYet},
-    {"max3", kNotTranslatedYet}, {"clamp", kNotTranslatedYet}, {"vector_mix", kNotTranslatedYet},
-    {"mixed_types", kNotTranslatedYet}, {"floor_divmod", kNotTranslatedYet}, {"bubble_sort", kNotTranslatedYet},
-    {"horner", kNotTranslatedYet}, {"popcount", kNotTranslatedYet}, {"reverse_byte", kNotTranslatedYet},
-    {"to_fixed", kNotTranslatedYet}, {"round_half_up", kNotTranslatedYet}, {"sum_of_squares", kNotTranslatedYet},
-    {"gather", kNotTranslatedYet}, {"loop_shapes", kNotTranslatedYet}, {"is_prime", kNotTranslatedYet},
-    {"length_to_zero", kNotTranslatedYet}, {"first_above", kNotTranslatedYet}, {"compound_ops", kNotTranslatedYet},
-    {"ring_smooth", kNotTranslatedYet}, {"run_ops", kNotTranslatedYet}, {"remove_negatives", kNotTranslatedYet},
-    {"skip_threes", kNotTranslatedYet}, {"transpose", kNotTranslatedYet}, {"checksum8", kNotTranslatedYet},
-    {"collatz_steps", kNotTranslatedYet}, {"quadratic", kNotTranslatedYet},
+    {"running_total", "F1 static local with an initialiser"},
 };
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
