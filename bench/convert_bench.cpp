@@ -8,15 +8,22 @@
 //   memcpy/64MB             copying those 64 MB once, the floor to compare with
 //   pathological/semicolons 64 MB of ";" (each becomes a line of its own),
 //                           likewise pathological_into/semicolons
+//   find/64MB               FindUntranslated over the E text of convert/64MB
+//                           (rates in bytes of that E text per second)
+//   format/64MB             every one of those findings appended as a note
+//                           to one reused buffer (same bytes, so the two
+//                           rates compare the times)
 //
 // Every case reuses one ScratchBuffers, warmed by kWarmUps conversions
 // before the timing. Rates are per CPU second of this process, page faults included.
 // After the runs a summary prints MB/s (10^6 bytes per second) per case and
-// checks the throughput goals: at least 300 MB/s at 64 MB; time per byte at
-// 64 MB within 1.5 times that at 64 KB; no pathological input more than 3
-// times slower per byte than the normal 64 MB input. A missed goal is
-// printed, not turned into a failing exit status: a shared CI machine is no
-// place to assert timings.
+// checks the throughput goals: into a reused result at least 700 MB/s at
+// 64 MB, into a fresh one within 1.3 times that time; time per byte at 64 MB
+// within 1.2 times that at 4 MB; no pathological input more than 2 times
+// slower per byte than the normal 64 MB input; FindUntranslated at least
+// 1000 MB/s and formatting the notes no slower than finding them. A missed
+// goal is printed, not turned into a failing exit status: a shared CI
+// machine is no place to assert timings.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,6 +37,7 @@
 #include <vector>
 
 #include "bench/inputs.h"
+#include "engine/diagnostics.h"
 #include "engine/pipeline.h"
 #include "engine/sample.h"
 
@@ -101,6 +109,48 @@ void RunMemcpy(benchmark::State& state, const Builder& build) {
                           static_cast<std::int64_t>(input.size()));
 }
 
+// The E text of a conversion and its header size, as the filter reports on.
+struct EText {
+  std::string text;
+  std::size_t header_size;
+};
+
+EText ConvertToEText(const std::string& source) {
+  ScratchBuffers scratch;
+  const ConvertedSource out = ConvertSource(source, scratch);
+  return {out.header + out.body, out.header.size()};
+}
+
+void RunFind(benchmark::State& state, const Builder& build) {
+  const EText e = ConvertToEText(build());
+  std::size_t count = 0;
+  for (auto _ : state) {
+    const std::vector<Finding> findings = FindUntranslated(e.text, e.header_size);
+    count = findings.size();
+    benchmark::DoNotOptimize(findings.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(e.text.size()));
+  state.counters["notes"] = static_cast<double>(count);
+}
+
+void RunFormat(benchmark::State& state, const Builder& build) {
+  const EText e = ConvertToEText(build());
+  const std::vector<Finding> findings = FindUntranslated(e.text, e.header_size);
+  std::string notes;
+  for (auto _ : state) {
+    notes.clear();
+    for (const Finding& finding : findings) {
+      AppendFinding("f64.c", finding, notes);
+      notes.push_back('\n');
+    }
+    benchmark::DoNotOptimize(notes.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(e.text.size()));
+  state.counters["notes_MB"] = static_cast<double>(notes.size()) / 1e6;
+}
+
 struct Case {
   const char* name;
   Builder build;
@@ -149,6 +199,11 @@ void RegisterAll() {
     Register(std::string("pathological/") + c.name, RunConvert, c);
     Register(std::string("pathological_into/") + c.name, RunConvertInto, c);
   }
+  for (const Case& c : NormalCases()) {
+    if (!c.big) continue;
+    Register(std::string("find/") + c.name, RunFind, c);
+    Register(std::string("format/") + c.name, RunFormat, c);
+  }
 }
 
 // Keeps bytes per second of every run for the summary.
@@ -167,8 +222,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void PrintSummary() const {
     std::printf("\nMB/s = 10^6 bytes of C source per second of CPU time\n");
-    std::printf("%-10s %14s %14s %14s\n", "size", "convert", "convert_into",
-                "memcpy");
+    std::printf("%-10s %14s %14s %14s %14s %14s\n", "size", "convert",
+                "convert_into", "memcpy", "find", "format");
     for (const Case& c : NormalCases()) {
       if (Rate(std::string("convert/") + c.name) <= 0 &&
           Rate(std::string("convert_into/") + c.name) <= 0 &&
@@ -176,7 +231,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         continue;
       }
       std::printf("%-10s", c.name);
-      for (const char* kind : {"convert/", "convert_into/", "memcpy/"}) {
+      for (const char* kind :
+           {"convert/", "convert_into/", "memcpy/", "find/", "format/"}) {
         PrintRate(std::string(kind) + c.name);
       }
       std::printf("\n");
@@ -202,16 +258,21 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
 
     std::printf("\nGoals:\n");
+    const double into = Rate("convert_into/64MB");
+    if (into > 0) {
+      Check(into / 1e6 >= 700, "convert_into/64MB >= 700 MB/s", into / 1e6, "MB/s");
+    }
+    if (into > 0 && normal > 0) {
+      Check(into / normal <= 1.3, "time/byte of convert/64MB <= 1.3 x convert_into/64MB",
+            into / normal, "x");
+    }
     for (const char* kind : {"convert", "convert_into"}) {
       const std::string prefix = std::string(kind) + "/";
       const double big = Rate(prefix + "64MB");
-      const double small = Rate(prefix + "64KB");
-      if (big > 0) {
-        Check(big / 1e6 >= 300, prefix + "64MB >= 300 MB/s", big / 1e6, "MB/s");
-      }
+      const double small = Rate(prefix + "4MB");
       if (big > 0 && small > 0) {
-        Check(small / big <= 1.5,
-              "time/byte of " + prefix + "64MB <= 1.5 x " + prefix + "64KB",
+        Check(small / big <= 1.2,
+              "time/byte of " + prefix + "64MB <= 1.2 x " + prefix + "4MB",
               small / big, "x");
       }
     }
@@ -222,9 +283,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         const std::string name = kind + std::string(c.name);
         const double rate = Rate(name);
         if (rate <= 0 || reference <= 0) continue;
-        Check(reference / rate <= 3, name + " time/byte <= 3 x normal",
+        Check(reference / rate <= 2, name + " time/byte <= 2 x normal",
               reference / rate, "x");
       }
+    }
+    const double find = Rate("find/64MB");
+    const double format = Rate("format/64MB");
+    if (find > 0) {
+      Check(find / 1e6 >= 1000, "find/64MB >= 1000 MB/s", find / 1e6, "MB/s");
+    }
+    if (find > 0 && format > 0) {
+      Check(find / format <= 1, "time of format/64MB <= time of find/64MB",
+            find / format, "x");
     }
   }
 

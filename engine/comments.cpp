@@ -12,7 +12,7 @@ std::string ConvertComments(std::string_view body) {
 
 void ConvertComments(std::string_view body, std::string& work) {
   work.clear();
-  work.reserve(body.size());
+  ReserveText(work, body.size());
   std::size_t copied = 0;
   for (;;) {
     const std::size_t open = body.find("//", copied);

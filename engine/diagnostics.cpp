@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "engine/symbols.h"
@@ -68,6 +70,14 @@ constexpr bool PatternsAreUnique() {
 }
 static_assert(PatternsAreUnique(), "a word stands in two rows of kRules");
 
+constexpr bool MarksBeginWithADot() {
+  for (const auto* row : kEmptyNameRows) {
+    if (!row->pattern.starts_with('.')) return false;
+  }
+  return true;
+}
+static_assert(MarksBeginWithADot(), "CheckLine looks for a kEmptyName mark only after a \".\"");
+
 // A function the symbol stage translates cannot be left over; listing it
 // would only hide a fault of that stage behind a wrong reason.
 constexpr bool NoCallHasAnEForm() {
@@ -84,14 +94,59 @@ constexpr bool NoCallHasAnEForm() {
 static_assert(NoCallHasAnEForm(),
               "a kCall row names a function that kSymbolTable translates");
 
-constexpr std::array<bool, 256> SymbolFirstBytes() {
-  std::array<bool, 256> first{};
+// The symbol rows by first byte, in table order, so that a byte is compared
+// only with the few rows that begin with it, and without a call to memcmp.
+constexpr std::size_t kMaxRowsPerByte = 4;
+struct SymbolRowsOfByte {
+  std::array<const DiagnosticRule*, kMaxRowsPerByte> rows{};
+  std::size_t count = 0;
+};
+constexpr std::array<SymbolRowsOfByte, 256> SymbolRowsByFirstByte() {
+  std::array<SymbolRowsOfByte, 256> table{};
   for (const auto* row : kSymbolRows) {
-    first[static_cast<unsigned char>(row->pattern.front())] = true;
+    auto& entry = table[static_cast<unsigned char>(row->pattern.front())];
+    if (entry.count < kMaxRowsPerByte) entry.rows[entry.count] = row;
+    ++entry.count;  // checked below: more than kMaxRowsPerByte fails
   }
-  return first;
+  return table;
 }
-constexpr std::array<bool, 256> kSymbolFirstBytes = SymbolFirstBytes();
+constexpr std::array<SymbolRowsOfByte, 256> kSymbolRowsByFirstByte =
+    SymbolRowsByFirstByte();
+
+constexpr bool FewRowsPerByte() {
+  for (const auto& entry : kSymbolRowsByFirstByte) {
+    if (entry.count > kMaxRowsPerByte) return false;
+  }
+  return true;
+}
+static_assert(FewRowsPerByte(), "raise kMaxRowsPerByte");
+
+// What a byte may begin, for the scan of a line.
+enum class ByteClass : unsigned char { kOther, kIdentifier, kQuote, kSymbol };
+constexpr std::array<ByteClass, 256> ByteClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    if (IsIdentifierByte(c)) {
+      classes[byte] = ByteClass::kIdentifier;
+    } else if (c == '"') {
+      classes[byte] = ByteClass::kQuote;
+    } else if (kSymbolRowsByFirstByte[byte].count > 0) {
+      classes[byte] = ByteClass::kSymbol;
+    }
+  }
+  return classes;
+}
+constexpr std::array<ByteClass, 256> kByteClasses = ByteClasses();
+static_assert(kByteClasses[static_cast<unsigned char>('=')] == ByteClass::kSymbol);
+
+bool MatchesAt(std::string_view line, std::size_t at, std::string_view pattern) {
+  if (line.size() - at < pattern.size()) return false;
+  for (std::size_t k = 1; k < pattern.size(); ++k) {
+    if (line[at + k] != pattern[k]) return false;
+  }
+  return true;
+}
 
 // For each first byte, the lengths (below 32) of the identifier patterns
 // that begin with it: most words of a line are ruled out by this alone,
@@ -106,6 +161,19 @@ constexpr std::array<std::uint32_t, 256> PatternLengths() {
 }
 constexpr std::array<std::uint32_t, 256> kPatternLengths = PatternLengths();
 
+// The same by last byte: with both, a word such as "ptIn" or "theta", whose
+// first byte and length fit some pattern, is still ruled out at once.
+constexpr std::array<std::uint32_t, 256> PatternLengthsByLastByte() {
+  std::array<std::uint32_t, 256> lengths{};
+  for (const auto* row : kIdentifierRows) {
+    lengths[static_cast<unsigned char>(row->pattern.back())] |=
+        std::uint32_t{1} << row->pattern.size();
+  }
+  return lengths;
+}
+constexpr std::array<std::uint32_t, 256> kPatternLengthsByLastByte =
+    PatternLengthsByLastByte();
+
 constexpr bool PatternsAreShort() {
   for (const auto* row : kIdentifierRows) {
     if (row->pattern.empty() || row->pattern.size() >= 32) return false;
@@ -115,9 +183,11 @@ constexpr bool PatternsAreShort() {
 static_assert(PatternsAreShort(), "an identifier pattern of kRules is empty or too long");
 
 const DiagnosticRule* FindIdentifierRow(std::string_view word) {
-  if (word.size() >= 32 ||
-      (kPatternLengths[static_cast<unsigned char>(word.front())] &
-       (std::uint32_t{1} << word.size())) == 0) {
+  if (word.size() >= 32) return nullptr;
+  const std::uint32_t length = std::uint32_t{1} << word.size();
+  if ((kPatternLengths[static_cast<unsigned char>(word.front())] &
+       kPatternLengthsByLastByte[static_cast<unsigned char>(word.back())] &
+       length) == 0) {
     return nullptr;
   }
   const auto it =
@@ -176,43 +246,57 @@ std::optional<Hit> MatchEmptyName(std::string_view rest) {
 // steps over "..." literals; `start` is where the line's text begins after
 // its leading blanks.
 std::optional<Hit> ScanLine(std::string_view line, std::size_t start) {
+  const auto class_at = [&line](std::size_t at) {
+    return kByteClasses[static_cast<unsigned char>(line[at])];
+  };
   std::size_t i = start;
   while (i < line.size()) {
     const char byte = line[i];
-    if (byte == '"') {
-      // An unclosed literal runs to the end of the line.
-      for (++i; i < line.size() && line[i] != '"'; ++i) {
-        if (line[i] == '\\') ++i;
-      }
-      ++i;
-      continue;
-    }
-    if (IsIdentifierByte(byte)) {
-      // Whole runs only, so a word found here never has an identifier byte
-      // on either side.
-      std::size_t end = i;
-      while (end < line.size() && IsIdentifierByte(line[end])) ++end;
-      const std::string_view word = line.substr(i, end - i);
-      if (const DiagnosticRule* row = FindIdentifierRow(word)) {
-        const bool hit =
-            row->kind == PatternKind::kWord ||
-            (row->kind == PatternKind::kLeadingWord && i == start) ||
-            (row->kind == PatternKind::kCall &&
-             SkipBlanks(line, end) < line.size() &&
-             line[SkipBlanks(line, end)] == '(');
-        if (hit) return Hit{word, row->reason};
-      }
-      i = end;
-      continue;
-    }
-    if (kSymbolFirstBytes[static_cast<unsigned char>(byte)]) {
-      for (const auto* row : kSymbolRows) {
-        if (line.compare(i, row->pattern.size(), row->pattern) == 0) {
-          return Hit{line.substr(i, row->pattern.size()), row->reason};
+    switch (class_at(i)) {
+      case ByteClass::kOther:
+        // Blanks, brackets and Chinese text come in runs: step over a run
+        // here rather than through the switch byte by byte.
+        do {
+          ++i;
+        } while (i < line.size() && class_at(i) == ByteClass::kOther);
+        break;
+      case ByteClass::kQuote:
+        // An unclosed literal runs to the end of the line.
+        for (++i; i < line.size() && line[i] != '"'; ++i) {
+          if (line[i] == '\\') ++i;
         }
+        ++i;
+        break;
+      case ByteClass::kIdentifier: {
+        // Whole runs only, so a word found here never has an identifier
+        // byte on either side.
+        std::size_t end = i + 1;
+        while (end < line.size() && class_at(end) == ByteClass::kIdentifier) ++end;
+        const std::string_view word = line.substr(i, end - i);
+        if (const DiagnosticRule* row = FindIdentifierRow(word)) {
+          const bool hit =
+              row->kind == PatternKind::kWord ||
+              (row->kind == PatternKind::kLeadingWord && i == start) ||
+              (row->kind == PatternKind::kCall &&
+               SkipBlanks(line, end) < line.size() &&
+               line[SkipBlanks(line, end)] == '(');
+          if (hit) return Hit{word, row->reason};
+        }
+        i = end;
+        break;
+      }
+      case ByteClass::kSymbol: {
+        const auto& entry = kSymbolRowsByFirstByte[static_cast<unsigned char>(byte)];
+        for (std::size_t k = 0; k < entry.count; ++k) {
+          const DiagnosticRule* row = entry.rows[k];
+          if (MatchesAt(line, i, row->pattern)) {
+            return Hit{line.substr(i, row->pattern.size()), row->reason};
+          }
+        }
+        ++i;
+        break;
       }
     }
-    ++i;
   }
   return std::nullopt;
 }
@@ -225,47 +309,91 @@ std::optional<Hit> CheckLine(std::string_view line, bool from_translated_head) {
       !rest.starts_with(kSubroutineMark) && !rest.starts_with(kParameterMark)) {
     return Hit{FirstWord(rest), kParameterReason};
   }
-  // Both marks begin the line, left of anything ScanLine could find.
-  if (auto hit = MatchEmptyName(rest)) return hit;
+  // Both marks begin the line, left of anything ScanLine could find; both
+  // begin with ".", which most lines do not.
+  if (rest.starts_with('.')) {
+    if (auto hit = MatchEmptyName(rest)) return hit;
+  }
   return ScanLine(line, start);
 }
 
 }  // namespace
 
-std::vector<Finding> FindUntranslated(std::string_view e_text,
-                                      std::size_t header_size) {
+std::optional<Finding> FindNextUntranslated(std::string_view e_text,
+                                            std::size_t header_size,
+                                            UntranslatedScan& scan) {
   header_size = std::min(header_size, e_text.size());
   // The signature stage ends every line it writes with CR LF, and leaves a
   // head without "void" as it came, which ends with its "{". Such a head is
   // C text, judged by the rules for any line.
   const bool head_translated =
       e_text.substr(0, header_size).ends_with(kLineBreak);
-  std::vector<Finding> findings;
-  std::size_t line_number = 0;
-  std::size_t begin = 0;
-  while (begin < e_text.size()) {
+  while (scan.next < e_text.size()) {
+    const std::size_t begin = scan.next;
     std::size_t end = e_text.find(kLineBreak, begin);
     if (end == std::string_view::npos) end = e_text.size();
     const std::string_view line = e_text.substr(begin, end - begin);
-    ++line_number;
+    ++scan.line;
+    scan.next = end + kLineBreak.size();
     if (const auto hit =
             CheckLine(line, head_translated && begin < header_size)) {
-      findings.push_back({line_number, hit->piece, hit->reason, line});
+      return Finding{scan.line, hit->piece, hit->reason, line};
     }
-    begin = end + kLineBreak.size();
+  }
+  return std::nullopt;
+}
+
+std::vector<Finding> FindUntranslated(std::string_view e_text,
+                                      std::size_t header_size) {
+  std::vector<Finding> findings;
+  UntranslatedScan scan;
+  while (auto finding = FindNextUntranslated(e_text, header_size, scan)) {
+    findings.push_back(*finding);
   }
   return findings;
 }
 
 std::string FormatFinding(std::string_view file, const Finding& finding) {
-  const std::string line = std::to_string(finding.line);
   std::string note;
-  note.reserve(file.size() + line.size() + finding.reason.size() +
-               finding.piece.size() + finding.text.size() + 16);
-  note.append(file).append(":").append(line).append(": note: ");
-  note.append(finding.reason).append(" '").append(finding.piece).append("': ");
-  note.append(finding.text);
+  AppendFinding(file, finding, note);
   return note;
+}
+
+void AppendFinding(std::string_view file, const Finding& finding,
+                   std::string& out) {
+  char digits[24];
+  const auto [digits_end, error] =
+      std::to_chars(std::begin(digits), std::end(digits), finding.line);
+  (void)error;  // 24 digits hold any std::size_t
+  const std::string_view line(digits, static_cast<std::size_t>(digits_end - digits));
+  constexpr std::string_view kNote = ": note: ";
+  constexpr std::string_view kQuoteOpen = " '";
+  constexpr std::string_view kQuoteClose = "': ";
+  const std::size_t size = file.size() + 1 + line.size() + kNote.size() +
+                           finding.reason.size() + kQuoteOpen.size() +
+                           finding.piece.size() + kQuoteClose.size() +
+                           finding.text.size();
+  // One resize and plain copies: appending piece by piece would check the
+  // capacity eight times per note, and a large file has a note every few lines.
+  const std::size_t used = out.size();
+  if (out.capacity() - used < size) {
+    ReserveText(out, std::max(used + size, 2 * out.capacity()));
+  }
+  out.resize(used + size);
+  char* at = out.data() + used;
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put(file);
+  *at++ = ':';
+  put(line);
+  put(kNote);
+  put(finding.reason);
+  put(kQuoteOpen);
+  put(finding.piece);
+  put(kQuoteClose);
+  put(finding.text);
 }
 
 }  // namespace c2e

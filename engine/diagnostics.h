@@ -21,6 +21,7 @@
 #define C2E_ENGINE_DIAGNOSTICS_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -300,10 +301,30 @@ inline constexpr DiagnosticRule kRules[] = {
 [[nodiscard]] std::vector<Finding> FindUntranslated(std::string_view e_text,
                                                     std::size_t header_size);
 
+// Where a scan of an E text by FindNextUntranslated stands.
+struct UntranslatedScan {
+  std::size_t next = 0;  // byte index where the next line to read begins
+  std::size_t line = 0;  // lines read so far
+};
+
+// The findings one at a time, for a caller that writes each out as it comes
+// and keeps no list: the first finding on a line at or after scan, which is
+// moved past that line; nullopt once the text has no more. e_text and
+// header_size are as for FindUntranslated, the same on every call.
+//
+// Example: UntranslatedScan scan;
+//          while (auto f = FindNextUntranslated(e, header_size, scan)) ...
+[[nodiscard]] std::optional<Finding> FindNextUntranslated(
+    std::string_view e_text, std::size_t header_size, UntranslatedScan& scan);
+
 // One finding as a compiler-style note: "FILE:LINE: note: REASON 'PIECE': TEXT"
 // without a line break. Example: "-:19: note: C control word 'for': for (k=1".
 [[nodiscard]] std::string FormatFinding(std::string_view file,
                                         const Finding& finding);
+// The same note appended to out, for writing many notes into one buffer
+// that is reused: no string is built per note.
+void AppendFinding(std::string_view file, const Finding& finding,
+                   std::string& out);
 
 }  // namespace c2e
 

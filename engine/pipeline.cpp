@@ -11,6 +11,7 @@
 #include "engine/pipeline.h"
 
 #include "engine/comments.h"
+#include "engine/lines.h"
 #include "engine/signature.h"
 #include "engine/statements.h"
 #include "engine/subscripts.h"
@@ -41,18 +42,17 @@ void ConvertBody(std::string_view source, ScratchBuffers& scratch,
                  std::string& body) {
   // Each stage reads one buffer and writes another; the head is translated
   // by now, so headerScratch serves as the second working buffer. The last
-  // stage writes into it too, and the result then trades places with body:
+  // stage writes into one of the two, which then trades places with body:
   // so at most two large buffers are ever filled besides the source, and a
   // caller that hands back its last result keeps every buffer's capacity.
   std::string& work = scratch.workScratch;
   std::string& other = scratch.headerScratch;
   ConvertComments(ExtractBody(source), work);
   RebaseSubscripts(work, other);
-  ReplaceAll(other, kLineBreak, "", work);
-  ReplaceAll(work, ";", kLineBreak, other);
-  TranslateStatements(other, work, body);
-  MapSymbols(work, other);
-  body.swap(other);
+  BreakAtSemicolons(other, work);
+  TranslateStatements(work, other, body);
+  MapSymbols(other, work);
+  body.swap(work);
 }
 
 ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {

@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kFloat = "float ";
 constexpr std::string_view kLocal = ".局部变量 ";
-constexpr std::string_view kLocalSuffix = ",小数型";
+// What follows the name of a declaration, its line break included.
+constexpr std::string_view kLocalEnd = ",小数型\r\n";
 
 // The compound assignments in the order they are tested: a line that holds
 // "*=" anywhere is never tested for "/=".
@@ -51,9 +52,18 @@ CompoundHits FindCompoundOperators(std::string_view line) {
 
 // "target= target<op><rest>"
 void AppendSpelledOut(std::string_view target, std::string_view op,
-                      std::string_view rest, std::string& out) {
-  out.append(target).append("= ").append(target).append(op).append(rest);
-  out.append(kLineBreak);
+                      std::string_view rest, TextAppender& out) {
+  out.Append(target);
+  out.Append("= ");
+  out.Append(target);
+  out.Append(op);
+  out.Append(rest);
+  out.Append(kLineBreak);
+}
+
+void AppendLine(std::string_view line, TextAppender& out) {
+  out.Append(line);
+  out.Append(kLineBreak);
 }
 
 // The declared names wait in spare as records of the name's bytes followed
@@ -73,14 +83,14 @@ std::string_view PopName(std::string_view& records) {
   return name;
 }
 
-void TranslateLine(std::string_view line, std::string& out, std::string& names) {
+void TranslateLine(std::string_view line, TextAppender& out, std::string& names) {
   if (line.empty() || line.front() == '\'') {
-    out.append(line).append(kLineBreak);
+    AppendLine(line, out);
     return;
   }
   if (line.starts_with(kFloat)) {
     PushName(DeclaredName(line), names);
-    out.append(line.substr(kFloat.size())).append(kLineBreak);
+    AppendLine(line.substr(kFloat.size()), out);
     return;
   }
   const CompoundHits hits = FindCompoundOperators(line);
@@ -98,7 +108,37 @@ void TranslateLine(std::string_view line, std::string& out, std::string& names) 
     AppendSpelledOut(target, step == "++" ? "+1" : "-1", {}, out);
     return;
   }
-  out.append(line).append(kLineBreak);
+  AppendLine(line, out);
+}
+
+// Every line's translation, written into out; the declared names collect in
+// names. Returns the size that the declarations will take.
+std::size_t TranslateLines(std::string_view body, std::string& out,
+                           std::string& names) {
+  TextAppender to(out, body.size() + body.size() / 4);
+  std::size_t declarations_size = 0;
+  std::size_t begin = 0;
+  while (begin < body.size()) {
+    // A run of line breaks is a run of empty lines, each kept as it is;
+    // copying the run whole keeps a body of nothing but ";" fast.
+    std::size_t end = begin;
+    while (end + 1 < body.size() && body[end] == '\r' && body[end + 1] == '\n') end += 2;
+    if (end != begin) {
+      to.AppendSlice(body, begin, end);
+      begin = end;
+      continue;
+    }
+    end = body.find(kLineBreak, begin);
+    if (end == std::string_view::npos) end = body.size();
+    const std::size_t names_before = names.size();
+    TranslateLine(TrimSpaces(body.substr(begin, end - begin)), to, names);
+    if (names.size() != names_before) {
+      declarations_size += names.size() - names_before - sizeof(std::size_t) +
+                           kLocal.size() + kLocalEnd.size();
+    }
+    begin = end == body.size() ? end : end + kLineBreak.size();
+  }
+  return declarations_size;
 }
 
 }  // namespace
@@ -112,48 +152,38 @@ std::string TranslateStatements(std::string_view body) {
 
 void TranslateStatements(std::string_view body, std::string& out,
                          std::string& spare) {
-  out.clear();
-  out.reserve(body.size() + body.size() / 4);
   spare.clear();
-  std::size_t declarations_size = 0;
-  std::size_t begin = 0;
-  while (begin < body.size()) {
-    // A run of line breaks is a run of empty lines, each kept as it is;
-    // copying the run whole keeps a body of nothing but ";" fast.
-    std::size_t end = begin;
-    while (end + 1 < body.size() && body[end] == '\r' && body[end + 1] == '\n') end += 2;
-    if (end != begin) {
-      out.append(body.data() + begin, end - begin);
-      begin = end;
-      continue;
-    }
-    end = body.find(kLineBreak, begin);
-    if (end == std::string_view::npos) end = body.size();
-    const std::size_t names_before = spare.size();
-    TranslateLine(TrimSpaces(body.substr(begin, end - begin)), out, spare);
-    if (spare.size() != names_before) {
-      declarations_size += spare.size() - names_before - sizeof(std::size_t) +
-                           kLocal.size() + kLocalSuffix.size() + kLineBreak.size();
-    }
-    begin = end == body.size() ? end : end + kLineBreak.size();
-  }
+  // Room for the names of a body of declarations; pages are mapped only as
+  // names fill them.
+  ReserveText(spare, body.size() / 2);
+  const std::size_t declarations_size = TranslateLines(body, out, spare);
   if (declarations_size == 0) return;
 
   // The declarations go in front of every statement, the latest first: move
   // the statements back once and write the declarations before them.
   const std::size_t statements_size = out.size();
+  ReserveText(out, declarations_size + statements_size);
   out.resize(declarations_size + statements_size);
-  std::memmove(out.data() + declarations_size, out.data(), statements_size);
-  char* at = out.data();
-  const auto put = [&at](std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
+  char* const begin = out.data();
+  std::memmove(begin + declarations_size, begin, statements_size);
+  char* at = begin;
+  char* const end = begin + declarations_size;
+  const char* const names_end = spare.data() + spare.size();
   for (std::string_view records = spare; !records.empty();) {
-    put(kLocal);
-    put(PopName(records));
-    put(kLocalSuffix);
-    put(kLineBreak);
+    const std::string_view name = PopName(records);
+    std::memcpy(at, kLocal.data(), kLocal.size());
+    at += kLocal.size();
+    // A short name is copied as sixteen bytes where both sides have them:
+    // the bytes beyond it lie in the declarations and are written later, and
+    // a million declarations would otherwise cost a million memcpy calls.
+    if (name.size() <= 16 && end - at >= 16 && names_end - name.data() >= 16) {
+      std::memcpy(at, name.data(), 16);
+    } else {
+      std::memcpy(at, name.data(), name.size());
+    }
+    at += name.size();
+    std::memcpy(at, kLocalEnd.data(), kLocalEnd.size());
+    at += kLocalEnd.size();
   }
 }
 

@@ -1,65 +1,52 @@
 #include "engine/symbols.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "engine/text.h"
 
 namespace c2e {
 namespace {
 
-// No row's E text holds a byte that begins a row or may stand in an
-// identifier, so no row can create a match of another row or change what
-// stands beside one; one left-to-right scan therefore gives what applying
-// the rows one after another would give. A byte that begins no row's C text is copied as
-// part of a run.
-constexpr std::array<bool, 256> FirstBytes() {
-  std::array<bool, 256> first{};
-  for (const auto& row : kSymbolTable) {
-    first[static_cast<unsigned char>(row.c_text.front())] = true;
-  }
-  return first;
-}
-constexpr std::array<bool, 256> kFirstBytes = FirstBytes();
-
-// The distinct bytes that begin a row.
-constexpr auto RowFirstBytes() {
-  std::array<unsigned char, std::size(kSymbolTable)> bytes{};
-  std::size_t count = 0;
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    if (kFirstBytes[byte]) bytes[count++] = static_cast<unsigned char>(byte);
-  }
-  return std::pair{bytes, count};
-}
-constexpr auto kRowFirstBytes = RowFirstBytes();
-
-// Whether any of the eight bytes at text begins a row: the classic test for
-// a zero byte in a word, applied to the word xor each first byte.
-bool MayBeginARow(const char* text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  std::uint64_t word;
-  std::memcpy(&word, text, sizeof word);
-  std::uint64_t found = 0;
-  for (std::size_t i = 0; i < kRowFirstBytes.second; ++i) {
-    const std::uint64_t x = word ^ (kOnes * kRowFirstBytes.first[i]);
-    found |= (x - kOnes) & ~x & kHighs;
-  }
-  return found != 0;
-}
-
-const SymbolMapping* MatchAt(std::string_view text, std::size_t at) {
-  for (const auto& row : kSymbolTable) {
-    if (row.c_text.front() != text[at]) continue;
-    if (text.compare(at, row.c_text.size(), row.c_text) != 0) continue;
-    if (row.whole_identifier) {
-      const std::size_t end = at + row.c_text.size();
-      if (at > 0 && IsIdentifierByte(text[at - 1])) continue;
-      if (end < text.size() && IsIdentifierByte(text[end])) continue;
+// The scan below knows the table's shape: two signs of one byte, then whole
+// identifiers that all end with "f". So it stops only at "/", "*" and "f",
+// and at an "f" looks back for a name; "f" is rarer in C text than the first
+// letters of the names ("s", "c"), and a sign needs no look at all.
+constexpr bool TableHasItsKnownShape() {
+  for (std::size_t i = 0; i < std::size(kSymbolTable); ++i) {
+    const SymbolMapping& row = kSymbolTable[i];
+    const bool sign = i < 2;
+    if (sign != !row.whole_identifier) return false;
+    if (i == 0 && row.c_text != "/") return false;
+    if (i == 1 && row.c_text != "*") return false;
+    if (sign && row.e_text.size() != 2) return false;
+    if (!sign && !row.c_text.ends_with('f')) return false;
+    // No E text may begin or touch a match, so one scan equals applying the
+    // rows one after another.
+    for (const char byte : row.e_text) {
+      if (byte == '/' || byte == '*' || byte == 'f' || IsIdentifierByte(byte)) {
+        return false;
+      }
     }
+  }
+  return true;
+}
+static_assert(TableHasItsKnownShape(),
+              "kSymbolTable changed: MapSymbols' scan must change with it");
+
+// The identifier row whose name ends at the "f" at index f of text, standing
+// as a whole identifier; nullptr for any other "f".
+const SymbolMapping* NameEndingAt(std::string_view text, std::size_t f) {
+  const std::size_t end = f + 1;
+  if (end < text.size() && IsIdentifierByte(text[end])) return nullptr;
+  for (const auto& row : kSymbolTable) {
+    if (!row.whole_identifier || row.c_text.size() > end) continue;
+    const std::size_t begin = end - row.c_text.size();
+    if (text[end - 2] != row.c_text[row.c_text.size() - 2] ||
+        text.compare(begin, row.c_text.size(), row.c_text) != 0) {
+      continue;
+    }
+    if (begin > 0 && IsIdentifierByte(text[begin - 1])) continue;
     return &row;
   }
   return nullptr;
@@ -74,30 +61,24 @@ std::string MapSymbols(std::string_view body) {
 }
 
 void MapSymbols(std::string_view body, std::string& work) {
-  work.clear();
-  work.reserve(body.size() + body.size() / 8);
+  TextAppender to(work, body.size() + body.size() / 8);
   const char* const data = body.data();
-  const std::size_t size = body.size();
   std::size_t copied = 0;
-  std::size_t at = 0;
-  while (at < size) {
-    // Eight bytes at a time past text that begins no row, such as the
-    // declarations and Chinese text that make up much of some bodies.
-    if (at + 8 <= size && !MayBeginARow(data + at)) {
-      at += 8;
-      continue;
-    }
-    const std::size_t stop = std::min(at + 8, size);
-    for (; at < stop; ++at) {
-      if (!kFirstBytes[static_cast<unsigned char>(data[at])]) continue;
-      const SymbolMapping* row = MatchAt(body, at);
-      if (row == nullptr) continue;
-      work.append(data + copied, at - copied).append(row->e_text);
-      at += row->c_text.size() - 1;
+  ForEachOf<'/', '*', 'f'>(body, [&](std::size_t at) {
+    if (data[at] != 'f') {
+      to.AppendSlice(body, copied, at);
+      // Both signs' E forms are two bytes long: a fixed copy, no call.
+      std::memcpy(to.Reserve(2), kSymbolTable[data[at] == '/' ? 0 : 1].e_text.data(), 2);
+      to.Advance(2);
+      copied = at + 1;
+    } else if (const SymbolMapping* row = NameEndingAt(body, at)) {
+      to.AppendSlice(body, copied, at + 1 - row->c_text.size());
+      to.Append(row->e_text);
       copied = at + 1;
     }
-  }
-  work.append(data + copied, size - copied);
+    return at + 1;
+  });
+  to.Append(body.substr(copied));
 }
 
 }  // namespace c2e

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace c2e {
 namespace {
 
@@ -28,7 +32,9 @@ void ReplaceEveryByte(std::string_view text, char old_byte,
                       std::string_view new_text, std::string& out) {
   const auto hits = static_cast<std::size_t>(
       std::count(text.begin(), text.end(), old_byte));
-  out.resize(text.size() - hits + hits * new_text.size());
+  const std::size_t size = text.size() - hits + hits * new_text.size();
+  ReserveText(out, size);
+  out.resize(size);
   char* to = out.data();
   const char* from = text.data();
   const char* const end = from + text.size();
@@ -133,7 +139,7 @@ void ReplaceAll(std::string_view text, std::string_view old_text,
     }
     size += hits * (new_text.size() - old_text.size());
   }
-  out.reserve(size);
+  ReserveText(out, size);
   std::size_t begin = 0;
   for (;;) {
     const std::size_t hit = text.find(old_text, begin);
@@ -262,6 +268,46 @@ std::string_view TextBetweenOuter(std::string_view text, std::string_view open,
   const Position start = p + TextLength(open);
   const Position q = FindLastText(text, close);
   return MidText(text, start, q == kNotFound ? -1 : q - start);
+}
+
+void ReserveText(std::string& text, std::size_t size) {
+  text.reserve(size);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // A buffer smaller than a huge page cannot hold one.
+  constexpr std::size_t kLarge = std::size_t{2} << 20;
+  constexpr std::uintptr_t kPage = 4096;
+  if (text.capacity() < kLarge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+  const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t last = (begin + text.capacity()) & ~(kPage - 1);
+  // Advice only: without it the buffer works the same, in small pages.
+  (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+TextAppender::TextAppender(std::string& out, std::size_t expected_size)
+    : out_(out), expected_size_(expected_size) {
+  out_.clear();
+  ReserveText(out_, expected_size);
+  at_ = out_.data();
+  end_ = at_;
+}
+
+TextAppender::~TextAppender() { out_.resize(Size()); }
+
+void TextAppender::MakeRoom(std::size_t n) {
+  constexpr std::size_t kStep = std::size_t{64} << 10;
+  const std::size_t used = Size();
+  // Up to the expected size, then in steps that grow with the text, so that
+  // neither a small text nor one larger than expected zeroes much ahead.
+  const std::size_t left = expected_size_ > used ? expected_size_ - used : 0;
+  const std::size_t step =
+      std::min(kStep, left > 0 ? left : std::max<std::size_t>(used, 256));
+  const std::size_t size = used + std::max(n, step);
+  if (size > out_.capacity()) ReserveText(out_, std::max(size, 2 * out_.capacity()));
+  out_.resize(size);
+  at_ = out_.data() + used;
+  end_ = out_.data() + size;
 }
 
 std::string_view TextBeforeLast(std::string_view text,

@@ -7,12 +7,18 @@
 #ifndef C2E_ENGINE_TEXT_H_
 #define C2E_ENGINE_TEXT_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace c2e {
 
@@ -138,11 +144,119 @@ struct DecimalText {
 [[nodiscard]] std::string_view TextBeforeLast(std::string_view text,
                                               std::string_view separator);
 
+// Reserves room for at least size bytes in text. A large buffer is offered
+// to the system for huge pages (Linux, madvise): a fresh 4 KB page costs
+// about 6 us to map in on a virtual machine, and a 64 MB conversion touches
+// tens of thousands of them. Elsewhere it is a plain reserve.
+// Example: ReserveText(out, body.size() + body.size() / 8).
+void ReserveText(std::string& text, std::size_t size);
+
+// Writes a text into out piece by piece through a pointer, for the stages
+// that append many short pieces: std::string::append checks size and
+// capacity and stores the size for each piece, which costs more than copying
+// a few bytes. Room is made in steps of at most 64 KB, each zeroed by resize
+// just before it is written (so while it is in the cache); the destructor
+// trims out to what was written.
+//
+// Example: { TextAppender to(out, 16); to.Append("a = "); to.Append('1'); }
+// leaves out == "a = 1".
+class TextAppender {
+ public:
+  // Replaces out's content. expected_size is the likely final size: it is
+  // reserved at once, and the text may still grow beyond it.
+  TextAppender(std::string& out, std::size_t expected_size);
+  ~TextAppender();
+  TextAppender(const TextAppender&) = delete;
+  TextAppender& operator=(const TextAppender&) = delete;
+
+  void Append(std::string_view text) {
+    if (static_cast<std::size_t>(end_ - at_) < text.size()) MakeRoom(text.size());
+    if (!text.empty()) std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  // text[begin, end), copied as sixteen bytes at once when it is that short
+  // and text holds sixteen bytes from begin: most pieces between two hits
+  // are short, and a call to memcpy costs more than the copy.
+  void AppendSlice(std::string_view text, std::size_t begin, std::size_t end) {
+    const std::size_t n = end - begin;
+    if (n <= 16 && text.size() - begin >= 16 && end_ - at_ >= 16) {
+      std::memcpy(at_, text.data() + begin, 16);
+      at_ += n;
+      return;
+    }
+    Append(text.substr(begin, n));
+  }
+  void Append(char byte) {
+    if (at_ == end_) MakeRoom(1);
+    *at_++ = byte;
+  }
+  // Room for n more bytes: write up to n bytes at the pointer returned,
+  // then Advance by the number written.
+  char* Reserve(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - at_) < n) MakeRoom(n);
+    return at_;
+  }
+  void Advance(std::size_t n) { at_ += n; }
+  // Bytes written so far.
+  [[nodiscard]] std::size_t Size() const {
+    return static_cast<std::size_t>(at_ - out_.data());
+  }
+
+ private:
+  void MakeRoom(std::size_t n);
+
+  std::string& out_;
+  std::size_t expected_size_;
+  char* at_;
+  char* end_;
+};
+
+// Calls visit(at) for the index of each byte of text that is one of kBytes,
+// left to right. visit returns the index to go on from, at least at + 1, so
+// that it can step over bytes it has dealt with. Sixteen bytes are compared
+// at once where SSE2 is available, and each block's hits are taken from one
+// mask, so text dense with hits costs no search per hit.
+// Example: ForEachOf<';', '\r'>("a;b;", [](std::size_t at) { ...; return at + 1; })
+// visits 1 and 3.
+template <char... kBytes, typename Visitor>
+void ForEachOf(std::string_view text, Visitor&& visit);
+
 // True for the bytes that may stand in a C identifier: ASCII letters, digits
 // and '_'.
 [[nodiscard]] constexpr bool IsIdentifierByte(char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
          (byte >= '0' && byte <= '9') || byte == '_';
+}
+
+template <char... kBytes, typename Visitor>
+void ForEachOf(std::string_view text, Visitor&& visit) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t at = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  while (at + 16 <= size) {
+    const std::size_t base = at;
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(kBytes)))),
+     ...);
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    at = base + 16;
+    while (mask != 0) {
+      const std::size_t next = visit(base + static_cast<std::size_t>(std::countr_zero(mask)));
+      if (next >= base + 16) {
+        at = next;
+        break;
+      }
+      mask &= ~0u << (next - base);
+    }
+  }
+#endif
+  while (at < size) {
+    const char byte = data[at];
+    at = ((byte == kBytes) || ...) ? visit(at) : at + 1;
+  }
 }
 
 }  // namespace c2e

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/comments.h"
+#include "engine/lines.h"
 #include "engine/scratch.h"
 #include "engine/signature.h"
 #include "engine/statements.h"
@@ -105,11 +106,37 @@ TEST(RebaseSubscripts, Table) {
       {"close without open", "x] a[1]", "x] a[2]"},
       {"brackets in comments count", "'see [0];", "'see [1];"},
       {"multi-byte text around", "数组[0]=\u3000[3]", "数组[1]=\u3000[4]"},
+      {"dense small subscripts across blocks", "[0][1][2][3][4][5][8][9][10][19][29]",
+       "[1][2][3][4][5][6][9][10][11][20][30]"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(RebaseSubscripts(row.in), row.want);
   }
+}
+
+TEST(BreakAtSemicolons, Table) {
+  const Row rows[] = {
+      {"statements over lines", "a = 1;\r\nb = 2 +\r\n  c;", "a = 1\r\nb = 2 +  c\r\n"},
+      {"runs of both", ";;\r\n\r\n;x;;", "\r\n\r\n\r\nx\r\n\r\n"},
+      {"a break the deletion brings together stays", "a\r\r\n\nb", "a\r\nb"},
+      {"lone CR and LF stay", "a\rb\nc\r", "a\rb\nc\r"},
+      {"CR before a semicolon", "a\r;b", "a\r\r\nb"},
+      {"across sixteen-byte blocks",
+       "0123456789abcd;\r\n0123456789abcdef;;\r", "0123456789abcd\r\n0123456789abcdef\r\n\r\n\r"},
+      {"nothing to do", "\u3000x = 1", "\u3000x = 1"},
+      {"empty", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(BreakAtSemicolons(row.in), row.want);
+  }
+  // Long runs go out in pieces; every piece must land.
+  EXPECT_EQ(BreakAtSemicolons(std::string(10000, ';')), [] {
+    std::string want;
+    for (int i = 0; i < 10000; ++i) want += "\r\n";
+    return want;
+  }());
 }
 
 TEST(TranslateStatements, Table) {
@@ -169,6 +196,9 @@ TEST(MapSymbols, Table) {
       {"long text with nothing to map", "\u3000局部变量 xyz,小数型\r\n",
        "\u3000局部变量 xyz,小数型\r\n"},
       {"a separated name across windows", "abcdefg(cosf)", "abcdefg(求余弦)"},
+      {"name ending where a sixteen-byte block ends", "0123456789a cosf*", "0123456789a 求余弦×"},
+      {"f that ends no name", "if f() xf cosff osf f", "if f() xf cosff osf f"},
+      {"name at the very start", "sqrtf", "求平方根"},
   };
   ScratchBuffers scratch;
   for (const auto& row : rows) {
