@@ -484,6 +484,26 @@ TEST_P(Differential, SameResultsAsC) {
 INSTANTIATE_TEST_SUITE_P(Functions, Differential, testing::ValuesIn(WithPending(Cases())),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.function); });
 
+// Every C file of the golden folders, converted in full mode, gives text that
+// parses as E. Names are not checked here: these fixtures use globals and
+// undeclared counters on purpose, which stay as written.
+TEST(FullTranslation, EveryLineParsesAsE) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(C2E_GOLDEN_DIR)) {
+    if (entry.path().extension() != ".c") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++files;
+    const FullConversion converted = ConvertFull(CrLf(ReadFile(entry.path())));
+    const e_eval::ParseResult parsed = e_eval::ParseE(converted.text);
+    std::string report;
+    for (const e_eval::ParseError& error : parsed.errors) {
+      if (!error.undeclared) report += "E line " + std::to_string(error.line) + ": " + error.message + "\n";
+    }
+    EXPECT_EQ(report, "") << converted.text;
+  }
+  EXPECT_GT(files, 0);
+}
+
 // The comparison itself, on a translation written by hand: a right one agrees
 // on every input, one with C's 0-based subscript stops out of bounds.
 TEST(Differential, HandTranslation) {
