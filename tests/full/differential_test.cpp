@@ -117,6 +117,15 @@ namespace c_collatz {
 namespace c_quadratic {
 #include "functions/quadratic.c"
 }
+namespace c_lookup_table {
+#include "functions/lookup_table.c"
+}
+namespace c_char_digits {
+#include "functions/char_digits.c"
+}
+namespace c_pascal {
+#include "functions/pascal.c"
+}
 
 namespace c2e {
 namespace {
@@ -198,6 +207,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.funct
 // file they wait for.
 const std::pair<std::string_view, std::string_view> kPending[] = {
     {"running_total", "F1 static local with an initialiser"},
+    {"weighted", "F1 static local with an initialiser (an array's)"},
 };
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
@@ -390,6 +400,22 @@ std::vector<Case> Cases() {
        },
        {{D(1), D(-3), D(2), D(0)}, {D(1), D(2), D(1), D(0)}, {D(1), D(0), D(1), D(5)}, {D(0), D(2), D(-4), D(0)},
         {D(0), D(0), D(1), D(9)}, {D(-2), D(1), D(3), D(0)}}},
+      {"lookup_table.c", "day_of_year",
+       [](Args& a) { return Value::Int(c_lookup_table::day_of_year(Int(a, 0), Int(a, 1), Int(a, 2))); },
+       {{I(1), I(1), I(0)}, {I(3), I(1), I(0)}, {I(3), I(1), I(1)}, {I(12), I(31), I(0)}, {I(12), I(31), I(1)}}},
+      {"lookup_table.c", "weighted",
+       [](Args& a) {
+         Buffer<double> x(a[0]);
+         return Value::Double(c_lookup_table::weighted(x.get()));
+       },
+       {{Doubles({1, 1, 1, 1})}, {Doubles({8, 0, 0, -8})}, {Doubles({0.5, 2, -3, 4})}}},
+      // char is 8 bits: passed as a 字节型 value, which E may widen.
+      {"char_digits.c", "digit_value",
+       [](Args& a) { return Value::Int(c_char_digits::digit_value(static_cast<char>(Int(a, 0)))); },
+       {{I('0')}, {I('7')}, {I('9')}, {I('a')}, {I('f')}, {I('A')}, {I('F')}, {I('g')}, {I(' ')}, {I('/')}}},
+      {"pascal.c", "binomial", [](Args& a) { return Value::Long(c_pascal::binomial(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(0)}, {I(5), I(2)}, {I(10), I(5)}, {I(20), I(10)}, {I(20), I(0)}, {I(4), I(5)}, {I(4), I(-1)},
+        {I(21), I(3)}}},
   };
 }
 
@@ -461,6 +487,26 @@ std::string CrLf(std::string_view text) {
   return out;
 }
 
+// First and last line (1-based) of subroutine `name` in an E text.
+std::pair<std::size_t, std::size_t> SubroutineLines(std::string_view text, std::string_view name) {
+  std::size_t line = 0, first = 0, last = 0;
+  while (!text.empty()) {
+    ++line;
+    const std::size_t end = text.find('\n');
+    const std::string_view l = text.substr(0, end);
+    if (l.starts_with(".子程序 ")) {
+      if (first && !last) last = line - 1;
+      const std::string_view rest = l.substr(std::string_view(".子程序 ").size());
+      if (rest.starts_with(name) && (rest.size() == name.size() || rest[name.size()] == ',' || rest[name.size()] == '\r')) {
+        first = line;
+      }
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return {first, first && !last ? line : last};
+}
+
 class Differential : public testing::TestWithParam<Case> {};
 
 TEST_P(Differential, SameResultsAsC) {
@@ -475,7 +521,9 @@ TEST_P(Differential, SameResultsAsC) {
     std::ofstream(std::filesystem::path(dump) / (std::string(c.file) + ".e"), std::ios::binary) << converted.text;
   }
   SCOPED_TRACE("E text:\n" + converted.text);
+  const auto [first, last] = SubroutineLines(converted.text, c.function);
   for (const FullNote& note : converted.notes) {
+    if (note.line < first || note.line > last) continue;  // another function of the file
     ADD_FAILURE() << "line " << note.line << " left as C: " << note.reason << " '" << note.piece << "'";
   }
   EXPECT_EQ(Compare(c, converted.text), "");
