@@ -126,6 +126,9 @@ namespace c_char_digits {
 namespace c_pascal {
 #include "functions/pascal.c"
 }
+namespace c_unsigned_hash {
+#include "functions/unsigned_hash.c"
+}
 
 namespace c2e {
 namespace {
@@ -208,6 +211,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.funct
 const std::pair<std::string_view, std::string_view> kPending[] = {
     {"running_total", "F1 static local with an initialiser"},
     {"weighted", "F1 static local with an initialiser (an array's)"},
+    {"bucket_of", "F7 unsigned 32-bit values in % and comparisons"},
+    {"midpoint_u", "F7 unsigned 32-bit values in >>"},
 };
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
@@ -416,6 +421,20 @@ std::vector<Case> Cases() {
       {"pascal.c", "binomial", [](Args& a) { return Value::Long(c_pascal::binomial(Int(a, 0), Int(a, 1))); },
        {{I(0), I(0)}, {I(5), I(2)}, {I(10), I(5)}, {I(20), I(10)}, {I(20), I(0)}, {I(4), I(5)}, {I(4), I(-1)},
         {I(21), I(3)}}},
+      // unsigned int is 整数型 in E, the same bits; %, >> and comparisons then see them signed.
+      {"unsigned_hash.c", "bucket_of",
+       [](Args& a) {
+         Buffer<unsigned char> data(a[0]);
+         return Value::Int(c_unsigned_hash::bucket_of(data.get(), Int(a, 1), Int(a, 2)));
+       },
+       {{Bytes({}), I(0), I(1000)}, {Bytes({97}), I(1), I(1000)}, {Bytes({1, 2, 3, 4}), I(4), I(16)},
+        {Bytes({255, 0, 128}), I(3), I(7)}}},
+      {"unsigned_hash.c", "midpoint_u",
+       [](Args& a) {
+         return Value::Int(static_cast<std::int32_t>(
+             c_unsigned_hash::midpoint_u(static_cast<unsigned>(Int(a, 0)), static_cast<unsigned>(Int(a, 1)))));
+       },
+       {{I(4), I(10)}, {I(3), I(5)}, {I(-1), I(1)}, {I(-2), I(-4)}, {I(2147483647), I(-2147483647 - 1)}}},
   };
 }
 
