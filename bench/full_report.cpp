@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   Counts total;
   std::map<std::string, int> reasons;                  // note reason -> lines
   std::map<std::string, std::vector<std::string>> errors;  // message -> "file:line: text"
+  std::map<std::string, std::map<std::string, int>> by_function;  // "file: function" -> reason -> lines
   std::printf("Lines counted: every non-empty output line but .版本 and .支持库.\n"
               "E: not a \"' C: \" line. parse: no syntax error on the line. declared: also no undeclared name.\n\n");
   for (const auto& path : files) {
@@ -121,7 +122,28 @@ int main(int argc, char** argv) {
       errors[key].push_back(path.filename().string() + ":" + std::to_string(e.line) + ": " +
                             (e.undeclared ? e.message + " in " : std::string()) + text);
     }
-    for (const auto& note : out.notes) ++reasons[note.reason];
+    // The function a line belongs to: the last .子程序 above it, or the head
+    // of a function kept whole as comments.
+    auto function_of = [&](std::size_t line, const std::string& piece, const std::string& reason) {
+      if (reason == "function not understood") return piece.substr(0, piece.find('('));
+      std::string name = "(outside a function)";
+      for (std::size_t k = 0; k < line && k < lines.size(); ++k) {
+        if (lines[k].starts_with(".子程序 ")) {
+          const std::string_view rest = lines[k].substr(std::string_view(".子程序 ").size());
+          name = std::string(rest.substr(0, rest.find(',')));
+        }
+      }
+      return name;
+    };
+    for (const auto& note : out.notes) {
+      ++reasons[note.reason];
+      ++by_function[path.filename().string() + ": " + function_of(note.line, note.piece, note.reason)][note.reason];
+    }
+    for (const auto& e : parsed.errors) {
+      if (e.undeclared) continue;
+      ++by_function[path.filename().string() + ": " + function_of(static_cast<std::size_t>(e.line), "", "")]
+                   ["not E: " + e.message];
+    }
     PrintRow(path.filename().string(), c);
     total.Add(c);
   }
@@ -143,6 +165,13 @@ int main(int argc, char** argv) {
   for (const auto& [message, where] : errors) {
     std::printf("%6zu  %s\n", where.size(), message.c_str());
     for (std::size_t k = 0; k < where.size() && k < 5; ++k) std::printf("          %s\n", where[k].c_str());
+  }
+
+  std::printf("\nFunctions with lines kept as C or not E (%zu):\n", by_function.size());
+  for (const auto& [function, why] : by_function) {
+    std::string list;
+    for (const auto& [reason, n] : why) list += (list.empty() ? "" : ", ") + reason + " (" + std::to_string(n) + ")";
+    std::printf("  %s: %s\n", function.c_str(), list.c_str());
   }
   return 0;
 }
