@@ -81,6 +81,66 @@ class Lexer {
     }
   }
 
+  // The word after "#" on the directive line at pos.
+  std::string_view DirectiveWord(std::size_t pos) const {
+    ++pos;
+    while (At(pos) == ' ' || At(pos) == '\t') ++pos;
+    const std::size_t begin = pos;
+    while (pos < source_.size() && IsIdentifierChar(At(pos)) && At(pos) < 0x80) ++pos;
+    return source_.substr(begin, pos - begin);
+  }
+
+  // The rest of the directive line after its word, trimmed.
+  std::string_view DirectiveCondition(std::size_t pos) const {
+    const std::string_view word = DirectiveWord(pos);
+    pos = static_cast<std::size_t>(word.data() - source_.data()) + word.size();
+    while (At(pos) == ' ' || At(pos) == '\t') ++pos;
+    std::size_t end = pos;
+    while (end < source_.size() && At(end) != '\n' && At(end) != '\r' && At(end) != '/') ++end;
+    while (end > pos && (At(end - 1) == ' ' || At(end - 1) == '\t')) --end;
+    return source_.substr(pos, end - pos);
+  }
+
+  // Past the directive line and its continuation lines.
+  void DirectiveToLineEnd() {
+    while (true) {
+      ToLineEnd();
+      if (pos_ > 0 && At(pos_ - 1) == '\\' && pos_ < source_.size()) {
+        pos_ += At(pos_) == '\r' && At(pos_ + 1) == '\n' ? 2 : 1;
+        ++line_;
+        continue;
+      }
+      return;
+    }
+  }
+
+  // Past the lines of a branch and the directive that ends it: the
+  // matching "#endif", or with stop_at_else a matching "#else" or "#elif".
+  void SkipBranch(bool stop_at_else) {
+    int depth = 0;
+    while (pos_ < source_.size()) {
+      const std::size_t line_end = pos_;
+      pos_ += At(pos_) == '\r' && At(pos_ + 1) == '\n' ? 2 : 1;
+      ++line_;
+      std::size_t p = pos_;
+      while (At(p) == ' ' || At(p) == '\t') ++p;
+      if (At(p) == '#') {
+        const std::string_view word = DirectiveWord(p);
+        const bool ends = word == "endif" && depth == 0;
+        const bool other = (word == "else" || word == "elif") && depth == 0 && stop_at_else;
+        if (word == "if" || word == "ifdef" || word == "ifndef") ++depth;
+        if (word == "endif" && depth > 0 && !ends) --depth;
+        pos_ = p;
+        DirectiveToLineEnd();
+        if (ends || other) return;
+        continue;
+      }
+      pos_ = p;
+      ToLineEnd();
+      if (pos_ == line_end) break;
+    }
+  }
+
   // Moves past the rest of the line, not past its line break.
   void ToLineEnd() {
     while (pos_ < source_.size() && At(pos_) != '\n' && At(pos_) != '\r') ++pos_;
@@ -102,15 +162,18 @@ class Lexer {
       return TokenKind::kComment;
     }
     if (c == '#' && line_start_) {
-      // Continuation lines belong to the directive.
-      while (true) {
-        ToLineEnd();
-        if (pos_ > 0 && At(pos_ - 1) == '\\' && pos_ < source_.size()) {
-          pos_ += At(pos_) == '\r' && At(pos_ + 1) == '\n' ? 2 : 1;
-          ++line_;
-          continue;
-        }
-        break;
+      const std::string_view word = DirectiveWord(pos_);
+      const std::string_view condition = DirectiveCondition(pos_);
+      DirectiveToLineEnd();
+      // The branch the preprocessor leaves out is part of the directive's
+      // token, so that it is kept as C text and never runs as E: "#if 0"
+      // and "#ifdef" (a feature switched on elsewhere) up to their "#else",
+      // "#elif" or "#endif"; an "#else" or "#elif" reached after a branch
+      // that was taken, up to the "#endif".
+      if ((word == "if" && (condition == "0" || condition == "false")) || word == "ifdef") {
+        SkipBranch(true);
+      } else if (word == "else" || word == "elif") {
+        SkipBranch(false);
       }
       return TokenKind::kPreprocessor;
     }

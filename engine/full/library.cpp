@@ -231,7 +231,14 @@ bool IsOtherLibraryFunction(std::string_view c_name) {
   for (const DiagnosticRule& rule : kRules) {
     if (rule.kind == PatternKind::kCall && rule.pattern == c_name) return true;
   }
-  return c_name == "atan2f" || c_name == "memset";
+  // Beyond the table of diagnostics: classification and C99 math.
+  constexpr std::array<std::string_view, 16> kMore = {
+      "isnan", "isinf", "isfinite", "signbit", "copysign", "copysignf", "cbrt", "cbrtf",
+      "log2", "log2f", "exp2", "exp2f", "fminl", "fmaxl", "lround", "lroundf"};
+  for (std::string_view name : kMore) {
+    if (name == c_name) return true;
+  }
+  return false;
 }
 
 }  // namespace c2e::full

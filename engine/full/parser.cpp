@@ -257,8 +257,19 @@ class Parser {
     bool is_signed = false, is_unsigned = false, is_short = false,
          is_char = false, is_int = false, is_float = false, is_double = false,
          any = false;
+    bool named_first = false;  // the type so far is one unknown name
     while (Kind() == TokenKind::kIdentifier) {
       const std::string_view w = Text();
+      // An unknown name before a type word, or before a name that is
+      // followed by the declared name, was a macro ("RMAPI float f()").
+      if (named_first &&
+          (OneOf(kKeywordTypeWords, w) || FindTypeName(w) != nullptr ||
+           (IsNameAt(pos_) && (IsNameAt(pos_ + 1) || IsAt(pos_ + 1, "*"))))) {
+        type.base = BaseType::kNone;
+        type.name_token = kNone;
+        named_first = false;
+        any = false;
+      }
       if (w == "static") {
         type.is_static = true;
       } else if (w == "const" || w == "constexpr") {
@@ -299,6 +310,7 @@ class Parser {
                  IsNameAt(pos_) && !IsAt(pos_ + 1, "(") && !IsAt(pos_ + 1, "::")) {
         type.base = BaseType::kNamed;
         type.name_token = pos_;
+        named_first = true;
       } else {
         break;
       }

@@ -41,6 +41,7 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
   if (d.name_token == kNone) return kNone;
   const std::string_view name = Text(d.name_token);
   std::string dims;
+  bool sized_in_place = false;
   for (std::uint32_t i = 0; i < d.dims_count; ++i) {
     if (i > 0) dims.push_back(',');
     const NodeId dim = tree_.lists[d.dims_begin + i];
@@ -55,7 +56,16 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
     }
     const Expr& e = tree_.exprs[dim];
     const auto n = e.kind == ExprKind::kNumber ? DecimalLiteral(Text(e.token)) : std::nullopt;
-    dims.append(n ? std::string_view(n->text) : writer_.SourceText(e.first, e.end));
+    if (!n || n->kind != ValueKind::kInt) {
+      sized_in_place = true;
+      break;
+    }
+    dims.append(n->text);
+  }
+  std::vector<NodeId> redim;
+  if (sized_in_place && !is_param) {
+    dims = "0";
+    for (std::uint32_t i = 0; i < d.dims_count; ++i) redim.push_back(tree_.lists[d.dims_begin + i]);
   }
   const std::string_view type_name =
       type.base == BaseType::kNamed ? Text(type.name_token) : std::string_view();
@@ -107,6 +117,7 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
     b.is_param = is_param;
     b.is_array = d.dims_count > 0;
     b.dims = std::move(dims);
+    b.redim = std::move(redim);
     b.declared = static_cast<std::uint32_t>(bindings_.size());
     const bool char_type = type.base == BaseType::kChar || type.base == BaseType::kSignedChar;
     b.text = char_type && ((d.pointers == 1 && !b.is_array) ||
@@ -223,6 +234,19 @@ void Translator::ResolveStmt(NodeId id) {
         declarator_binding_[d_id] = b;
         if (b == kNone) continue;
         ResolveExpr(d.init, kRead);
+        const bool zero = d.init != kNone &&
+                          (tree_.exprs[d.init].kind == ExprKind::kNumber ||
+                           tree_.exprs[d.init].kind == ExprKind::kName) &&
+                          IsZeroLiteral(Text(tree_.exprs[d.init].token));
+        if (s.type.is_static && d.init != kNone && !zero && static_flags_.count(d_id) == 0) {
+          Binding flag;
+          flag.e_name = bindings_[b].e_name + "_已赋初值";
+          flag.type.base = BaseType::kBool;
+          flag.type.is_static = true;
+          flag.declared = static_cast<std::uint32_t>(bindings_.size());
+          bindings_.push_back(std::move(flag));
+          static_flags_[d_id] = static_cast<std::uint32_t>(bindings_.size() - 1);
+        }
         const bool reads_itself = d.init != kNone && CountUses(d.init, b) > 0;
         bindings_[b].uses.emplace_back(d.name_token, reads_itself ? kRead | kWrite : kWrite);
       }
@@ -245,6 +269,7 @@ void Translator::ResolveStmt(NodeId id) {
 
 void Translator::Resolve(const Function& f) {
   bindings_.clear();
+  static_flags_.clear();
   visible_.clear();
   by_name_.clear();
   scopes_.clear();
@@ -667,69 +692,99 @@ bool Translator::EmitDeclaration(const Stmt& s) {
     if (b_id == kNone) continue;
     const Binding& b = bindings_[b_id];
     if (b.opaque) return Fail("pointer variable", kNone);
+    if (!b.redim.empty()) {
+      // Dimensions that are no numbers: E sizes the array where C declared it.
+      std::string line = "重定义数组 (" + b.e_name + ", 假";
+      for (NodeId dim : b.redim) {
+        line.append(", ");
+        Write(dim, line);
+      }
+      line.push_back(')');
+      writer_.Line(line, d.end);
+    }
     if (d.init == kNone) continue;
     const Expr& init = tree_.exprs[d.init];
-    if (s.type.is_static) {
-      if (init.kind == ExprKind::kNumber && IsZeroLiteral(Text(init.token))) continue;
-      if (init.kind == ExprKind::kName && IsZeroLiteral(Text(init.token))) continue;
-      return Fail("static initialiser", d.init);
-    }
-    const ValueKind kind = b.text ? ValueKind::kText : ScalarKind(b.type);
-    if (init.kind != ExprKind::kInitList) {
-      if (b.is_array) return Fail("array initialiser", d.init);
-      if (!EmitAssign(kNone, b.e_name, kind, "=", d.init, d.end)) return false;
+    if (!s.type.is_static) {
+      if (!EmitInitialiser(d_id)) return false;
       continue;
     }
-    if (!b.is_array) return Fail("initialiser list", d.init);
-    // Element by element, the index path growing with the nesting.
-    std::vector<long long> path;
-    std::size_t written = 0;
-    const std::function<bool(NodeId)> elements = [&](NodeId list) -> bool {
-      const Expr& l = tree_.exprs[list];
-      if (path.size() >= d.dims_count) return Fail("initialiser list", list);
-      path.push_back(1);
-      for (std::uint32_t k = 0; k < l.list_count; ++k, ++path.back()) {
-        const NodeId item = tree_.lists[l.list_begin + k];
-        if (tree_.exprs[item].kind == ExprKind::kInitList) {
-          if (!elements(item)) return false;
-          continue;
-        }
-        std::string target = b.e_name;
-        for (long long index : path) target.append(" [").append(std::to_string(index)).append("]");
-        // Flat lists fill the last dimension first, as C does for one
-        // dimension; nested lists for more.
-        if (path.size() != d.dims_count) return Fail("initialiser list", item);
-        if (!EmitAssign(kNone, target, kind, "=", item, d.end)) return false;
-        ++written;
-      }
-      path.pop_back();
-      return true;
-    };
-    if (!elements(d.init)) return false;
-    // Elements without a value are zero in C; E's locals are zero only on
-    // entry, so inside a loop the rest is not written.
-    if (!loop_spans_.empty()) {
-      long long total = 1;
-      bool known = true;
-      for (std::uint32_t k = 0; k < d.dims_count; ++k) {
-        const NodeId dim = tree_.lists[d.dims_begin + k];
-        const Expr* e = dim == kNone ? nullptr : &tree_.exprs[dim];
-        const auto n = e != nullptr && e->kind == ExprKind::kNumber ? DecimalLiteral(Text(e->token))
-                                                                   : std::nullopt;
-        if (dim == kNone && k == 0) {
-          total *= static_cast<long long>(init.list_count);
-        } else if (n && n->kind == ValueKind::kInt && n->text.size() < 10) {
-          total *= std::stoll(n->text);
-        } else {
-          known = false;
-        }
-      }
-      if (!known || static_cast<long long>(written) < total) {
-        return Fail("partial array initialiser in a loop", d.init);
-      }
+    if ((init.kind == ExprKind::kNumber || init.kind == ExprKind::kName) &&
+        IsZeroLiteral(Text(init.token))) {
+      continue;  // E zeroes a static local once, as C does
     }
+    // C initialises a static local once: a second static local remembers
+    // that it happened.
+    const auto flag = static_flags_.find(d_id);
+    if (flag == static_flags_.end()) return Fail("static initialiser", d.init);
+    const std::string& name = bindings_[flag->second].e_name;
+    writer_.BlockLine(".如果真 (取反 (" + name + "))");
+    writer_.Indent();
+    if (!EmitInitialiser(d_id)) return false;
+    writer_.Line(name + " ＝ 真", d.end);
+    writer_.Dedent();
+    writer_.BlockLine(".如果真结束");
   }
   return true;
+}
+
+bool Translator::EmitInitialiser(NodeId d_id) {
+  const Declarator& d = tree_.declarators[d_id];
+  const Binding& b = bindings_[declarator_binding_[d_id]];
+  const Expr& init = tree_.exprs[d.init];
+  const ValueKind kind = b.text ? ValueKind::kText : ScalarKind(b.type);
+  if (init.kind != ExprKind::kInitList) {
+    if (b.is_array) return Fail("array initialiser", d.init);
+    return EmitAssign(kNone, b.e_name, kind, "=", d.init, d.end);
+  }
+  if (!b.is_array) return Fail("initialiser list", d.init);
+  // Element by element, the index path growing with the nesting.
+  std::vector<long long> path;
+  std::size_t written = 0;
+  const std::function<bool(NodeId)> elements = [&](NodeId list) -> bool {
+    const Expr& l = tree_.exprs[list];
+    if (path.size() >= d.dims_count) return Fail("initialiser list", list);
+    path.push_back(1);
+    for (std::uint32_t k = 0; k < l.list_count; ++k, ++path.back()) {
+      const NodeId item = tree_.lists[l.list_begin + k];
+      if (tree_.exprs[item].kind == ExprKind::kInitList) {
+        if (!elements(item)) return false;
+        continue;
+      }
+      std::string target = b.e_name;
+      for (long long index : path) target.append(" [").append(std::to_string(index)).append("]");
+      // Flat lists fill the last dimension first, as C does for one
+      // dimension; nested lists for more.
+      if (path.size() != d.dims_count) return Fail("initialiser list", item);
+      if (!EmitAssign(kNone, target, kind, "=", item, d.end)) return false;
+      ++written;
+    }
+    path.pop_back();
+    return true;
+  };
+  if (!elements(d.init)) return false;
+  // Elements without a value are zero in C; E's locals are zero only on
+  // entry, so inside a loop the rest is not written.
+  if (!loop_spans_.empty()) {
+    long long total = 1;
+    bool known = true;
+    for (std::uint32_t k = 0; k < d.dims_count; ++k) {
+      const NodeId dim = tree_.lists[d.dims_begin + k];
+      const Expr* e = dim == kNone ? nullptr : &tree_.exprs[dim];
+      const auto n = e != nullptr && e->kind == ExprKind::kNumber ? DecimalLiteral(Text(e->token))
+                                                                 : std::nullopt;
+      if (dim == kNone && k == 0) {
+        total *= static_cast<long long>(init.list_count);
+      } else if (n && n->kind == ValueKind::kInt && n->text.size() < 10) {
+        total *= std::stoll(n->text);
+      } else {
+        known = false;
+      }
+    }
+    if (!known || static_cast<long long>(written) < total) {
+      return Fail("partial array initialiser in a loop", d.init);
+    }
+  }
+return true;
 }
 
 bool Translator::HasHiddenShortCircuit(NodeId id) const {

@@ -51,6 +51,7 @@ struct Binding {
   bool dereferenced = false; // *p or p->m somewhere
   bool address_taken = false;
   std::string dims;          // "5,8"
+  std::vector<NodeId> redim; // dimensions that are no numbers, sized in place
   std::uint32_t declared = 0;  // declaration order
   // Every use, in token order: the token and kRead / kWrite bits.
   std::vector<std::pair<std::uint32_t, std::uint8_t>> uses;
@@ -84,6 +85,7 @@ class Translator {
   void EmitInBlock(const Emit& emit);
   bool EmitStmtOrFail(NodeId id);
   bool EmitDeclaration(const Stmt& s);
+  bool EmitInitialiser(NodeId declarator);
   bool EmitExpressionStatement(NodeId expr, std::uint32_t end_token);
   bool EmitAssign(NodeId lhs, std::string_view lhs_text, ValueKind target,
                   std::string_view op, NodeId rhs, std::uint32_t end_token);
@@ -163,6 +165,8 @@ class Translator {
   std::vector<std::uint32_t> expr_binding_;
   std::vector<std::uint32_t> declarator_binding_;
   std::vector<std::uint32_t> param_bindings_;
+  // static locals with an initialiser -> the flag that it ran
+  std::unordered_map<NodeId, std::uint32_t> static_flags_;
   // name -> (binding, scope depth) of the declarations in sight, innermost last
   std::unordered_map<std::string_view,
                      std::vector<std::pair<std::uint32_t, std::uint32_t>>>

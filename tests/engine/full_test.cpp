@@ -69,6 +69,9 @@ TEST(FullHeads, ParametersAndReturnTypes) {
        ".子程序 f, 文本型\n.参数 s, 文本型\n\n返回 (s)\n"},
       {"unknown type names taken as written", "Vec3 f(Vec3 v) { return v; }",
        ".子程序 f, Vec3\n.参数 v, Vec3\n\n返回 (v)\n"},
+      {"a macro before the type is dropped",
+       "RMAPI float f(float a) { return a; }\nRMAPI Vec2 g(Vec2 v) { return v; }",
+       ".子程序 f, 小数型\n.参数 a, 小数型\n\n返回 (a)\n\n.子程序 g, Vec2\n.参数 v, Vec2\n\n返回 (v)\n"},
       {"two functions, one empty line between", "int a() { return 1; }\nint b() { return 2; }",
        ".子程序 a, 整数型\n\n返回 (1)\n\n.子程序 b, 整数型\n\n返回 (2)\n"},
   };
@@ -93,9 +96,14 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "int f(int x) { int s = x; { int s = 2; x = s; } return s + x; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, 整数型\n.局部变量 s_2, 整数型\n\n"
        "s ＝ x\ns_2 ＝ 2\nx ＝ s_2\n返回 (s ＋ x)\n"},
-      {"static with a value other than zero is kept",
+      {"static with a value: set once, remembered by a second static",
        "void f() { static int n = 5; n++; }",
-       ".子程序 f\n.局部变量 n, 整数型, 静态\n\n' C: static int n = 5;\nn ＝ n ＋ 1\n"},
+       ".子程序 f\n.局部变量 n, 整数型, 静态\n.局部变量 n_已赋初值, 逻辑型, 静态\n\n"
+       ".如果真 (取反 (n_已赋初值))\n    n ＝ 5\n    n_已赋初值 ＝ 真\n.如果真结束\nn ＝ n ＋ 1\n"},
+      {"dimensions that are no numbers: sized where C declares",
+       "void f(int n) { double w[n + 1][N]; w[0][0] = 1; }",
+       ".子程序 f\n.参数 n, 整数型\n.局部变量 w, 双精度小数型, , \"0\"\n\n重定义数组 (w, 假, n ＋ 1, N)\n"
+       "w [1] [1] ＝ 1\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
        ".子程序 f\n.局部变量 s, 文本型\n\ns ＝ “hi”\ng (s)\n"},
   };
@@ -310,6 +318,21 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
     }
     EXPECT_EQ(text.substr(at, text.find('\n', at) - at), c.line) << text;
   }
+}
+
+TEST(FullKept, PreprocessorBranchesLeftOutStayC) {
+  const Case cases[] = {
+      {"#if 0 and its #else; #ifndef taken, its #else left out; nested #if skipped whole",
+       "int f(int x) {\n#if 0\nx = 1;\n#if 1\nx = 9;\n#endif\n#else\nx = 2;\n#endif\n"
+       "#ifndef A\nx = 3;\n#else\nx = 4;\n#endif\nreturn x;\n}",
+       ".子程序 f, 整数型\n.参数 x, 整数型\n\n' C: #if 0\n' C: x = 1;\n' C: #if 1\n' C: x = 9;\n"
+       "' C: #endif\n' C: #else\nx ＝ 2\n' C: #endif\n' C: #ifndef A\nx ＝ 3\n' C: #else\n' C: x = 4;\n"
+       "' C: #endif\n返回 (x)\n"},
+      {"#ifdef: a switch turned on elsewhere, so left out",
+       "void f(int x) {\n#ifdef FAST\nx = 1;\n#endif\nx = 2;\n}",
+       ".子程序 f\n.参数 x, 整数型\n\n' C: #ifdef FAST\n' C: x = 1;\n' C: #endif\nx ＝ 2\n"},
+  };
+  Check(cases);
 }
 
 TEST(FullKept, NoteFormat) {
