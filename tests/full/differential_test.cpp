@@ -129,6 +129,24 @@ namespace c_pascal {
 namespace c_unsigned_hash {
 #include "functions/unsigned_hash.c"
 }
+namespace c_reverse {
+#include "functions/reverse.c"
+}
+namespace c_shrinking_bound {
+#include "functions/shrinking_bound.c"
+}
+namespace c_promotions {
+#include "functions/promotions.c"
+}
+namespace c_comparisons_as_numbers {
+#include "functions/comparisons_as_numbers.c"
+}
+namespace c_post_decrement {
+#include "functions/post_decrement.c"
+}
+namespace c_array_helpers {
+#include "functions/array_helpers.c"
+}
 
 namespace c2e {
 namespace {
@@ -213,6 +231,9 @@ const std::pair<std::string_view, std::string_view> kPending[] = {
     {"weighted", "F1 static local with an initialiser (an array's)"},
     {"bucket_of", "F7 unsigned 32-bit values in % and comparisons"},
     {"midpoint_u", "F7 unsigned 32-bit values in >>"},
+    {"count_positive", "F8 truth values used as numbers"},
+    {"sum_last", "F9 a decrement inside a loop condition"},
+    {"project", "F10 a pointer passed on to an array parameter"},
 };
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
@@ -435,6 +456,47 @@ std::vector<Case> Cases() {
              c_unsigned_hash::midpoint_u(static_cast<unsigned>(Int(a, 0)), static_cast<unsigned>(Int(a, 1)))));
        },
        {{I(4), I(10)}, {I(3), I(5)}, {I(-1), I(1)}, {I(-2), I(-4)}, {I(2147483647), I(-2147483647 - 1)}}},
+      {"reverse.c", "reverse",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         c_reverse::reverse(v.get(), Int(a, 1));
+         return Value::Zero(Type::kNone);
+       },
+       {{Ints({1, 2, 3, 4, 5}), I(5)}, {Ints({1, 2, 3, 4}), I(4)}, {Ints({9}), I(1)}, {Ints({1, 2, 3}), I(2)}}},
+      // The counter steps back and the bound shrinks inside the body: no .变量循环首 here.
+      {"shrinking_bound.c", "drop_negatives",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_shrinking_bound::drop_negatives(v.get(), Int(a, 1)));
+       },
+       {{Ints({1, -2, 3, -4, 5}), I(5)}, {Ints({-1, -2, -3}), I(3)}, {Ints({4, 5}), I(2)}, {Ints({-7, 8, -9}), I(3)}}},
+      {"promotions.c", "promotions", [](Args& a) { return Value::Int(c_promotions::promotions(Int(a, 0))); },
+       {{I(0)}, {I(5)}, {I(-7)}, {I(1000)}}},
+      {"comparisons_as_numbers.c", "less_than",
+       [](Args& a) { return Value::Int(c_comparisons_as_numbers::less_than(Int(a, 0), Int(a, 1))); },
+       {{I(1), I(2)}, {I(2), I(1)}, {I(-3), I(-3)}}},
+      {"comparisons_as_numbers.c", "count_positive",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_comparisons_as_numbers::count_positive(v.get(), Int(a, 1)));
+       },
+       {{Ints({1, -2, 3, 0}), I(4)}, {Ints({-1}), I(1)}, {Ints({5}), I(0)}}},
+      // The condition's decrement happens once more when the loop ends.
+      {"post_decrement.c", "sum_last",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_post_decrement::sum_last(v.get(), Int(a, 1), Int(a, 2)));
+       },
+       {{Ints({1, 2, 3, 4}), I(4), I(2)}, {Ints({1, 2, 3, 4}), I(4), I(0)}, {Ints({5, 6}), I(2), I(2)}}},
+      {"array_helpers.c", "project",
+       [](Args& a) {
+         Buffer<double> v(a[0]), u(a[1]), out(a[2]);
+         c_array_helpers::project(v.get(), u.get(), out.get(), Int(a, 3));
+         return Value::Zero(Type::kNone);
+       },
+       {{Doubles({3, 4}), Doubles({1, 0}), Doubles({0, 0}), I(2)},
+        {Doubles({1, 2, 3}), Doubles({1, 1, 1}), Doubles({0, 0, 0}), I(3)},
+        {Doubles({-2, 5, 0.5}), Doubles({0.5, -1, 2}), Doubles({9, 9, 9}), I(2)}}},
   };
 }
 
