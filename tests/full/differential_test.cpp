@@ -227,8 +227,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.funct
 // Cases waiting for a fix of the translation, with the entry of the findings
 // file they wait for.
 const std::pair<std::string_view, std::string_view> kPending[] = {
-    {"running_total", "F1 static local with an initialiser"},
-    {"weighted", "F1 static local with an initialiser (an array's)"},
     {"bucket_of", "F7 unsigned 32-bit values in % and comparisons"},
     {"midpoint_u", "F7 unsigned 32-bit values in >>"},
     {"count_positive", "F8 truth values used as numbers"},
