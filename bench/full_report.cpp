@@ -2,13 +2,16 @@
 // of output lines that come out as E rather than as "' C: " comments (goal at
 // least 90 %), and the share of output lines that parse as E under the
 // evaluator's parser (goal 100 %). Then what keeps the figures down: the
-// reasons of the notes, and the parse errors with their lines.
+// reasons of the notes, the parse errors with their lines, and the functions
+// they fall in. For comparison, the default mode on the same files: the lines
+// its own diagnostics do not flag, and the lines that parse as E.
 //
 // Usage: c2e_full_report [FOLDER]   (every *.c in FOLDER, default
 // bench/full_corpus; bench/full_corpus/README.md names the sources)
 //
-// Example output (the last lines):
-//   total   59 functions   1234 lines   E 1180 (95.6 %)   parse 1234 (100.0 %)
+// Example output (the summary lines):
+//   total                     59 functions   1251 lines   E   1144 ( 91.4 %)   parse   1251 (100.0 %) ...
+//   default mode, same files  59 functions    805 lines   E    401 ( 49.8 %)   parse    187 ( 23.2 %) ...
 //   goal E >= 90 %: met; goal parse 100 %: met
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/each_function.h"
 #include "engine/full/full.h"
+#include "engine/scratch.h"
 #include "tests/e_eval/e_parser.h"
 
 namespace {
@@ -90,6 +95,8 @@ int main(int argc, char** argv) {
   }
 
   Counts total;
+  Counts before;  // the default mode on the same files, for comparison
+  c2e::ScratchBuffers scratch;
   std::map<std::string, int> reasons;                  // note reason -> lines
   std::map<std::string, std::vector<std::string>> errors;  // message -> "file:line: text"
   std::map<std::string, std::map<std::string, int>> by_function;  // "file: function" -> reason -> lines
@@ -146,11 +153,35 @@ int main(int argc, char** argv) {
     }
     PrintRow(path.filename().string(), c);
     total.Add(c);
+
+    // The default mode marks no line as C; its own diagnostics find the
+    // lines that still hold C, one finding a line.
+    const c2e::FileConversion old = c2e::ConvertEachFunction(source, scratch);
+    const std::string old_text = ".版本 2\r\n\r\n" + old.e_text;
+    const c2e::e_eval::ParseResult old_parsed = c2e::e_eval::ParseE(old_text);
+    std::set<int> old_syntax;
+    for (const auto& e : old_parsed.errors) {
+      if (!e.undeclared) old_syntax.insert(e.line);
+    }
+    const auto old_lines = Lines(old_text);
+    Counts b;
+    b.functions = static_cast<int>(old.functions);
+    for (std::size_t k = 0; k < old_lines.size(); ++k) {
+      const std::string_view t = Trimmed(old_lines[k]);
+      if (t.empty() || t.starts_with(".版本")) continue;
+      ++b.lines;
+      b.parsed += !old_syntax.count(static_cast<int>(k + 1));
+    }
+    b.e_lines = b.lines - static_cast<int>(old.untranslated);
+    b.named = b.parsed;
+    before.Add(b);
   }
   std::printf("\n");
   PrintRow("total", total);
   const double e_share = Percent(total.e_lines, total.lines);
   const double parse_share = Percent(total.parsed, total.lines);
+  PrintRow("default mode, same files", before);
+  std::printf("(default mode: E = lines its own diagnostics do not flag as C)\n");
   std::printf("goal E >= 90 %%: %s; goal parse 100 %%: %s\n", e_share >= 90.0 ? "met" : "NOT met",
               total.parsed == total.lines ? "met" : "NOT met");
   (void)parse_share;
