@@ -21,13 +21,30 @@ struct CompoundOperator {
 constexpr CompoundOperator kCompoundOperators[] = {
     {'*', "*"}, {'/', "/"}, {'+', "+"}, {'-', "-"}};
 
+// TrimSpaces, with the common case of nothing to trim decided inline.
+std::string_view TrimmedLine(std::string_view line) {
+  const auto may_be_blank = [](char byte, char full_width_byte) {
+    return byte == ' ' || byte == '\t' || byte == full_width_byte;
+  };
+  if (line.empty() || (!may_be_blank(line.front(), kFullWidthSpace.front()) &&
+                       !may_be_blank(line.back(), kFullWidthSpace.back()))) {
+    return line;
+  }
+  return TrimSpaces(line);
+}
+
 // The declared name of "float name = value", spaces kept as written; for a
 // line without "=" the text up to the first "[", trimmed.
 std::string_view DeclaredName(std::string_view line) {
   const std::string_view rest = line.substr(kFloat.size());
-  const std::size_t equals = rest.find('=');
-  if (equals != std::string_view::npos) return rest.substr(0, equals);
-  return TrimSpaces(rest.substr(0, rest.find('[')));
+  // One look at each byte: declarations are short, and a call to memchr for
+  // each of "=" and "[" costs more than the look.
+  std::size_t bracket = std::string_view::npos;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '=') return rest.substr(0, i);
+    if (rest[i] == '[' && bracket == std::string_view::npos) bracket = i;
+  }
+  return TrimmedLine(rest.substr(0, bracket));
 }
 
 // Index of the first "X=" for each compound operator X, found in one scan.
@@ -38,15 +55,16 @@ struct CompoundHits {
 CompoundHits FindCompoundOperators(std::string_view line) {
   CompoundHits hits;
   for (auto& at : hits.at) at = std::string_view::npos;
-  for (std::size_t eq = line.find('=', 1); eq != std::string_view::npos;
-       eq = line.find('=', eq + 1)) {
+  ForEachOf<'='>(line, [&](std::size_t eq) {
+    if (eq == 0) return eq + 1;
     for (std::size_t k = 0; k < std::size(kCompoundOperators); ++k) {
       if (line[eq - 1] == kCompoundOperators[k].symbol &&
           hits.at[k] == std::string_view::npos) {
         hits.at[k] = eq - 1;
       }
     }
-  }
+    return eq + 1;
+  });
   return hits;
 }
 
@@ -68,22 +86,41 @@ void AppendLine(std::string_view line, TextAppender& out) {
 
 // The declared names wait in spare as records of the name's bytes followed
 // by its length, so that they can be read back from the last to the first.
-void PushName(std::string_view name, std::string& spare) {
+// A length below 255 is one byte; a longer one is the byte 255 after the
+// whole std::size_t. Names are short, and a body of nothing but
+// declarations would otherwise keep eight bytes per name of one byte.
+constexpr unsigned char kLongName = 255;
+
+void PushName(std::string_view name, TextAppender& spare) {
   const std::size_t size = name.size();
-  spare.append(name);
-  spare.append(reinterpret_cast<const char*>(&size), sizeof size);
+  spare.Append(name);
+  if (size < kLongName) {
+    spare.Append(static_cast<char>(size));
+    return;
+  }
+  std::memcpy(spare.Reserve(sizeof size), &size, sizeof size);
+  spare.Advance(sizeof size);
+  spare.Append(static_cast<char>(kLongName));
+}
+
+// The size of the name whose record is record_size bytes long.
+std::size_t DeclaredNameSize(std::size_t record_size) {
+  return record_size - (record_size - 1 < kLongName ? 1 : 1 + sizeof(std::size_t));
 }
 
 std::string_view PopName(std::string_view& records) {
-  std::size_t size;
-  std::memcpy(&size, records.data() + records.size() - sizeof size, sizeof size);
-  records.remove_suffix(sizeof size);
+  std::size_t size = static_cast<unsigned char>(records.back());
+  records.remove_suffix(1);
+  if (size == kLongName) {
+    std::memcpy(&size, records.data() + records.size() - sizeof size, sizeof size);
+    records.remove_suffix(sizeof size);
+  }
   const std::string_view name = records.substr(records.size() - size);
   records.remove_suffix(size);
   return name;
 }
 
-void TranslateLine(std::string_view line, TextAppender& out, std::string& names) {
+void TranslateLine(std::string_view line, TextAppender& out, TextAppender& names) {
   if (line.empty() || line.front() == '\'') {
     AppendLine(line, out);
     return;
@@ -116,28 +153,35 @@ void TranslateLine(std::string_view line, TextAppender& out, std::string& names)
 std::size_t TranslateLines(std::string_view body, std::string& out,
                            std::string& names) {
   TextAppender to(out, body.size() + body.size() / 4);
+  TextAppender names_to(names, body.size() / 16);
   std::size_t declarations_size = 0;
-  std::size_t begin = 0;
-  while (begin < body.size()) {
-    // A run of line breaks is a run of empty lines, each kept as it is;
-    // copying the run whole keeps a body of nothing but ";" fast.
-    std::size_t end = begin;
-    while (end + 1 < body.size() && body[end] == '\r' && body[end + 1] == '\n') end += 2;
-    if (end != begin) {
-      to.AppendSlice(body, begin, end);
-      begin = end;
-      continue;
-    }
-    end = body.find(kLineBreak, begin);
-    if (end == std::string_view::npos) end = body.size();
-    const std::size_t names_before = names.size();
-    TranslateLine(TrimSpaces(body.substr(begin, end - begin)), to, names);
-    if (names.size() != names_before) {
-      declarations_size += names.size() - names_before - sizeof(std::size_t) +
+  const auto translate = [&](std::size_t begin, std::size_t end) {
+    const std::size_t names_before = names_to.Size();
+    TranslateLine(TrimmedLine(body.substr(begin, end - begin)), to, names_to);
+    if (names_to.Size() != names_before) {
+      declarations_size += DeclaredNameSize(names_to.Size() - names_before) +
                            kLocal.size() + kLocalEnd.size();
     }
-    begin = end == body.size() ? end : end + kLineBreak.size();
-  }
+  };
+  const char* const data = body.data();
+  const std::size_t size = body.size();
+  std::size_t begin = 0;  // where the current line begins
+  ForEachOf<'\r'>(body, [&](std::size_t at) {
+    if (at + 1 == size || data[at + 1] != '\n') return at + 1;  // a lone CR
+    if (at == begin) {
+      // A run of line breaks is a run of empty lines, each kept as it is;
+      // copying the run whole keeps a body of nothing but ";" fast.
+      std::size_t end = at + 2;
+      while (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') end += 2;
+      to.AppendSlice(body, begin, end);
+      begin = end;
+      return end;
+    }
+    translate(begin, at);
+    begin = at + kLineBreak.size();
+    return begin;
+  });
+  if (begin < size) translate(begin, size);
   return declarations_size;
 }
 
@@ -152,10 +196,6 @@ std::string TranslateStatements(std::string_view body) {
 
 void TranslateStatements(std::string_view body, std::string& out,
                          std::string& spare) {
-  spare.clear();
-  // Room for the names of a body of declarations; pages are mapped only as
-  // names fill them.
-  ReserveText(spare, body.size() / 2);
   const std::size_t declarations_size = TranslateLines(body, out, spare);
   if (declarations_size == 0) return;
 

@@ -163,6 +163,7 @@ TEST(TranslateStatements, Table) {
        "x = y++\r\nx = y--\r\n"},
       {"other declarations stay", "int k = 0\r\nstring s\r\nconst float x = 1",
        "int k = 0\r\nstring s\r\nconst float x = 1\r\n"},
+      {"trailing full-width space trimmed", "x = 1\u3000\r\ny", "x = 1\r\ny\r\n"},
       {"every line trimmed, blank lines stay empty",
        " \u3000 a = b \t\r\n   \r\n\r\nc",
        "a = b\r\n\r\n\r\nc\r\n"},
@@ -176,6 +177,14 @@ TEST(TranslateStatements, Table) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(TranslateStatements(row.in), row.want);
+  }
+  // Names of every length wait for the top, around the one-byte lengths.
+  for (const std::size_t size : {std::size_t{254}, std::size_t{255}, std::size_t{300}}) {
+    SCOPED_TRACE(size);
+    const std::string name(size, 'n');
+    EXPECT_EQ(TranslateStatements("float a\r\nfloat " + name + "\r\nfloat b"),
+              ".局部变量 b,小数型\r\n.局部变量 " + name + ",小数型\r\n"
+              ".局部变量 a,小数型\r\na\r\n" + name + "\r\nb\r\n");
   }
 }
 
