@@ -147,6 +147,12 @@ namespace c_post_decrement {
 namespace c_array_helpers {
 #include "functions/array_helpers.c"
 }
+namespace c_shadowing {
+#include "functions/shadowing.c"
+}
+namespace c_constants {
+#include "functions/constants.c"
+}
 
 namespace c2e {
 namespace {
@@ -495,6 +501,10 @@ std::vector<Case> Cases() {
        {{Doubles({3, 4}), Doubles({1, 0}), Doubles({0, 0}), I(2)},
         {Doubles({1, 2, 3}), Doubles({1, 1, 1}), Doubles({0, 0, 0}), I(3)},
         {Doubles({-2, 5, 0.5}), Doubles({0.5, -1, 2}), Doubles({9, 9, 9}), I(2)}}},
+      {"shadowing.c", "shadowing", [](Args& a) { return Value::Double(c_shadowing::shadowing(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(4)}, {I(9)}}},
+      {"constants.c", "constants_mix", [](Args& a) { return Value::Double(c_constants::constants_mix(Int(a, 0))); },
+       {{I(0)}, {I(0x1FF)}, {I(0x2A)}, {I(0xF37)}, {I(-1)}}},
   };
 }
 
