@@ -3,7 +3,9 @@
 // by-value and 参考 parameters, the blocks, and the core commands c2e writes.
 // Anything E leaves undefined or refuses (an index out of bounds, a number
 // where a 逻辑型 belongs, a fraction stored into an integer) stops the run
-// with an error instead of guessing.
+// with an error instead of guessing. Where E's documentation is silent the
+// stricter reading is taken: 且 and 或 evaluate both sides, a 数组 parameter
+// without 参考 gets a copy, a 参考 argument must be a variable of the same type.
 //
 // Example:
 //   Interpreter run(ParseE(text).module);

@@ -2,7 +2,9 @@
 // 4-space indented blocks, IDE operator characters) into a Module, and lists
 // every line E would refuse. It checks the text, not its meaning: a call of an
 // unknown command parses (it may be a subroutine elsewhere), while C that
-// leaked into the text (==, &&, ++, 0x10, 1.0f, return, sqrt) does not.
+// leaked into the text (==, &&, ++, 0x10, 1.0f, return, sqrt) does not. The
+// IDE would take == && || on paste as well, but c2e writes the IDE's own
+// characters, so here they can only be C left over.
 //
 // Example: ParseE(".版本 2\r\n\r\n.子程序 f\r\ni++\r\n") gives one error on
 // line 4: "C operator ++".
