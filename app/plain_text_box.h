@@ -28,6 +28,8 @@
 
 #include <vector>
 
+#include "app/window_layout.h"
+
 namespace c2e::app {
 
 // A note on one line of a box: the block it marks (0-based) and its text.
@@ -41,7 +43,8 @@ class PlainTextBox : public QPlainTextEdit {
 
  public:
   // The background of a marked line: soft enough to read any text over.
-  static constexpr QColor kMarkColor{0xff, 0xf3, 0xc4};
+  static constexpr QColor kMarkColor{kMarkBackground.red, kMarkBackground.green,
+                                     kMarkBackground.blue};
 
   explicit PlainTextBox(QWidget* parent = nullptr);
 

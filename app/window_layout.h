@@ -42,6 +42,15 @@ inline constexpr int kFirstFontPoints = 9;
 inline constexpr std::string_view kFontFace = "微软雅黑";
 inline constexpr int kFontPoints = 8;
 
+// The background of a line of d2 that a conversion left untranslated: soft
+// enough to read any text over, with the text on it kept black.
+struct Rgb {
+  int red;
+  int green;
+  int blue;
+};
+inline constexpr Rgb kMarkBackground{0xff, 0xf3, 0xc4};
+
 // The window's title: the program's name and date, three half-width spaces
 // and the credit line with version, such as "1.0.0". UTF-8.
 [[nodiscard]] std::string WindowCaption(std::string_view version);

@@ -21,32 +21,12 @@ for tool in Xvfb xdotool xwininfo import; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh test" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number and writes it to fd 3.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-unset WAYLAND_DISPLAY
+source "$root/scripts/virtual-display.sh"
+start_virtual_display 1280x720
 export QT_QPA_PLATFORM=xcb
 
 framed=0
-if command -v openbox >/dev/null; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do
-    xwininfo -root -tree 2>/dev/null | grep -qi openbox && break
-    sleep 0.1
-  done
+if start_window_manager; then
   framed=1
 fi
 

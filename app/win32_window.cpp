@@ -1,0 +1,454 @@
+#include "app/win32_window.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/box_conversion.h"
+#include "app/window_layout.h"
+#include "engine/sample.h"
+
+namespace c2e::app::win32 {
+namespace {
+
+constexpr UINT_PTR kBoxSubclassId = 1;
+constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
+
+// Everything the window procedure needs, kept in the window's user data.
+struct Window {
+  ScratchBuffers* scratch = nullptr;
+  HWND hwnd = nullptr;
+  HWND d1 = nullptr;
+  HWND button = nullptr;
+  HWND d2 = nullptr;
+  HWND tip = nullptr;
+  UINT dpi = kDefaultDpi;
+  HFONT box_font = nullptr;
+  HFONT button_font = nullptr;
+  int line_height = 1;       // of the box font, in pixels
+  std::vector<LineMark> marks;  // d2's marked lines, in line order
+  bool writing = false;      // d2 is being changed by the window, not the user
+  LRESULT hover_line = -1;   // d2's line under the mouse
+  std::wstring tip_text;     // what the tooltip shows now
+};
+
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
+  return wide;
+}
+
+// A lone surrogate, which only a broken paste can bring, becomes U+FFFD.
+std::string Narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
+int Scale(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), kDefaultDpi); }
+
+// A box's text in the engine's form. RichEdit ends paragraphs with CR and
+// puts a VT where Shift+Enter broke a line; the user meant a new line by both.
+std::string ReadBox(HWND box) {
+  GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+  const LRESULT size = SendMessageW(box, EM_GETTEXTLENGTHEX,
+                                    reinterpret_cast<WPARAM>(&length), 0);
+  std::wstring text(static_cast<std::size_t>(size) + 1, L'\0');
+  GETTEXTEX get{};
+  get.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  get.flags = GT_DEFAULT;
+  get.codepage = 1200;  // UTF-16
+  const LRESULT got = SendMessageW(box, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(got));
+  std::replace(text.begin(), text.end(), L'\v', L'\r');
+  return ToEngineLineBreaks(Narrow(text));
+}
+
+struct StreamSource {
+  const wchar_t* next;
+  std::size_t left;  // characters
+};
+
+DWORD CALLBACK StreamOut(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
+  auto& source = *reinterpret_cast<StreamSource*>(cookie);
+  const std::size_t n =
+      std::min(source.left, static_cast<std::size_t>(size) / sizeof(wchar_t));
+  std::memcpy(buffer, source.next, n * sizeof(wchar_t));
+  source.next += n;
+  source.left -= n;
+  *written = static_cast<LONG>(n * sizeof(wchar_t));
+  return 0;
+}
+
+// Replaces a box's text with engine text, caret and view at the top. Streamed
+// in as plain text: WM_SETTEXT would read a text that starts with "{\rtf" as
+// rich text.
+void WriteBox(HWND box, std::string_view text) {
+  const std::wstring wide = Widen(FromEngineLineBreaks(text, "\r"));
+  StreamSource source{wide.data(), wide.size()};
+  EDITSTREAM stream{};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+  stream.pfnCallback = StreamOut;
+  SendMessageW(box, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
+  SendMessageW(box, EM_SETSEL, 0, 0);
+  SendMessageW(box, EM_SCROLLCARET, 0, 0);
+}
+
+// Sets the colours of d2's marked lines, or puts them back to the default,
+// keeping the user's selection and view.
+void ColourMarkedLines(Window& w, bool marked) {
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_BACKCOLOR | CFM_COLOR;
+  if (marked) {
+    format.crBackColor =
+        RGB(kMarkBackground.red, kMarkBackground.green, kMarkBackground.blue);
+    format.crTextColor = RGB(0, 0, 0);  // dark on the light mark in any scheme
+  } else {
+    format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
+  }
+  w.writing = true;
+  SendMessageW(w.d2, WM_SETREDRAW, FALSE, 0);
+  CHARRANGE selection{};
+  POINT scrolled{};
+  SendMessageW(w.d2, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  SendMessageW(w.d2, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  if (marked) {
+    for (const LineMark& mark : w.marks) {
+      const LRESULT start = SendMessageW(w.d2, EM_LINEINDEX, mark.line, 0);
+      if (start < 0) continue;
+      const LRESULT length = SendMessageW(w.d2, EM_LINELENGTH, start, 0);
+      CHARRANGE line{static_cast<LONG>(start), static_cast<LONG>(start + length)};
+      SendMessageW(w.d2, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&line));
+      SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_SELECTION,
+                   reinterpret_cast<LPARAM>(&format));
+    }
+  } else {
+    SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+  }
+  SendMessageW(w.d2, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  SendMessageW(w.d2, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+  SendMessageW(w.d2, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(w.d2, nullptr, TRUE);
+  w.writing = false;
+}
+
+// The boxes of the window as the conversion reads and writes them.
+class ControlBoxes final : public ConversionBoxes {
+ public:
+  explicit ControlBoxes(Window& w) : w_(w) {}
+  std::string ReadSource() const override { return ReadBox(w_.d1); }
+  std::string ReadResult() const override { return ReadBox(w_.d2); }
+  void WriteResult(std::string_view text) override {
+    w_.writing = true;
+    WriteBox(w_.d2, text);
+    w_.writing = false;
+    w_.marks.clear();
+  }
+
+ private:
+  Window& w_;
+};
+
+void Convert(Window& w) {
+  ControlBoxes boxes(w);
+  w.marks = ConvertInBoxes(boxes, *w.scratch);
+  // The marks belong to the text just written; the edits made in writing it
+  // are not the user's to undo.
+  if (!w.marks.empty()) ColourMarkedLines(w, true);
+  SendMessageW(w.d2, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
+// d2's line at a point of its client area, or -1 below the last line.
+LRESULT LineAt(const Window& w, POINT point) {
+  POINTL at{point.x, point.y};
+  const LRESULT character = SendMessageW(w.d2, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at));
+  const LRESULT line = SendMessageW(w.d2, EM_EXLINEFROMCHAR, 0, character);
+  POINTL top{};
+  SendMessageW(w.d2, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&top),
+               SendMessageW(w.d2, EM_LINEINDEX, line, 0));
+  return point.y >= top.y && point.y < top.y + w.line_height ? line : -1;
+}
+
+// The note of d2's line under the mouse; empty where there is none.
+std::wstring NoteUnderMouse(const Window& w) {
+  if (w.marks.empty()) return {};
+  POINT point{};
+  GetCursorPos(&point);
+  ScreenToClient(w.d2, &point);
+  const LRESULT line = LineAt(w, point);
+  const auto mark = std::lower_bound(
+      w.marks.begin(), w.marks.end(), line,
+      [](const LineMark& m, LRESULT l) { return static_cast<LRESULT>(m.line) < l; });
+  return mark != w.marks.end() && static_cast<LRESULT>(mark->line) == line
+             ? Widen(mark->note)
+             : std::wstring();
+}
+
+HFONT CreateBoxFont(UINT dpi) {
+  // Built the long way round on purpose, as window_layout.h says.
+  LOGFONTW font{};
+  font.lfHeight = -MulDiv(kFirstFontPoints, static_cast<int>(dpi), 72);
+  const std::wstring first = Widen(kFirstFontFace);
+  first.copy(font.lfFaceName, LF_FACESIZE - 1);
+  font.lfHeight = -MulDiv(kFontPoints, static_cast<int>(dpi), 72);
+  std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
+  const std::wstring face = Widen(kFontFace);
+  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfQuality = CLEARTYPE_QUALITY;
+  return CreateFontIndirectW(&font);
+}
+
+HFONT CreateButtonFont(UINT dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+int LineHeight(HWND box, HFONT font) {
+  HDC dc = GetDC(box);
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  return std::max(1, static_cast<int>(metrics.tmHeight));
+}
+
+// Sizes the window, places the controls and sets their fonts for w.dpi.
+void Layout(Window& w) {
+  SetWindowPos(w.hwnd, nullptr, 0, 0, Scale(kOuterWidth, w.dpi), Scale(kOuterHeight, w.dpi),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const std::pair<HWND, Rect> places[] = {
+      {w.d1, kD1Rect}, {w.button, kButtonRect}, {w.d2, kD2Rect}};
+  for (const auto& [control, rect] : places) {
+    MoveWindow(control, Scale(rect.x, w.dpi), Scale(rect.y, w.dpi),
+               Scale(rect.width, w.dpi), Scale(rect.height, w.dpi), TRUE);
+  }
+  const HFONT old_box_font = w.box_font;
+  const HFONT old_button_font = w.button_font;
+  w.box_font = CreateBoxFont(w.dpi);
+  w.button_font = CreateButtonFont(w.dpi);
+  w.writing = true;
+  SendMessageW(w.d1, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), TRUE);
+  SendMessageW(w.d2, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), TRUE);
+  w.writing = false;
+  SendMessageW(w.button, WM_SETFONT, reinterpret_cast<WPARAM>(w.button_font), TRUE);
+  w.line_height = LineHeight(w.d2, w.box_font);
+  if (old_box_font) DeleteObject(old_box_font);
+  if (old_button_font) DeleteObject(old_button_font);
+}
+
+LRESULT OnBoxPaste(HWND box) {
+  // Only the plain text of the clipboard, whatever richer forms it offers.
+  if ((GetWindowLongW(box, GWL_STYLE) & ES_READONLY) == 0)
+    SendMessageW(box, EM_PASTESPECIAL, CF_UNICODETEXT, 0);
+  return 0;
+}
+
+void OnResultMouseMove(Window& w, LPARAM position) {
+  // A new line under the mouse: the tip of the old one goes, and the next tip
+  // asks for the note of the new one.
+  const LRESULT line = LineAt(w, POINT{GET_X_LPARAM(position), GET_Y_LPARAM(position)});
+  if (line == w.hover_line) return;
+  w.hover_line = line;
+  SendMessageW(w.tip, TTM_POP, 0, 0);
+}
+
+LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
+                         UINT_PTR, DWORD_PTR data) {
+  Window& w = *reinterpret_cast<Window*>(data);
+  switch (message) {
+    case WM_PASTE:
+      return OnBoxPaste(box);
+    case WM_MOUSEMOVE:
+      if (box == w.d2) OnResultMouseMove(w, lparam);
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(box, BoxProc, kBoxSubclassId);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(box, message, wparam, lparam);
+}
+
+HWND CreateBox(Window& w, int id, bool rich) {
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL |
+                      ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
+                      ES_NOHIDESEL;
+  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"", style, 0, 0, 0, 0,
+                             w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             GetModuleHandleW(nullptr), nullptr);
+  if (!box) return nullptr;
+  // The source needs no formatting; the result carries the marks.
+  if (!rich) SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO, 0);
+  SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7ffffffe);  // not 32K characters
+  SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);       // lines keep their layout
+  SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
+  return box;
+}
+
+HWND CreateToolTip(const Window& w) {
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w.hwnd, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  if (!tip) return nullptr;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = w.hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(w.d2);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, Scale(kD2Rect.width, w.dpi));
+  return tip;
+}
+
+LRESULT OnCreate(Window& w) {
+  w.d1 = CreateBox(w, kD1Id, false);
+  const std::wstring label = Widen(kButtonText);
+  w.button = CreateWindowExW(0, WC_BUTTONW, label.c_str(),
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+                             w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonId)),
+                             GetModuleHandleW(nullptr), nullptr);
+  w.d2 = CreateBox(w, kD2Id, true);
+  if (!w.d1 || !w.button || !w.d2) return -1;
+  w.tip = CreateToolTip(w);
+  w.dpi = GetDpiForWindow(w.hwnd);
+  Layout(w);
+  WriteBox(w.d1, kSampleSource);
+  SetFocus(w.d1);
+  return 0;
+}
+
+LRESULT OnCommand(Window& w, WPARAM wparam) {
+  const int id = LOWORD(wparam);
+  const int code = HIWORD(wparam);
+  if ((id == kButtonId && code == BN_CLICKED) || id == kConvertCommand) {
+    Convert(w);
+  } else if (id == kPasteCommand) {
+    HWND focus = GetFocus();
+    if (focus == w.d1 || focus == w.d2) SendMessageW(focus, WM_PASTE, 0, 0);
+  } else if (id == kD2Id && code == EN_CHANGE && !w.writing && !w.marks.empty()) {
+    // Marks are about the text they were set on; once the user changes it,
+    // line numbers may name other lines.
+    ColourMarkedLines(w, false);
+    w.marks.clear();
+  }
+  return 0;
+}
+
+LRESULT OnNotify(Window& w, const NMHDR& header) {
+  if (header.hwndFrom == w.tip && header.code == TTN_GETDISPINFOW) {
+    auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+    w.tip_text = NoteUnderMouse(w);
+    info.lpszText = w.tip_text.data();
+  }
+  return 0;
+}
+
+LRESULT OnDpiChanged(Window& w, WPARAM wparam, const RECT& suggested) {
+  w.dpi = LOWORD(wparam);
+  SetWindowPos(w.hwnd, nullptr, suggested.left, suggested.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout(w);
+  if (!w.marks.empty()) ColourMarkedLines(w, true);
+  return 0;
+}
+
+LRESULT OnDestroy(Window& w) {
+  DeleteObject(w.box_font);
+  DeleteObject(w.button_font);
+  PostQuitMessage(0);
+  return 0;
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    // From here on the window owns its state and frees it in WM_NCDESTROY.
+    auto& owner = *static_cast<std::unique_ptr<Window>*>(
+        reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    Window* w = owner.release();
+    w->hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+  }
+  auto* w = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!w) return DefWindowProcW(hwnd, message, wparam, lparam);
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(*w);
+    case WM_COMMAND:
+      return OnCommand(*w, wparam);
+    case WM_NOTIFY:
+      return OnNotify(*w, *reinterpret_cast<const NMHDR*>(lparam));
+    case WM_DPICHANGED:
+      return OnDpiChanged(*w, wparam, *reinterpret_cast<const RECT*>(lparam));
+    case WM_DESTROY:
+      return OnDestroy(*w);
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      delete w;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+}  // namespace
+
+HWND CreateMainWindow(HINSTANCE instance, ScratchBuffers& scratch) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  window_class.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  window_class.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&window_class)) return nullptr;
+
+  auto w = std::make_unique<Window>();
+  w->scratch = &scratch;
+  const std::wstring caption = Widen(WindowCaption(C2E_VERSION));
+  // A fixed size: no resizing frame, no maximize box. The size is the one
+  // at 96 DPI; WM_CREATE scales it to the window's DPI.
+  return CreateWindowExW(0, kWindowClass, caption.c_str(),
+                         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kWindowX,
+                         kWindowY, kOuterWidth, kOuterHeight, nullptr, nullptr, instance, &w);
+}
+
+HACCEL CreateAccelerators() {
+  ACCEL keys[] = {
+      {FCONTROL | FVIRTKEY, VK_RETURN, kConvertCommand},
+      {FCONTROL | FVIRTKEY, 'V', kPasteCommand},
+      {FSHIFT | FVIRTKEY, VK_INSERT, kPasteCommand},
+  };
+  return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+}
+
+}  // namespace c2e::app::win32

@@ -1,0 +1,551 @@
+// The real c2e-gui.exe as a user meets it, driven from another process with
+// real input (SendInput): caption, geometry, start-up text, the click and
+// Ctrl+Enter, the marks and their tooltips, plain-text paste, the clipboard
+// after select-all and copy, and exit status 0 on close.
+//
+// Usage: win32_window_test PATH\TO\c2e-gui.exe [gtest options]
+// Under Wine it needs an X display (Xvfb with a window manager will do) and
+// exits with 77, "skipped", without one.
+#include <windows.h>
+
+#include <richedit.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/box_conversion.h"
+#include "app/win32_window.h"
+#include "app/window_layout.h"
+#include "engine/sample.h"
+#include "tests/engine/read_file.h"
+
+namespace c2e::app::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::wstring g_gui_path;
+
+// Wine exports wine_get_version from ntdll; Windows does not.
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+std::wstring Widen(std::string_view utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                    nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Narrow(std::wstring_view wide) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+std::string Golden(std::string_view name) {
+  return ReadFile(std::string(C2E_GOLDEN_DIR) + "/" + std::string(name));
+}
+
+// A window's text through WM_GETTEXT, which Windows carries across processes.
+std::wstring WindowText(HWND window) {
+  const LRESULT size = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(size) + 1, L'\0');
+  const LRESULT got = SendMessageW(window, WM_GETTEXT, text.size(),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
+// A box's text in the engine's form, UTF-8 with CR LF.
+std::string BoxText(HWND box) { return ToEngineLineBreaks(Narrow(WindowText(box))); }
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A RECT that GoogleTest can compare and print.
+struct Place {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+
+  friend bool operator==(const Place&, const Place&) = default;
+  friend void PrintTo(const Place& p, std::ostream* out) {
+    *out << "(" << p.left << "," << p.top << ")-(" << p.right << "," << p.bottom << ")";
+  }
+};
+
+Place Of(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+Place Of(const Rect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+
+void Send(std::vector<INPUT> inputs) {
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+INPUT Key(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+// Presses key with the modifiers held down.
+void Chord(std::initializer_list<WORD> modifiers, WORD key) {
+  std::vector<INPUT> inputs;
+  for (const WORD m : modifiers) inputs.push_back(Key(m, false));
+  inputs.push_back(Key(key, false));
+  inputs.push_back(Key(key, true));
+  for (const WORD m : modifiers) inputs.push_back(Key(m, true));
+  Send(inputs);
+}
+
+void MoveMouse(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  Send({input});
+}
+
+void Click(POINT screen) {
+  MoveMouse(screen);
+  INPUT down{};
+  down.type = INPUT_MOUSE;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  INPUT up = down;
+  up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  Send({down, up});
+}
+
+POINT Centre(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+struct FoundWindow {
+  DWORD process_id;
+  HWND window;
+};
+
+// The started program's visible main window.
+HWND FindMainWindow(DWORD process_id) {
+  FoundWindow found{process_id, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& f = *reinterpret_cast<FoundWindow*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (owner != f.process_id || std::wstring_view(name) != kWindowClass ||
+            !IsWindowVisible(window))
+          return TRUE;
+        f.window = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.window;
+}
+
+// A colour bitmap of a screen rectangle, 32 bits a pixel, top row first.
+class ScreenShot {
+ public:
+  explicit ScreenShot(const RECT& screen)
+      : width_(screen.right - screen.left), height_(screen.bottom - screen.top),
+        pixels_(static_cast<std::size_t>(width_ * height_)) {
+    HDC screen_dc = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen_dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen_dc, width_, height_);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width_, height_, screen_dc, screen.left, screen.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height_), pixels_.data(), &info,
+              DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen_dc);
+  }
+
+  // How many pixels of row y, from x = 0 to x_end, have the colour.
+  int CountInRow(int y, int x_end, COLORREF colour) const {
+    int n = 0;
+    for (int x = 0; x < std::min(x_end, width_); ++x) {
+      const DWORD p = pixels_[static_cast<std::size_t>(y * width_ + x)];
+      if (RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff) == colour) ++n;
+    }
+    return n;
+  }
+  int height() const { return height_; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<DWORD> pixels_;
+};
+
+class Win32WindowTest : public testing::Test {
+ protected:
+  void SetUp() override { Launch(); }
+
+  // Starts c2e-gui.exe and waits for its window with the sample in d1.
+  void Launch() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = L"\"" + g_gui_path + L"\"";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(CreateProcessW(g_gui_path.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &process_))
+        << "cannot start " << Narrow(g_gui_path);
+    ASSERT_TRUE(WaitFor([&] { return (window_ = FindMainWindow(process_.dwProcessId)); }, 30s))
+        << "no window";
+    d1_ = GetDlgItem(window_, kD1Id);
+    button_ = GetDlgItem(window_, kButtonId);
+    d2_ = GetDlgItem(window_, kD2Id);
+    ASSERT_TRUE(d1_ && button_ && d2_);
+    ASSERT_TRUE(WaitFor([&] { return !WindowText(d1_).empty(); }));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::printf("start-up to the sample shown: %lld ms\n", static_cast<long long>(ms.count()));
+    SetForegroundWindow(window_);
+  }
+
+  void TearDown() override {
+    if (!process_.hProcess) return;
+    if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+    const bool ended = WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(process_.hProcess, 99);
+    DWORD status = 99;
+    GetExitCodeProcess(process_.hProcess, &status);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+    EXPECT_TRUE(ended) << "still running after WM_CLOSE";
+    EXPECT_EQ(status, 0u);
+  }
+
+  // Clicks a point of a control once the window is in front and the point
+  // is the control's: a window just opened may still be on its way there.
+  void ClickOn(HWND control, POINT screen) {
+    ASSERT_TRUE(WaitFor([&] {
+      return GetForegroundWindow() == window_ && WindowFromPoint(screen) == control;
+    })) << "the window is not in front";
+    Click(screen);
+  }
+
+  // Clicks 转换 and waits until d2 holds something.
+  void ClickConvert() {
+    ClickOn(button_, Centre(button_));
+    ASSERT_TRUE(WaitFor([&] { return !WindowText(d2_).empty(); })) << "d2 stayed empty";
+  }
+
+  // Gives a box the keyboard focus with a click on its first line.
+  void FocusBox(HWND box) {
+    RECT r{};
+    GetWindowRect(box, &r);
+    ClickOn(box, {r.left + 40, r.top + 10});
+    ASSERT_TRUE(WaitFor([&] {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      return GetGUIThreadInfo(process_.dwThreadId, &info) && info.hwndFocus == box;
+    })) << "no focus";
+  }
+
+  // The top of line `line` of d2 in its client area, from the line's first
+  // character (EM_POSFROMCHAR in the form that passes no pointer).
+  int LineTop(LRESULT line) {
+    const LRESULT start = SendMessageW(d2_, EM_LINEINDEX, line, 0);
+    return static_cast<short>(HIWORD(SendMessageW(d2_, EM_POSFROMCHAR, start, 0)));
+  }
+
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+  HWND d1_ = nullptr;
+  HWND button_ = nullptr;
+  HWND d2_ = nullptr;
+};
+
+TEST_F(Win32WindowTest, OpensWithCaptionGeometryAndTheSample) {
+  EXPECT_EQ(Narrow(WindowText(window_)), WindowCaption(C2E_VERSION));
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  EXPECT_EQ(Of(outer), Of(Rect{kWindowX, kWindowY, kOuterWidth, kOuterHeight}));
+
+  struct Control {
+    int id;
+    std::wstring_view class_name;
+    Rect place;
+  };
+  const Control controls[] = {
+      {kD1Id, L"RICHEDIT50W", kD1Rect},
+      {kButtonId, L"Button", kButtonRect},
+      {kD2Id, L"RICHEDIT50W", kD2Rect},
+  };
+  RECT client{};
+  GetClientRect(window_, &client);
+  for (const Control& c : controls) {
+    SCOPED_TRACE(c.id);
+    HWND control = GetDlgItem(window_, c.id);
+    ASSERT_TRUE(control);
+    wchar_t name[64] = {};
+    GetClassNameW(control, name, 64);
+    EXPECT_EQ(CompareStringOrdinal(name, -1, c.class_name.data(),
+                                   static_cast<int>(c.class_name.size()), TRUE),
+              CSTR_EQUAL)
+        << Narrow(name);
+    EXPECT_EQ(GetParent(control), window_);
+    EXPECT_TRUE(IsWindowVisible(control));
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(Of(place), Of(c.place));
+    EXPECT_LE(place.right, client.right);
+    EXPECT_LE(place.bottom, client.bottom);
+  }
+  EXPECT_EQ(Narrow(WindowText(button_)), kButtonText);
+
+  EXPECT_EQ(BoxText(d1_), kSampleSource);
+  EXPECT_EQ(BoxText(d2_), "");
+
+  // The window scales itself with the DPI of its monitor.
+  const DPI_AWARENESS_CONTEXT awareness = GetWindowDpiAwarenessContext(window_);
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(awareness), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+TEST_F(Win32WindowTest, ClickConvertsTheSampleAgainAndAgain) {
+  const std::string golden = Golden("sample.e");
+  ASSERT_EQ(std::count(golden.begin(), golden.end(), '\n'), 22);
+  for (int click = 1; click <= 2; ++click) {
+    SCOPED_TRACE(click);
+    ClickConvert();
+    EXPECT_EQ(BoxText(d2_), golden);
+    EXPECT_EQ(BoxText(d1_), kSampleSource);
+  }
+}
+
+TEST_F(Win32WindowTest, CtrlEnterConvertsInEitherBox) {
+  const std::string golden = Golden("sample.e");
+  for (HWND box : {d1_, d2_}) {
+    SCOPED_TRACE(box == d1_ ? "d1" : "d2");
+    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    FocusBox(box);
+    Chord({VK_CONTROL}, VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
+    EXPECT_EQ(BoxText(d1_), kSampleSource);  // the keys typed nothing
+  }
+}
+
+TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
+  ClickConvert();
+  const std::string golden = Golden("sample.e");
+  ASSERT_EQ(BoxText(d2_), golden);
+  const std::vector<LineMark> marks = MarksFor(golden, golden.find(".局部变量"));
+  ASSERT_EQ(marks.size(), 4u);
+  MoveMouse({0, 0});  // no tooltip over the picture
+  std::this_thread::sleep_for(300ms);
+
+  RECT box{};
+  GetClientRect(d2_, &box);
+  MapWindowPoints(d2_, nullptr, reinterpret_cast<POINT*>(&box), 2);
+  const ScreenShot shot(box);
+  const COLORREF mark_colour =
+      RGB(kMarkBackground.red, kMarkBackground.green, kMarkBackground.blue);
+  const LRESULT lines = SendMessageW(d2_, EM_GETLINECOUNT, 0, 0);
+  ASSERT_GE(lines, 22);
+  const int pitch = LineTop(1) - LineTop(0);
+  ASSERT_GT(pitch, 4);
+  for (LRESULT line = 0; line < 22; ++line) {
+    SCOPED_TRACE(line);
+    const bool marked = std::any_of(marks.begin(), marks.end(), [&](const LineMark& m) {
+      return static_cast<LRESULT>(m.line) == line;
+    });
+    // The middle row of the line, across the first 40 pixels of text.
+    const int y = LineTop(line) + pitch / 2;
+    ASSERT_LT(y, shot.height());
+    EXPECT_EQ(shot.CountInRow(y, 40, mark_colour) > 0, marked);
+  }
+
+  // Resting on a marked line shows its note; on another line, none.
+  for (const auto& [line, note] : std::vector<std::pair<LRESULT, std::string>>{
+           {18, "C control word 'for'"}, {0, ""}, {21, "C brace '}'"}}) {
+    SCOPED_TRACE(line);
+    const POINT on_line{box.left + 20, box.top + LineTop(line) + pitch / 2};
+    MoveMouse(on_line);
+    HWND tip = nullptr;
+    const bool shown = WaitFor(
+        [&] {
+          tip = FindWindowW(L"tooltips_class32", nullptr);
+          while (tip && !IsWindowVisible(tip)) tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr);
+          return tip != nullptr;
+        },
+        note.empty() ? 1500ms : 5s);
+    if (note.empty()) {
+      EXPECT_FALSE(shown && !WindowText(tip).empty()) << Narrow(WindowText(tip));
+    } else {
+      ASSERT_TRUE(shown) << "no tooltip";
+      EXPECT_EQ(Narrow(WindowText(tip)), note);
+    }
+    MoveMouse({0, 0});
+    WaitFor([&] { return !IsWindowVisible(tip); }, 2s);
+  }
+}
+
+TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
+  ClickConvert();
+  FocusBox(d2_);
+  Chord({VK_CONTROL}, 'A');
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  Chord({VK_CONTROL}, 'C');
+  std::string copied;
+  ASSERT_TRUE(WaitFor([&] {
+    if (!OpenClipboard(nullptr)) return false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return !copied.empty();
+  })) << "nothing copied";
+  EXPECT_EQ(copied, Golden("sample.e"));
+}
+
+// Sets the clipboard to plain text and, offered first, rich text that says
+// something else.
+void SetClipboard(std::wstring_view plain, std::string_view rtf) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL rich = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
+  std::memcpy(GlobalLock(rich), rtf.data(), rtf.size() + 1);
+  GlobalUnlock(rich);
+  SetClipboardData(RegisterClipboardFormatW(L"Rich Text Format"), rich);
+  HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, (plain.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(text), std::wstring(plain).c_str(), (plain.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(text);
+  SetClipboardData(CF_UNICODETEXT, text);
+  CloseClipboard();
+}
+
+TEST_F(Win32WindowTest, PastesPlainTextOnly) {
+  struct Case {
+    const char* name;
+    HWND box;
+    std::initializer_list<WORD> modifiers;
+    WORD key;
+  };
+  const Case cases[] = {
+      {"Ctrl+V in d1", d1_, {VK_CONTROL}, 'V'},
+      {"Shift+Insert in d1", d1_, {VK_SHIFT}, VK_INSERT},
+      {"Ctrl+V in d2", d2_, {VK_CONTROL}, 'V'},
+  };
+  const std::string plain = "a[0] = 1;\r\n\u3000x\u00a0= 2; // 注释";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetClipboard(Widen(plain), "{\\rtf1\\ansi {\\b RICH} text\\par}");
+    SendMessageW(c.box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    FocusBox(c.box);
+    Chord(c.modifiers, c.key);
+    ASSERT_TRUE(WaitFor([&] { return !WindowText(c.box).empty(); })) << "nothing pasted";
+    EXPECT_EQ(BoxText(c.box), plain);
+  }
+}
+
+// Wine's own DPI setting, which a program started after the change takes as
+// its screen's DPI; on Windows the DPI is the monitor's to decide.
+class Win32WindowAt144DpiTest : public Win32WindowTest {
+ protected:
+  void SetUp() override {
+    if (!UnderWine()) GTEST_SKIP() << "the DPI is set through Wine's registry";
+    DWORD size = sizeof saved_;
+    had_setting_ = RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr,
+                                &saved_, &size) == ERROR_SUCCESS;
+    const DWORD dpi = 144;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &dpi, sizeof dpi),
+              ERROR_SUCCESS);
+    Launch();
+  }
+
+  void TearDown() override {
+    Win32WindowTest::TearDown();
+    if (had_setting_) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &saved_, sizeof saved_);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
+    }
+  }
+
+  static constexpr const wchar_t* kKey = L"Control Panel\\Desktop";
+  static constexpr const wchar_t* kValue = L"LogPixels";
+  bool had_setting_ = false;
+  DWORD saved_ = 0;
+};
+
+TEST_F(Win32WindowAt144DpiTest, ScalesSizeAndControls) {
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  EXPECT_EQ(Of(outer), Of(Rect{kWindowX, kWindowY, 1508, 603}));
+  const std::pair<int, Rect> controls[] = {
+      {kD1Id, {12, 12, 672, 540}}, {kButtonId, {696, 24, 96, 492}}, {kD2Id, {804, 12, 672, 540}}};
+  for (const auto& [id, expected] : controls) {
+    SCOPED_TRACE(id);
+    RECT place{};
+    GetWindowRect(GetDlgItem(window_, id), &place);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(Of(place), Of(expected));
+  }
+  ClickConvert();
+  EXPECT_EQ(BoxText(d2_), Golden("sample.e"));
+}
+
+}  // namespace
+}  // namespace c2e::app::win32
+
+int wmain(int argc, wchar_t** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: win32_window_test PATH\\TO\\c2e-gui.exe\n");
+    return 2;
+  }
+  std::wstring path = argv[1];
+  // A Unix path, as CTest passes it to Wine, lies on Wine's Z: drive.
+  if (!path.empty() && path.front() == L'/') path = L"Z:" + path;
+  c2e::app::win32::g_gui_path = path;
+  if (c2e::app::win32::UnderWine() && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) {
+    std::fprintf(stderr, "no X display: skipped\n");
+    return 77;
+  }
+  return RUN_ALL_TESTS();
+}
