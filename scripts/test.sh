@@ -4,7 +4,9 @@
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the fuzzer for a bounded time (C2E_FUZZ_SECONDS, default 90);
 #   4. the Debian package: built, installed, its programs run, then removed;
-#   5. a short run of the benchmarks, which print figures and assert none.
+#   5. a short run of the benchmarks, which print figures and assert none;
+#   6. the Windows build: cross-built, tested under Wine, packaged
+#      (scripts/windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -34,3 +36,6 @@ scripts/package-test.sh
 echo "== benchmark"
 build/test/bench/c2e_bench --benchmark_min_time=0.05
 build/test/bench/c2e_peak_memory
+
+echo "== Windows"
+C2E_JOBS=$jobs scripts/windows.sh
