@@ -182,6 +182,40 @@ constexpr bool PatternsAreShort() {
 }
 static_assert(PatternsAreShort(), "an identifier pattern of kRules is empty or too long");
 
+// The identifier rows in an open-addressing hash table built at compile
+// time: a word that passes the masks above is found with one or two probes
+// and a byte-by-byte comparison, instead of a binary search whose
+// comparisons each call memcmp.
+constexpr std::size_t kWordSlots = 512;
+static_assert(kIdentifierRows.size() < kWordSlots / 2, "raise kWordSlots");
+
+constexpr std::size_t WordHash(std::string_view word) {
+  const auto byte = [&word](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(word[at]));
+  };
+  return (word.size() * 97 + byte(0) * 31 + byte(word.size() - 1) * 7 +
+          byte(word.size() / 2)) % kWordSlots;
+}
+
+constexpr std::array<const DiagnosticRule*, kWordSlots> WordTable() {
+  std::array<const DiagnosticRule*, kWordSlots> table{};
+  for (const auto* row : kIdentifierRows) {
+    std::size_t slot = WordHash(row->pattern);
+    while (table[slot] != nullptr) slot = (slot + 1) % kWordSlots;
+    table[slot] = row;
+  }
+  return table;
+}
+constexpr std::array<const DiagnosticRule*, kWordSlots> kWordTable = WordTable();
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 const DiagnosticRule* FindIdentifierRow(std::string_view word) {
   if (word.size() >= 32) return nullptr;
   const std::uint32_t length = std::uint32_t{1} << word.size();
@@ -190,13 +224,11 @@ const DiagnosticRule* FindIdentifierRow(std::string_view word) {
        length) == 0) {
     return nullptr;
   }
-  const auto it =
-      std::lower_bound(kIdentifierRows.begin(), kIdentifierRows.end(), word,
-                       [](const DiagnosticRule* row, std::string_view w) {
-                         return row->pattern < w;
-                       });
-  if (it == kIdentifierRows.end() || (*it)->pattern != word) return nullptr;
-  return *it;
+  for (std::size_t slot = WordHash(word); kWordTable[slot] != nullptr;
+       slot = (slot + 1) % kWordSlots) {
+    if (SameWord(kWordTable[slot]->pattern, word)) return kWordTable[slot];
+  }
+  return nullptr;
 }
 
 // Bytes of the half-width space, tab or full-width space at `at`; 0 for any
@@ -346,8 +378,23 @@ std::optional<Finding> FindNextUntranslated(std::string_view e_text,
 std::vector<Finding> FindUntranslated(std::string_view e_text,
                                       std::size_t header_size) {
   std::vector<Finding> findings;
+  // Room for a finding per 128 bytes up front, more than C code of any
+  // size tends to give (the sample grown to 64 MB gives one per 188), so that
+  // a large list is usually allocated once; only touched pages cost memory.
+  findings.reserve(e_text.size() / 128);
+  AdviseHugePages(findings.data(), findings.capacity() * sizeof(Finding));
   UntranslatedScan scan;
   while (auto finding = FindNextUntranslated(e_text, header_size, scan)) {
+    if (findings.size() == findings.capacity()) {
+      // A large text gives a list of megabytes: grown here so that it can
+      // sit in huge pages, which the vector's own growth would not ask for.
+      // The advice must come before the copy touches the new memory.
+      std::vector<Finding> larger;
+      larger.reserve(std::max<std::size_t>(1024, 2 * findings.capacity()));
+      AdviseHugePages(larger.data(), larger.capacity() * sizeof(Finding));
+      larger.assign(findings.begin(), findings.end());
+      findings.swap(larger);
+    }
     findings.push_back(*finding);
   }
   return findings;

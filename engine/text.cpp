@@ -270,19 +270,26 @@ std::string_view TextBetweenOuter(std::string_view text, std::string_view open,
   return MidText(text, start, q == kNotFound ? -1 : q - start);
 }
 
-void ReserveText(std::string& text, std::size_t size) {
-  text.reserve(size);
+void AdviseHugePages(void* data, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   // A buffer smaller than a huge page cannot hold one.
   constexpr std::size_t kLarge = std::size_t{2} << 20;
   constexpr std::uintptr_t kPage = 4096;
-  if (text.capacity() < kLarge) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+  if (size < kLarge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t last = (begin + text.capacity()) & ~(kPage - 1);
+  const std::uintptr_t last = (begin + size) & ~(kPage - 1);
   // Advice only: without it the buffer works the same, in small pages.
   (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
 #endif
+}
+
+void ReserveText(std::string& text, std::size_t size) {
+  text.reserve(size);
+  AdviseHugePages(text.data(), text.capacity());
 }
 
 TextAppender::TextAppender(std::string& out, std::size_t expected_size)

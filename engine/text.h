@@ -144,10 +144,16 @@ struct DecimalText {
 [[nodiscard]] std::string_view TextBeforeLast(std::string_view text,
                                               std::string_view separator);
 
-// Reserves room for at least size bytes in text. A large buffer is offered
-// to the system for huge pages (Linux, madvise): a fresh 4 KB page costs
-// about 6 us to map in on a virtual machine, and a 64 MB conversion touches
-// tens of thousands of them. Elsewhere it is a plain reserve.
+// Offers the not yet touched memory [data, data + size) to the system for
+// huge pages, when it is large enough to hold one (Linux, madvise): a fresh
+// 4 KB page costs 6 to 10 us to map in on a virtual machine, and a 64 MB
+// conversion touches tens of thousands of them; a 64 MB buffer fills in
+// 12 ms in huge pages and in 175 ms in small ones on the machine this was
+// measured on. Elsewhere, and for small buffers, it does nothing.
+// Example: AdviseHugePages(v.data(), v.capacity() * sizeof v[0]).
+void AdviseHugePages(void* data, std::size_t size);
+
+// Reserves room for at least size bytes in text, with AdviseHugePages.
 // Example: ReserveText(out, body.size() + body.size() / 8).
 void ReserveText(std::string& text, std::size_t size);
 

@@ -12,7 +12,7 @@ if [[ "${1:-run}" == windows ]]; then
 elif [[ "${1:-run}" == test ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
              xvfb xauth x11-apps imagemagick help2man desktop-file-utils file
-             x11-utils xdotool openbox time)
+             x11-utils xdotool openbox time bc)
 fi
 
 missing=()
