@@ -38,21 +38,43 @@ std::string ConvertBody(std::string_view source, ScratchBuffers& scratch) {
   return body;
 }
 
-void ConvertBody(std::string_view source, ScratchBuffers& scratch,
-                 std::string& body) {
-  // Each stage reads one buffer and writes another; the head is translated
-  // by now, so headerScratch serves as the second working buffer. The last
-  // stage writes into one of the two, which then trades places with body:
-  // so at most two large buffers are ever filled besides the source, and a
-  // caller that hands back its last result keeps every buffer's capacity.
+namespace {
+
+// The body stages, in their order. Each reads one buffer and writes another;
+// the head is translated by now, so headerScratch serves as the second
+// working buffer. The last stage writes into one of the two, which then
+// trades places with body: so at most two large buffers are ever filled
+// besides the source, and a caller that hands back its last result keeps
+// every buffer's capacity. spent_source, when given, is the string that
+// source views: once the comment stage has read it, its buffer becomes the
+// second working buffer, one large buffer fewer. prefix is written in front
+// of the body.
+void RunBodyStages(std::string_view source, std::string* spent_source,
+                   ScratchBuffers& scratch, std::string& body,
+                   std::string_view prefix) {
   std::string& work = scratch.workScratch;
   std::string& other = scratch.headerScratch;
   ConvertComments(ExtractBody(source), work);
+  if (spent_source != nullptr) other = std::move(*spent_source);
   RebaseSubscripts(work, other);
   BreakAtSemicolons(other, work);
   TranslateStatements(work, other, body);
-  MapSymbols(other, work);
+  MapSymbols(other, work, prefix);
   body.swap(work);
+}
+
+}  // namespace
+
+void ConvertBody(std::string_view source, ScratchBuffers& scratch,
+                 std::string& body) {
+  RunBodyStages(source, nullptr, scratch, body, {});
+}
+
+std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
+                          std::string& text) {
+  const std::string header = ConvertHeader(source, scratch);
+  RunBodyStages(source, &source, scratch, text, header);
+  return header.size();
 }
 
 ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {

@@ -17,6 +17,7 @@
 #ifndef C2E_ENGINE_PIPELINE_H_
 #define C2E_ENGINE_PIPELINE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,16 @@ void ConvertBody(std::string_view source, ScratchBuffers& scratch,
 // conversion itself costs.
 void ConvertSource(std::string_view source, ScratchBuffers& scratch,
                    ConvertedSource& result);
+
+// The whole E text, header part then body part, written into text (content
+// replaced), as a program that writes the result out wants it; returns the
+// size of the header part, for FindUntranslated. The source is used up: once
+// it has been read, its buffer serves as one of the working buffers, so a
+// large conversion fills one buffer fewer and the text needs no copy.
+// Example: std::string e; const std::size_t header_size =
+//          ConvertToText(std::move(source), scratch, e);
+std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
+                          std::string& text);
 
 }  // namespace c2e
 

@@ -60,8 +60,10 @@ std::string MapSymbols(std::string_view body) {
   return out;
 }
 
-void MapSymbols(std::string_view body, std::string& work) {
-  TextAppender to(work, body.size() + body.size() / 8);
+void MapSymbols(std::string_view body, std::string& work,
+                std::string_view prefix) {
+  TextAppender to(work, prefix.size() + body.size() + body.size() / 8);
+  to.Append(prefix);
   const char* const data = body.data();
   std::size_t copied = 0;
   ForEachOf<'/', '*', 'f'>(body, [&](std::size_t at) {

@@ -31,9 +31,10 @@ inline constexpr SymbolMapping kSymbolTable[] = {
 };
 
 [[nodiscard]] std::string MapSymbols(std::string_view body);
-// The same, written into out (content replaced, capacity reused); out must not
-// hold the memory that body views.
-void MapSymbols(std::string_view body, std::string& out);
+// The same, written into out (content replaced, capacity reused) after
+// prefix; out must not hold the memory that body or prefix views.
+void MapSymbols(std::string_view body, std::string& out,
+                std::string_view prefix = {});
 
 }  // namespace c2e
 

@@ -127,6 +127,12 @@ TEST(ConvertSource, HeaderAndBodyParts) {
     const ConvertedSource result = ConvertSource(c.source, scratch);
     EXPECT_EQ(result.header, c.header);
     EXPECT_EQ(result.body, c.body);
+    // The one-text form, with the source's buffer recycled, gives the same
+    // bytes, whatever the scratch buffers held before.
+    std::string source(c.source);
+    std::string text = "old";
+    EXPECT_EQ(ConvertToText(std::move(source), scratch, text), c.header.size());
+    EXPECT_EQ(text, std::string(c.header) + std::string(c.body));
   }
 }
 
