@@ -31,24 +31,29 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Seconds of the median of $1 runs of the command that follows.
+# Seconds of the median of $1 runs of the shell command $2, wall-clock;
+# the median CPU seconds (user + system, GNU time) of the same runs go to
+# $work/cpu. On a machine that other work keeps busy, the wall-clock time
+# includes waiting for a core, and the CPU time is the fairer figure.
 median_seconds() {
-  local runs=$1
-  shift
-  local times=() start stop
+  local runs=$1 command=$2
+  local times=() cpus=() start stop
   for ((i = 0; i < runs; ++i)); do
     start=$EPOCHREALTIME
-    "$@"
+    /usr/bin/time -f '%U %S' -o "$work/time" sh -c "exec $command"
     stop=$EPOCHREALTIME
     times+=("$(echo "$stop - $start" | bc -l)")
+    cpus+=("$(awk '{ print $1 + $2 }' "$work/time" | tail -1)")
   done
+  printf '%s\n' "${cpus[@]}" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }' > "$work/cpu"
   printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
 }
 
-# The commands being timed. Output goes to files in $work, as a user's would.
-run_cat() { cat "$1" > "$work/out.cat"; }
-run_notes() { "$c2e" "$1" -o "$work/out.e" 2> "$work/notes"; }
-run_quiet() { "$c2e" -q "$1" -o "$work/out.e"; }
+# The commands being timed, for a file $1. Output goes to files in $work, as
+# a user's would.
+run_cat() { echo "cat '$1' > '$work/out.cat'"; }
+run_notes() { echo "'$c2e' '$1' -o '$work/out.e' 2> '$work/notes'"; }
+run_quiet() { echo "'$c2e' -q '$1' -o '$work/out.e'"; }
 
 mbps() { printf '%.1f' "$(echo "$1 / $2 / 1000000" | bc -l)"; }
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
@@ -68,28 +73,34 @@ check() {  # check CONDITION DESCRIPTION
 "$tool" write normal $((4 << 20)) "$work/f4.c"
 "$tool" write normal $((64 << 20)) "$work/f64.c"
 
-echo "whole process, median wall-clock time; MB/s of C source"
-printf '%-22s %10s %10s %10s %10s %10s\n' input cat memcpy "c2e 2>notes" "c2e -q" notes/cat
-declare -A rate_notes rate_quiet
+echo "whole process, median time of several runs; MB/s of C source per second"
+echo "of wall-clock time, and in brackets per second of CPU time (user + system)"
+printf '%-16s %18s %10s %18s %18s\n' input cat memcpy "c2e 2>notes" "c2e -q"
+declare -A rate_notes rate_quiet cpu_notes cpu_quiet
+both() {  # both SIZE WALL_SECONDS CPU_SECONDS
+  local cpu=$3
+  [[ $(echo "$cpu > 0" | bc -l) == 1 ]] || cpu=0.005  # below GNU time's 10 ms
+  printf '%s (%s)' "$(mbps "$1" "$2")" "$(mbps "$1" "$cpu")"
+}
 for name in f4 f64; do
   file=$work/$name.c
   size=$(size_of "$file")
   runs=5
-  t_cat=$(median_seconds $runs run_cat "$file")
+  t_cat=$(median_seconds $runs "$(run_cat "$file")"); c_cat=$(cat "$work/cpu")
   t_copy=$("$tool" memcpy "$file")
-  t_notes=$(median_seconds $runs run_notes "$file")
-  t_quiet=$(median_seconds $runs run_quiet "$file")
+  t_notes=$(median_seconds $runs "$(run_notes "$file")"); c_notes=$(cat "$work/cpu")
+  t_quiet=$(median_seconds $runs "$(run_quiet "$file")"); c_quiet=$(cat "$work/cpu")
   rate_notes[$name]=$(mbps "$size" "$t_notes")
   rate_quiet[$name]=$(mbps "$size" "$t_quiet")
-  printf '%-22s %10s %10s %10s %10s %9sx\n' "$name.c ($((size / 1000000)) MB)" \
-    "$(mbps "$size" "$t_cat")" "$(mbps "$size" "$t_copy")" \
-    "${rate_notes[$name]}" "${rate_quiet[$name]}" "$(ratio "$t_notes" "$t_cat")"
+  printf '%-16s %18s %10s %18s %18s\n' "$name.c ($((size / 1000000)) MB)" \
+    "$(both "$size" "$t_cat" "$c_cat")" "$(mbps "$size" "$t_copy")" \
+    "$(both "$size" "$t_notes" "$c_notes")" "$(both "$size" "$t_quiet" "$c_quiet")"
 done
 notes_lines=$(wc -l < "$work/notes")
 echo "(f64.c gives $notes_lines notes, $(size_of "$work/notes") bytes; out.e is $(size_of "$work/out.e") bytes)"
 
-t_sample_cat=$(median_seconds 41 run_cat "$work/sample.c")
-t_sample=$(median_seconds 41 run_notes "$work/sample.c")
+t_sample_cat=$(median_seconds 41 "$(run_cat "$work/sample.c")")
+t_sample=$(median_seconds 41 "$(run_notes "$work/sample.c")")
 printf '%-22s %8.2f ms (cat %.2f ms)\n' "sample.c, start to end" \
   "$(echo "$t_sample * 1000" | bc -l)" "$(echo "$t_sample_cat * 1000" | bc -l)"
 
@@ -122,8 +133,8 @@ if [[ ${C2E_BENCH_QUICK:-0} != 1 ]]; then
     file=$work/$shape.c
     "$tool" write "$shape" $((64 << 20)) "$file"
     size=$(size_of "$file")
-    t_notes=$(median_seconds 3 run_notes "$file")
-    t_quiet=$(median_seconds 3 run_quiet "$file")
+    t_notes=$(median_seconds 3 "$(run_notes "$file")")
+    t_quiet=$(median_seconds 3 "$(run_quiet "$file")")
     r_notes=$(mbps "$size" "$t_notes")
     r_quiet=$(mbps "$size" "$t_quiet")
     shape_notes[$shape]=$(ratio "${rate_notes[f64]}" "$r_notes")
