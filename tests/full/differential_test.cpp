@@ -527,7 +527,12 @@ std::string ShowArgs(const Args& args) {
   for (const Argument& a : args) {
     if (out.size() > 1) out += ", ";
     if (a.array) out += "{";
-    for (std::size_t k = 0; k < a.slot.cells.size(); ++k) out += (k ? " " : "") + e_eval::Show(a.slot.cells[k]);
+    for (std::size_t k = 0; k < a.slot.cells.size(); ++k) {
+      // Appended one by one: GCC 12 warns falsely (-Wrestrict) on
+      // const char* + std::string here when it targets Windows.
+      if (k) out += ' ';
+      out += e_eval::Show(a.slot.cells[k]);
+    }
     if (a.array) out += "}";
   }
   return out + ")";
