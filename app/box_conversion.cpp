@@ -1,6 +1,7 @@
 #include "app/box_conversion.h"
 
 #include "engine/diagnostics.h"
+#include "engine/full/full.h"
 #include "engine/pipeline.h"
 
 namespace c2e::app {
@@ -10,6 +11,14 @@ namespace {
 // U+2028 LINE SEPARATOR and U+2029 PARAGRAPH SEPARATOR in UTF-8.
 constexpr std::string_view kLineSeparator = "\u2028";
 constexpr std::string_view kParagraphSeparator = "\u2029";
+
+// What a mark shows: "REASON 'PIECE'".
+std::string Note(std::string_view reason, std::string_view piece) {
+  std::string note;
+  note.reserve(reason.size() + piece.size() + 3);
+  note.append(reason).append(" '").append(piece).append("'");
+  return note;
+}
 
 }  // namespace
 
@@ -24,15 +33,22 @@ std::vector<LineMark> ConvertInBoxes(ConversionBoxes& boxes,
   return MarksFor(boxes.ReadResult(), header.size());
 }
 
+std::vector<LineMark> ConvertFullInBoxes(ConversionBoxes& boxes) {
+  const FullConversion full = ConvertFull(boxes.ReadSource());
+  boxes.WriteResult(full.text);
+  std::vector<LineMark> marks;
+  marks.reserve(full.notes.size());
+  for (const FullNote& note : full.notes)
+    marks.push_back({note.line - 1, Note(note.reason, note.piece)});
+  return marks;
+}
+
 std::vector<LineMark> MarksFor(std::string_view e_text, std::size_t header_size) {
   const std::vector<Finding> findings = FindUntranslated(e_text, header_size);
   std::vector<LineMark> marks;
   marks.reserve(findings.size());
   for (const Finding& finding : findings) {
-    std::string note;
-    note.reserve(finding.reason.size() + finding.piece.size() + 3);
-    note.append(finding.reason).append(" '").append(finding.piece).append("'");
-    marks.push_back({finding.line - 1, std::move(note)});
+    marks.push_back({finding.line - 1, Note(finding.reason, finding.piece)});
   }
   return marks;
 }

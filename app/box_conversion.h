@@ -53,6 +53,17 @@ struct LineMark {
 [[nodiscard]] std::vector<LineMark> ConvertInBoxes(ConversionBoxes& boxes,
                                                    ScratchBuffers& scratch);
 
+// The full conversion, the other one the windows offer (Ctrl+Shift+Enter and
+// the button's menu): d1 converted whole, every construct E can say
+// translated, into d2. Returns the lines of d2 that kept C as an E comment,
+// each with its note.
+//
+// Example: for "int F(int *p) { return *(p + 1); }" in d1, d2 holds
+//   .版本 2 | (empty) | .子程序 F, 整数型 | .参数 p, 整数型, 参考 | (empty) |
+//   ' C: return *(p + 1);
+// and the one mark is {5, "pointer arithmetic '*(p + 1)'"}.
+[[nodiscard]] std::vector<LineMark> ConvertFullInBoxes(ConversionBoxes& boxes);
+
 // The lines of an E text (UTF-8, CR LF) to mark, one per untranslated line;
 // header_size is the byte size of the header part at its front.
 //

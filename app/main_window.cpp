@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/box_conversion.h"
 #include "app/box_text.h"
 #include "app/plain_text_box.h"
 #include "app/window_layout.h"
@@ -54,12 +53,22 @@ MainWindow::MainWindow(ScratchBuffers& scratch, QWidget* parent)
   d2->setGeometry(ToQRect(kD2Rect));
 
   connect(转换钮, &QPushButton::clicked, this, &MainWindow::Convert);
-  auto* convert_action = new QAction(this);
+  // Both conversions as actions of the window, for their keys, and of the
+  // button, for its context menu.
+  auto* convert_action = new QAction(FromEngineText(kConvertMenuText), this);
   convert_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
                                 QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-  convert_action->setShortcutContext(Qt::WindowShortcut);
   connect(convert_action, &QAction::triggered, this, &MainWindow::Convert);
-  addAction(convert_action);
+  auto* full_action = new QAction(FromEngineText(kConvertFullMenuText), this);
+  full_action->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
+  connect(full_action, &QAction::triggered, this, &MainWindow::ConvertFull);
+  for (QAction* action : {convert_action, full_action}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    转换钮->addAction(action);
+  }
+  转换钮->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   const QFont font = MakeFontSpec();
   d1->setFont(font);
@@ -87,7 +96,15 @@ class BoxPair final : public ConversionBoxes {
 
 void MainWindow::Convert() {
   BoxPair boxes(*d1, *d2);
-  const std::vector<LineMark> marks = ConvertInBoxes(boxes, scratch_);
+  ShowMarks(ConvertInBoxes(boxes, scratch_));
+}
+
+void MainWindow::ConvertFull() {
+  BoxPair boxes(*d1, *d2);
+  ShowMarks(ConvertFullInBoxes(boxes));
+}
+
+void MainWindow::ShowMarks(const std::vector<LineMark>& marks) {
   std::vector<LineNote> notes;
   notes.reserve(marks.size());
   for (const LineMark& mark : marks)

@@ -2,7 +2,8 @@
 // in the middle, the E result on the right (d2).
 //
 // Example: start-up shows the sample function in d1; a click on 转换 (or
-// Ctrl+Enter in either box) puts
+// Ctrl+Enter in either box; Ctrl+Shift+Enter or the button's context menu
+// for the full translation) puts
 //   .子程序 Rotate_Point3D
 //   .参数 theta, 小数型
 //   ...
@@ -17,6 +18,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include <vector>
+
+#include "app/box_conversion.h"
 #include "app/window_layout.h"
 #include "engine/scratch.h"
 
@@ -45,6 +49,11 @@ class MainWindow : public QWidget {
   // changes, by the user or by the next conversion.
   void Convert();
 
+  // The other conversion, behind Ctrl+Shift+Enter and the button's context
+  // menu: d1 converted whole by the full translation into d2, and the lines
+  // kept as C comments marked.
+  void ConvertFull();
+
  protected:
   bool event(QEvent* event) override;
 
@@ -52,6 +61,9 @@ class MainWindow : public QWidget {
   // Shrinks the client area by the frame the window system drew, so that the
   // frame's outer size stays kOuterSize. Without a frame nothing changes.
   void FitToFrame();
+
+  // Marks the lines of d2 a conversion reported, replacing earlier marks.
+  void ShowMarks(const std::vector<LineMark>& marks);
 
   ScratchBuffers& scratch_;
   // Each member is named like its control's objectName (UTF-8 identifiers,

@@ -166,9 +166,10 @@ class ControlBoxes final : public ConversionBoxes {
   Window& w_;
 };
 
-void Convert(Window& w) {
+// Runs one of the two conversions and marks what it reports in d2.
+void Convert(Window& w, bool full) {
   ControlBoxes boxes(w);
-  w.marks = ConvertInBoxes(boxes, *w.scratch);
+  w.marks = full ? ConvertFullInBoxes(boxes) : ConvertInBoxes(boxes, *w.scratch);
   // The marks belong to the text just written; the edits made in writing it
   // are not the user's to undo.
   if (!w.marks.empty()) ColourMarkedLines(w, true);
@@ -346,7 +347,9 @@ LRESULT OnCommand(Window& w, WPARAM wparam) {
   const int id = LOWORD(wparam);
   const int code = HIWORD(wparam);
   if ((id == kButtonId && code == BN_CLICKED) || id == kConvertCommand) {
-    Convert(w);
+    Convert(w, false);
+  } else if (id == kConvertFullCommand) {
+    Convert(w, true);
   } else if (id == kPasteCommand) {
     HWND focus = GetFocus();
     if (focus == w.d1 || focus == w.d2) SendMessageW(focus, WM_PASTE, 0, 0);
@@ -357,6 +360,27 @@ LRESULT OnCommand(Window& w, WPARAM wparam) {
     w.marks.clear();
   }
   return 0;
+}
+
+// The button's context menu offers both conversions. False for a menu asked
+// for elsewhere, which is left to the default handling.
+bool OnContextMenu(Window& w, HWND target, LPARAM position) {
+  if (target != w.button) return false;
+  POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+  if (position == -1) {  // from the keyboard: at the button's middle
+    RECT r{};
+    GetWindowRect(w.button, &r);
+    at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  const std::wstring convert = Widen(kConvertMenuText) + L"(&C)\tCtrl+Enter";
+  const std::wstring full = Widen(kConvertFullMenuText) + L"(&F)\tCtrl+Shift+Enter";
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kConvertCommand, convert.c_str());
+  AppendMenuW(menu, MF_STRING, kConvertFullCommand, full.c_str());
+  SetMenuDefaultItem(menu, kConvertCommand, FALSE);
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, w.hwnd, nullptr);
+  DestroyMenu(menu);
+  return true;
 }
 
 LRESULT OnNotify(Window& w, const NMHDR& header) {
@@ -400,6 +424,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return OnCreate(*w);
     case WM_COMMAND:
       return OnCommand(*w, wparam);
+    case WM_CONTEXTMENU:
+      if (OnContextMenu(*w, reinterpret_cast<HWND>(wparam), lparam)) return 0;
+      break;
     case WM_NOTIFY:
       return OnNotify(*w, *reinterpret_cast<const NMHDR*>(lparam));
     case WM_DPICHANGED:
@@ -445,6 +472,7 @@ HWND CreateMainWindow(HINSTANCE instance, ScratchBuffers& scratch) {
 HACCEL CreateAccelerators() {
   ACCEL keys[] = {
       {FCONTROL | FVIRTKEY, VK_RETURN, kConvertCommand},
+      {FCONTROL | FSHIFT | FVIRTKEY, VK_RETURN, kConvertFullCommand},
       {FCONTROL | FVIRTKEY, 'V', kPasteCommand},
       {FSHIFT | FVIRTKEY, VK_INSERT, kPasteCommand},
   };

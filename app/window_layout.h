@@ -32,6 +32,10 @@ inline constexpr Rect kD1Rect{8, 8, 448, 360};
 inline constexpr Rect kButtonRect{464, 16, 64, 328};
 inline constexpr Rect kD2Rect{536, 8, 448, 360};
 inline constexpr std::string_view kButtonText = "转换";
+// The two conversions, as the button's context menu names them: the default
+// one (the button, Ctrl+Enter) and the full one (Ctrl+Shift+Enter).
+inline constexpr std::string_view kConvertMenuText = "转换";
+inline constexpr std::string_view kConvertFullMenuText = "完整转换";
 
 // The font of both boxes is built the long way round on purpose, as the
 // window always has: kFirstFontFace at kFirstFontPoints, then the size set to

@@ -117,6 +117,28 @@ TEST(ConvertInBoxes, EmptySourceEmptiesD2) {
   EXPECT_EQ(boxes.d2(), "");
 }
 
+TEST(ConvertFullInBoxes, WholeTextIntoD2AndTheCommentedLinesMarked) {
+  for (const std::string_view line_break : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(line_break)));
+    FakeBoxes boxes(kSampleSource, line_break);
+    const std::vector<LineMark> marks = ConvertFullInBoxes(boxes);
+    const std::string shown = ToEngineLineBreaks(boxes.d2());
+    EXPECT_EQ(shown, Golden("full/sample.e"));
+    const std::vector<std::string> log = {"read d1", "write d2: " + shown};
+    EXPECT_EQ(boxes.log, log);
+    // Each mark is on a line kept as C, with the note's reason and piece.
+    ASSERT_FALSE(marks.empty());
+    for (const LineMark& mark : marks) {
+      SCOPED_TRACE(mark.note);
+      std::size_t begin = 0;
+      for (std::size_t n = 0; n < mark.line; ++n) begin = shown.find("\r\n", begin) + 2;
+      begin = shown.find_first_not_of(' ', begin);  // past the indentation
+      EXPECT_EQ(shown.compare(begin, 5, "' C: "), 0) << shown.substr(begin, 40);
+      EXPECT_NE(mark.note.find(" '"), std::string::npos);
+    }
+  }
+}
+
 TEST(MarksFor, ReasonAndPieceOfEachUntranslatedLine) {
   struct Case {
     std::string_view name;

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -138,23 +140,34 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("trigger");
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("click") << 0 << QString() << 0;
+    QTest::addColumn<QString>("golden_name");
+    QTest::newRow("click") << 0 << QString() << 0 << u"sample.e"_s;
     QTest::newRow("Ctrl+Return in d1")
-        << int(Qt::Key_Return) << u"d1"_s << int(Qt::ControlModifier);
+        << int(Qt::Key_Return) << u"d1"_s << int(Qt::ControlModifier) << u"sample.e"_s;
     QTest::newRow("Ctrl+Return in d2")
-        << int(Qt::Key_Return) << u"d2"_s << int(Qt::ControlModifier);
+        << int(Qt::Key_Return) << u"d2"_s << int(Qt::ControlModifier) << u"sample.e"_s;
     QTest::newRow("Ctrl+Enter (keypad) in d1")
         << int(Qt::Key_Enter) << u"d1"_s
-        << int(Qt::ControlModifier | Qt::KeypadModifier);
+        << int(Qt::ControlModifier | Qt::KeypadModifier) << u"sample.e"_s;
+    QTest::newRow("Ctrl+Shift+Return in d1, full")
+        << int(Qt::Key_Return) << u"d1"_s << int(Qt::ControlModifier | Qt::ShiftModifier)
+        << u"full/sample.e"_s;
+    QTest::newRow("Ctrl+Shift+Enter (keypad) in d2, full")
+        << int(Qt::Key_Enter) << u"d2"_s
+        << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier)
+        << u"full/sample.e"_s;
   }
 
   void ConvertsTheSample() {
     QFETCH(int, trigger);
     QFETCH(QString, box);
     QFETCH(int, modifiers);
-    const QByteArray golden = ReadGolden(u"sample.e"_s);
-    QCOMPARE(golden.count("\r\n"), 22);
-    QCOMPARE(golden.split('\n').at(7), QByteArray(".局部变量 bug1,小数型\r"));
+    QFETCH(QString, golden_name);
+    const QByteArray golden = ReadGolden(golden_name);
+    if (golden_name == u"sample.e"_s) {
+      QCOMPARE(golden.count("\r\n"), 22);
+      QCOMPARE(golden.split('\n').at(7), QByteArray(".局部变量 bug1,小数型\r"));
+    }
 
     const QByteArray source_before = ToCrLf(*d1_);
     if (trigger == 0) {
@@ -168,6 +181,35 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(ToCrLf(*d2_), golden);
     QCOMPARE(ToCrLf(*d1_), source_before);  // the shortcut typed nothing
+  }
+
+  // A right-click on the button offers both conversions; each converts the
+  // sample as its keys do.
+  void ButtonMenuOffersBothConversions_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("golden_name");
+    QTest::newRow("转换") << 0 << u"sample.e"_s;
+    QTest::newRow("完整转换") << 1 << u"full/sample.e"_s;
+  }
+
+  void ButtonMenuOffersBothConversions() {
+    QFETCH(int, item);
+    QFETCH(QString, golden_name);
+    QStringList offered;
+    // The menu runs its own event loop; it is read and chosen from in there.
+    QTimer::singleShot(0, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) offered << action->text();
+      QAction* chosen = menu->actions().value(item);
+      menu->close();
+      if (chosen) chosen->trigger();
+    });
+    const QPoint middle = button_->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, button_->mapToGlobal(middle));
+    QCoreApplication::sendEvent(button_, &event);
+    QCOMPARE(offered, QStringList({u"转换"_s, u"完整转换"_s}));
+    QCOMPARE(ToCrLf(*d2_), ReadGolden(golden_name));
   }
 
   void SecondClickGivesTheSame() {

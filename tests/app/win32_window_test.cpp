@@ -133,13 +133,13 @@ void MoveMouse(POINT screen) {
   Send({input});
 }
 
-void Click(POINT screen) {
+void Click(POINT screen, bool right = false) {
   MoveMouse(screen);
   INPUT down{};
   down.type = INPUT_MOUSE;
-  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  down.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   INPUT up = down;
-  up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  up.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   Send({down, up});
 }
 
@@ -258,17 +258,23 @@ class Win32WindowTest : public testing::Test {
 
   // Clicks a point of a control once the window is in front and the point
   // is the control's: a window just opened may still be on its way there.
-  void ClickOn(HWND control, POINT screen) {
+  void ClickOn(HWND control, POINT screen, bool right = false) {
     ASSERT_TRUE(WaitFor([&] {
       return GetForegroundWindow() == window_ && WindowFromPoint(screen) == control;
     })) << "the window is not in front";
-    Click(screen);
+    Click(screen, right);
   }
 
-  // Clicks 转换 and waits until d2 holds something.
+  // Clicks 转换 and waits until d2 holds something. Now and then, under Wine
+  // on a virtual display, a click on a window that has just been mapped gets
+  // lost on its way through the X server; that click is given again, and said.
   void ClickConvert() {
-    ClickOn(button_, Centre(button_));
-    ASSERT_TRUE(WaitFor([&] { return !WindowText(d2_).empty(); })) << "d2 stayed empty";
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      ClickOn(button_, Centre(button_));
+      if (WaitFor([&] { return !WindowText(d2_).empty(); }, 3s)) return;
+      std::printf("click %d on 转换 lost, clicking again\n", attempt);
+    }
+    FAIL() << "d2 stayed empty";
   }
 
   // Gives a box the keyboard focus with a click on its first line.
@@ -355,15 +361,46 @@ TEST_F(Win32WindowTest, ClickConvertsTheSampleAgainAndAgain) {
   }
 }
 
-TEST_F(Win32WindowTest, CtrlEnterConvertsInEitherBox) {
-  const std::string golden = Golden("sample.e");
-  for (HWND box : {d1_, d2_}) {
-    SCOPED_TRACE(box == d1_ ? "d1" : "d2");
+TEST_F(Win32WindowTest, KeysConvertInEitherBox) {
+  struct Case {
+    const char* name;
+    HWND box;
+    std::initializer_list<WORD> modifiers;
+    std::string_view golden;
+  };
+  const Case cases[] = {
+      {"Ctrl+Enter in d1", d1_, {VK_CONTROL}, "sample.e"},
+      {"Ctrl+Enter in d2", d2_, {VK_CONTROL}, "sample.e"},
+      {"Ctrl+Shift+Enter in d1, full", d1_, {VK_CONTROL, VK_SHIFT}, "full/sample.e"},
+      {"Ctrl+Shift+Enter in d2, full", d2_, {VK_CONTROL, VK_SHIFT}, "full/sample.e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string golden = Golden(c.golden);
     SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    FocusBox(box);
-    Chord({VK_CONTROL}, VK_RETURN);
+    FocusBox(c.box);
+    Chord(c.modifiers, VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
     EXPECT_EQ(BoxText(d1_), kSampleSource);  // the keys typed nothing
+  }
+}
+
+TEST_F(Win32WindowTest, ButtonMenuOffersBothConversions) {
+  struct Case {
+    WORD key;  // the item's mnemonic
+    std::string_view golden;
+  };
+  for (const Case& c : {Case{'F', "full/sample.e"}, Case{'C', "sample.e"}}) {
+    SCOPED_TRACE(c.golden);
+    const std::string golden = Golden(c.golden);
+    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    ClickOn(button_, Centre(button_), true);
+    ASSERT_TRUE(WaitFor([] {
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      return menu && IsWindowVisible(menu);
+    })) << "no menu";
+    Chord({}, c.key);
+    ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
   }
 }
 
