@@ -197,16 +197,19 @@ constexpr std::size_t WordHash(std::string_view word) {
           byte(word.size() / 2)) % kWordSlots;
 }
 
-constexpr std::array<const DiagnosticRule*, kWordSlots> WordTable() {
-  std::array<const DiagnosticRule*, kWordSlots> table{};
-  for (const auto* row : kIdentifierRows) {
-    std::size_t slot = WordHash(row->pattern);
-    while (table[slot] != nullptr) slot = (slot + 1) % kWordSlots;
-    table[slot] = row;
+// Slot contents: 0 for an empty slot, else 1 + the row's index in
+// kIdentifierRows (indices rather than pointers, which a sanitizer build
+// cannot compare while evaluating constants).
+constexpr std::array<std::uint16_t, kWordSlots> WordTable() {
+  std::array<std::uint16_t, kWordSlots> table{};
+  for (std::size_t i = 0; i < kIdentifierRows.size(); ++i) {
+    std::size_t slot = WordHash(kIdentifierRows[i]->pattern);
+    while (table[slot] != 0) slot = (slot + 1) % kWordSlots;
+    table[slot] = static_cast<std::uint16_t>(i + 1);
   }
   return table;
 }
-constexpr std::array<const DiagnosticRule*, kWordSlots> kWordTable = WordTable();
+constexpr std::array<std::uint16_t, kWordSlots> kWordTable = WordTable();
 
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -224,9 +227,10 @@ const DiagnosticRule* FindIdentifierRow(std::string_view word) {
        length) == 0) {
     return nullptr;
   }
-  for (std::size_t slot = WordHash(word); kWordTable[slot] != nullptr;
+  for (std::size_t slot = WordHash(word); kWordTable[slot] != 0;
        slot = (slot + 1) % kWordSlots) {
-    if (SameWord(kWordTable[slot]->pattern, word)) return kWordTable[slot];
+    const DiagnosticRule* row = kIdentifierRows[kWordTable[slot] - 1];
+    if (SameWord(row->pattern, word)) return row;
   }
   return nullptr;
 }
