@@ -106,6 +106,14 @@ ValueKind Translator::ScalarKind(const CType& type) const {
 }
 
 ValueKind Translator::Kind(NodeId id) const {
+  // Asked again and again while a nested expression is written: computed
+  // once per node.
+  std::uint8_t& cached = kind_cache_[id];
+  if (cached == kUnknownKind) cached = static_cast<std::uint8_t>(ComputeKind(id));
+  return static_cast<ValueKind>(cached);
+}
+
+ValueKind Translator::ComputeKind(NodeId id) const {
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {
     case ExprKind::kName: {
@@ -159,7 +167,7 @@ ValueKind Translator::Kind(NodeId id) const {
     }
     case ExprKind::kAssign: return Kind(e.a);
     case ExprKind::kCast:
-      return e.pointers > 0 ? ValueKind::kUnknown : ScalarKind(e.type);
+      return e.pointers > 0 ? ValueKind::kUnknown : ScalarKind(tree_.types[e.count]);
     case ExprKind::kConditional: {
       const ValueKind b = Kind(e.b), c = Kind(e.c);
       return b == c ? b : Arithmetic(b, c);
@@ -204,7 +212,7 @@ int Translator::Precedence(NodeId id) const {
       return kPrimary;
     }
     case ExprKind::kCast: {
-      const ValueKind target = e.pointers > 0 ? ValueKind::kUnknown : ScalarKind(e.type);
+      const ValueKind target = e.pointers > 0 ? ValueKind::kUnknown : ScalarKind(tree_.types[e.count]);
       if (target == ValueKind::kInt && Kind(e.a) == ValueKind::kFloat) return kPrimary;
       if (target == ValueKind::kBool && Kind(e.a) != ValueKind::kBool) return kCompare;
       return Precedence(e.a);
@@ -641,12 +649,12 @@ void Translator::Write(NodeId id, std::string& out) {
       WriteBinary(Text(e.token), e.a, e.b, out);
       return;
     case ExprKind::kCast: {
-      if (e.pointers > 0 || e.type.base == BaseType::kNamed ||
-          e.type.base == BaseType::kVoid) {
+      if (e.pointers > 0 || tree_.types[e.count].base == BaseType::kNamed ||
+          tree_.types[e.count].base == BaseType::kVoid) {
         Fail(e.pointers > 0 ? "pointer cast" : "cast", id);
         return;
       }
-      const ValueKind target = ScalarKind(e.type);
+      const ValueKind target = ScalarKind(tree_.types[e.count]);
       if (IsPointerValue(e.a)) {
         Fail("pointer cast", id);
         return;
@@ -665,7 +673,7 @@ void Translator::Write(NodeId id, std::string& out) {
     case ExprKind::kSizeof: {
       if (e.a == kNone && e.pointers == 0) {
         int size = 0;
-        switch (e.type.base) {
+        switch (tree_.types[e.count].base) {
           case BaseType::kChar: case BaseType::kSignedChar:
           case BaseType::kUnsignedChar: case BaseType::kBool: size = 1; break;
           case BaseType::kShort: case BaseType::kUnsignedShort: size = 2; break;

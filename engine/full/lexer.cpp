@@ -23,7 +23,16 @@ bool IsIdentifierChar(unsigned char c) {
 constexpr std::array<std::string_view, 24> kLongPunctuators = {
     "<<=", ">>=", "...", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=",
     "&&", "||", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "::", "##"};
+constexpr std::string_view kLongStarts = "<>.-+=!&|*/%^:#";
 constexpr std::string_view kShortPunctuators = "{}[]()<>;:,.?+-*/%&|^!~=#";
+
+// Per byte: 0 no punctuator, 1 a punctuator, 2 one that may start a longer one.
+constexpr std::array<std::uint8_t, 256> kPunctuatorClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (char c : kShortPunctuators) table[static_cast<unsigned char>(c)] = 1;
+  for (char c : kLongStarts) table[static_cast<unsigned char>(c)] = 2;
+  return table;
+}();
 
 class Lexer {
  public:
@@ -31,7 +40,8 @@ class Lexer {
 
   Tokens Run() {
     Tokens tokens;
-    tokens.code.reserve(source_.size() / 3 + 1);
+    // Reserved generously: pages that are never written cost nothing.
+    tokens.code.reserve(source_.size() / 2 + 16);
     while (true) {
       SkipWhitespace();
       if (pos_ >= source_.size()) break;
@@ -213,14 +223,16 @@ class Lexer {
       }
       return TokenKind::kIdentifier;
     }
-    for (std::string_view p : kLongPunctuators) {
-      if (source_.substr(pos_, p.size()) == p) {
-        pos_ += p.size();
-        return TokenKind::kPunctuator;
+    if (kPunctuatorClass[c] == 2) {
+      for (std::string_view p : kLongPunctuators) {
+        if (p[0] == static_cast<char>(c) && source_.substr(pos_, p.size()) == p) {
+          pos_ += p.size();
+          return TokenKind::kPunctuator;
+        }
       }
     }
     ++pos_;
-    if (kShortPunctuators.find(static_cast<char>(c)) != std::string_view::npos) {
+    if (kPunctuatorClass[c] != 0) {
       return TokenKind::kPunctuator;
     }
     return TokenKind::kUnknown;

@@ -1,6 +1,7 @@
 #include "engine/full/parser.h"
 
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 namespace c2e::full {
@@ -70,14 +71,43 @@ const TypeName* FindTypeName(std::string_view word) {
   return nullptr;
 }
 
+constexpr std::uint8_t kStatementClass = 1;
+constexpr std::uint8_t kTypeClass = 2;
+constexpr std::uint8_t kQualifierClass = 4;
+constexpr std::uint8_t kTagClass = 8;  // struct, union, enum
+
+// What a word is to the grammar; 0 for a name. One table lookup per word.
+std::uint8_t WordClass(std::string_view word) {
+  static const std::unordered_map<std::string_view, std::uint8_t> classes = [] {
+    std::unordered_map<std::string_view, std::uint8_t> map;
+    for (std::string_view w : kStatementWords) map[w] |= kStatementClass;
+    for (std::string_view w : kKeywordTypeWords) map[w] |= kTypeClass;
+    for (const TypeName& t : kTypeNames) map[t.word] |= kTypeClass;
+    for (std::string_view w : kQualifiers) map[w] |= kQualifierClass;
+    for (std::string_view w : {"struct", "union", "enum"}) map[w] |= kTagClass;
+    return map;
+  }();
+  const auto it = classes.find(word);
+  return it == classes.end() ? 0 : it->second;
+}
+
 class Parser {
  public:
   Parser(std::string_view source, const Tokens& tokens)
-      : source_(source), tokens_(tokens.code) {}
+      : source_(source), tokens_(tokens.code), classes_(tokens.code.size(), 0) {
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i].kind == TokenKind::kIdentifier) {
+        classes_[i] = WordClass(TokenText(source_, tokens_[i]));
+      }
+    }
+  }
 
   Tree Run() {
-    tree_.exprs.reserve(tokens_.size() / 2 + 16);
-    tree_.stmts.reserve(tokens_.size() / 6 + 16);
+    // Reserved generously: pages that are never written cost nothing, and
+    // no pool is copied as it grows.
+    tree_.exprs.reserve(tokens_.size() + 16);
+    tree_.stmts.reserve(tokens_.size() / 3 + 16);
+    tree_.lists.reserve(tokens_.size() / 2 + 16);
     while (Kind() != TokenKind::kEnd) ParseTopItem();
     return std::move(tree_);
   }
@@ -107,9 +137,10 @@ class Parser {
     if (!Accept(text)) throw ParseError{reason};
   }
   bool IsNameAt(std::uint32_t at) const {
-    return Kind(at) == TokenKind::kIdentifier &&
-           !OneOf(kStatementWords, Text(at)) && !IsTypeWord(Text(at)) &&
-           !OneOf(kQualifiers, Text(at));
+    return Kind(at) == TokenKind::kIdentifier && classes_[at] == 0;
+  }
+  bool IsTypeWordAt(std::uint32_t at) const {
+    return Kind(at) == TokenKind::kIdentifier && (classes_[at] & kTypeClass) != 0;
   }
 
   struct DepthGuard {
@@ -132,6 +163,10 @@ class Parser {
   NodeId AddStmt(Stmt s) {
     tree_.stmts.push_back(s);
     return static_cast<NodeId>(tree_.stmts.size() - 1);
+  }
+  std::uint32_t AddType(const CType& type) {
+    tree_.types.push_back(type);
+    return static_cast<std::uint32_t>(tree_.types.size() - 1);
   }
   std::uint32_t AddList(const std::vector<NodeId>& ids) {
     const auto begin = static_cast<std::uint32_t>(tree_.lists.size());
@@ -243,10 +278,9 @@ class Parser {
 
   // --- types and declarators ---------------------------------------------
   bool IsTypeStart(std::uint32_t at) const {
-    const std::string_view w = Text(at);
-    return Kind(at) == TokenKind::kIdentifier &&
-           (IsTypeWord(w) || OneOf(kQualifiers, w) || w == "struct" ||
-            w == "union" || w == "enum" || (w == "std" && IsAt(at + 1, "::")));
+    if (Kind(at) != TokenKind::kIdentifier) return false;
+    if ((classes_[at] & (kTypeClass | kQualifierClass | kTagClass)) != 0) return true;
+    return Text(at) == "std" && IsAt(at + 1, "::");
   }
 
   // The specifiers of a declaration: qualifiers, keywords, and at most one
@@ -263,7 +297,7 @@ class Parser {
       // An unknown name before a type word, or before a name that is
       // followed by the declared name, was a macro ("RMAPI float f()").
       if (named_first &&
-          (OneOf(kKeywordTypeWords, w) || FindTypeName(w) != nullptr ||
+          ((classes_[pos_] & kTypeClass) != 0 ||
            (IsNameAt(pos_) && (IsNameAt(pos_ + 1) || IsAt(pos_ + 1, "*"))))) {
         type.base = BaseType::kNone;
         type.name_token = kNone;
@@ -274,7 +308,7 @@ class Parser {
         type.is_static = true;
       } else if (w == "const" || w == "constexpr") {
         type.is_const = true;
-      } else if (OneOf(kQualifiers, w)) {
+      } else if ((classes_[pos_] & kQualifierClass) != 0) {
       } else if (w == "long") {
         ++longs;
       } else if (w == "short") {
@@ -314,7 +348,7 @@ class Parser {
       } else {
         break;
       }
-      if (w != "static" && w != "const" && !OneOf(kQualifiers, w)) any = true;
+      if ((classes_[pos_] & kQualifierClass) == 0) any = true;
       ++pos_;
       if (Is("<")) throw ParseError{"template"};
     }
@@ -755,7 +789,7 @@ class Parser {
       if (IsCastStart()) {
         ++pos_;
         Expr e{ExprKind::kCast};
-        e.type = ParseTypeSpecifiers(true);
+        e.count = AddType(ParseTypeSpecifiers(true));
         while (Accept("*")) ++e.pointers;
         if (Is("&")) throw ParseError{"reference cast"};
         Expect(")", "cast not closed");
@@ -771,7 +805,7 @@ class Parser {
       if (Is("(") && (IsTypeStart(pos_ + 1) ||
                       (IsNameAt(pos_ + 1) && IsAt(pos_ + 2, "*")))) {
         ++pos_;
-        e.type = ParseTypeSpecifiers(true);
+        e.count = AddType(ParseTypeSpecifiers(true));
         while (Accept("*")) ++e.pointers;
         Expect(")", "sizeof not closed");
       } else {
@@ -836,7 +870,7 @@ class Parser {
     const std::uint32_t first = pos_;
     switch (Kind()) {
       case TokenKind::kIdentifier: {
-        if (OneOf(kStatementWords, Text()) || IsTypeWord(Text())) {
+        if ((classes_[pos_] & (kStatementClass | kTypeClass)) != 0) {
           throw ParseError{"unexpected word"};
         }
         // "std::sqrt" is "sqrt".
@@ -880,6 +914,7 @@ class Parser {
 
   std::string_view source_;
   const std::vector<Token>& tokens_;
+  std::vector<std::uint8_t> classes_;  // WordClass of each identifier token
   std::uint32_t pos_ = 0;
   int depth_ = 0;
   Tree tree_;

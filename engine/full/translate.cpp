@@ -26,6 +26,7 @@ Translator::Translator(std::string_view source, const Tokens& tokens,
                        const Tree& tree, Writer& writer)
     : source_(source), tokens_(tokens), tree_(tree), writer_(writer),
       expr_binding_(tree.exprs.size(), kNone),
+      kind_cache_(tree.exprs.size(), kUnknownKind),
       declarator_binding_(tree.declarators.size(), kNone) {}
 
 // --- resolving names --------------------------------------------------------
@@ -655,7 +656,7 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       return FinishHoist({id}, std::move(line), lines);
     }
     case ExprKind::kCast:
-      if (e.type.base == BaseType::kVoid && e.pointers == 0) return true;  // "(void)x;"
+      if (tree_.types[e.count].base == BaseType::kVoid && e.pointers == 0) return true;  // "(void)x;"
       break;
     default:
       break;

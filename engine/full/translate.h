@@ -121,6 +121,7 @@ class Translator {
 
   // --- expressions (expressions.cpp) ---
   ValueKind Kind(NodeId e) const;
+  ValueKind ComputeKind(NodeId e) const;
   ValueKind ScalarKind(const CType& type) const;
   int Precedence(NodeId e) const;
   void Write(NodeId e, std::string& out);
@@ -163,6 +164,8 @@ class Translator {
 
   std::vector<Binding> bindings_;
   std::vector<std::uint32_t> expr_binding_;
+  static constexpr std::uint8_t kUnknownKind = 0xFF;
+  mutable std::vector<std::uint8_t> kind_cache_;  // Kind per expression, once known
   std::vector<std::uint32_t> declarator_binding_;
   std::vector<std::uint32_t> param_bindings_;
   // static locals with an initialiser -> the flag that it ran

@@ -58,7 +58,7 @@ enum class ExprKind : std::uint8_t {
   kBinary,       // token: the operator; a, b
   kAssign,       // token: the operator (= += -= ...); a, b
   kConditional,  // a ? b : c
-  kCast,         // type, pointers; a: operand
+  kCast,         // the type and its pointers; a: operand
   kComma,        // a, b
   kSizeof,       // a: operand expression, or kNone for a type (type, pointers)
   kInitList,     // {list}
@@ -69,10 +69,9 @@ struct Expr {
   ExprKind kind;
   std::uint8_t pointers = 0;  // casts and sizeof of a type: number of "*"
   std::uint32_t token = 0;
-  std::uint32_t count = 0;
+  std::uint32_t count = 0;  // kString: adjacent literals; kCast, kSizeof: Tree::types index
   NodeId a = kNone, b = kNone, c = kNone;
   std::uint32_t list_begin = 0, list_count = 0;  // into Tree::lists
-  CType type;                                    // casts and sizeof
   std::uint32_t first = 0, end = 0;              // code token span [first, end)
 };
 
@@ -145,6 +144,7 @@ struct TopItem {
 
 struct Tree {
   std::vector<Expr> exprs;
+  std::vector<CType> types;  // of casts and sizeof
   std::vector<Stmt> stmts;
   std::vector<Declarator> declarators;
   std::vector<NodeId> lists;

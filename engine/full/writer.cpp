@@ -6,6 +6,7 @@ namespace c2e::full {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kHead = ".版本 2\r\n\r\n";
 constexpr std::size_t kMaxPiece = 60;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
@@ -59,6 +60,7 @@ std::string_view CutOnCharacter(std::string_view text, std::size_t max) {
 Writer::Writer(std::string_view source, const Tokens& tokens)
     : source_(source), tokens_(tokens), accounted_(tokens.code.size(), 0) {
   body_.reserve(source.size() * 2 + 64);
+  body_.append(kHead);
 }
 
 void Writer::StartLine() { body_.append(static_cast<std::size_t>(indent_) * 4, ' '); }
@@ -207,17 +209,17 @@ void Writer::Restore(const Mark& mark) {
 }
 
 FullConversion Writer::Finish() {
-  FullConversion result;
-  std::string head = ".版本 2\r\n";
-  std::size_t head_lines = 1;
+  // The head is in place from the start; .支持库 lines go after its first
+  // line, the one insertion into the text.
+  std::string libraries;
+  std::size_t head_lines = 2;
   for (const std::string& library : libraries_) {
-    head.append(".支持库 ").append(library).append(kCrLf);
+    libraries.append(".支持库 ").append(library).append(kCrLf);
     ++head_lines;
   }
-  head.append(kCrLf);
-  ++head_lines;
-  result.text.reserve(head.size() + body_.size());
-  result.text.append(head).append(body_);
+  if (!libraries.empty()) body_.insert(kHead.size() - kCrLf.size(), libraries);
+  FullConversion result;
+  result.text = std::move(body_);
   result.notes = std::move(notes_);
   for (FullNote& note : result.notes) note.line += head_lines;
   return result;
