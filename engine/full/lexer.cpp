@@ -1,5 +1,7 @@
 #include "engine/full/lexer.h"
 
+#include "engine/text.h"
+
 #include <array>
 #include <cstring>
 
@@ -42,6 +44,7 @@ class Lexer {
     Tokens tokens;
     // Reserved generously: pages that are never written cost nothing.
     tokens.code.reserve(source_.size() / 2 + 16);
+    AdviseHugePages(tokens.code.data(), tokens.code.capacity() * sizeof(Token));
     while (true) {
       SkipWhitespace();
       if (pos_ >= source_.size()) break;

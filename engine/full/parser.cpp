@@ -1,5 +1,7 @@
 #include "engine/full/parser.h"
 
+#include "engine/text.h"
+
 #include <array>
 #include <unordered_map>
 #include <utility>
@@ -94,7 +96,10 @@ std::uint8_t WordClass(std::string_view word) {
 class Parser {
  public:
   Parser(std::string_view source, const Tokens& tokens)
-      : source_(source), tokens_(tokens.code), classes_(tokens.code.size(), 0) {
+      : source_(source), tokens_(tokens.code) {
+    classes_.reserve(tokens_.size());
+    AdviseHugePages(classes_.data(), classes_.capacity());
+    classes_.assign(tokens_.size(), 0);
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       if (tokens_[i].kind == TokenKind::kIdentifier) {
         classes_[i] = WordClass(TokenText(source_, tokens_[i]));
@@ -108,6 +113,9 @@ class Parser {
     tree_.exprs.reserve(tokens_.size() + 16);
     tree_.stmts.reserve(tokens_.size() / 3 + 16);
     tree_.lists.reserve(tokens_.size() / 2 + 16);
+    AdviseHugePages(tree_.exprs.data(), tree_.exprs.capacity() * sizeof(Expr));
+    AdviseHugePages(tree_.stmts.data(), tree_.stmts.capacity() * sizeof(Stmt));
+    AdviseHugePages(tree_.lists.data(), tree_.lists.capacity() * sizeof(NodeId));
     while (Kind() != TokenKind::kEnd) ParseTopItem();
     return std::move(tree_);
   }

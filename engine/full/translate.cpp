@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/full/parser.h"
+#include "engine/text.h"
 
 namespace c2e::full {
 namespace {
@@ -25,9 +26,15 @@ bool SameShape(const Binding& a, const CType& type, const Declarator& d,
 Translator::Translator(std::string_view source, const Tokens& tokens,
                        const Tree& tree, Writer& writer)
     : source_(source), tokens_(tokens), tree_(tree), writer_(writer),
-      expr_binding_(tree.exprs.size(), kNone),
-      kind_cache_(tree.exprs.size(), kUnknownKind),
-      declarator_binding_(tree.declarators.size(), kNone) {}
+      declarator_binding_(tree.declarators.size(), kNone) {
+  // Advised before they are filled, so that the filling maps huge pages.
+  expr_binding_.reserve(tree.exprs.size());
+  AdviseHugePages(expr_binding_.data(), expr_binding_.capacity() * sizeof(expr_binding_[0]));
+  expr_binding_.assign(tree.exprs.size(), kNone);
+  kind_cache_.reserve(tree.exprs.size());
+  AdviseHugePages(kind_cache_.data(), kind_cache_.capacity());
+  kind_cache_.assign(tree.exprs.size(), kUnknownKind);
+}
 
 // --- resolving names --------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "engine/full/writer.h"
 
+#include "engine/text.h"
+
 #include <algorithm>
 
 namespace c2e::full {
@@ -58,8 +60,11 @@ std::string_view CutOnCharacter(std::string_view text, std::size_t max) {
 }  // namespace
 
 Writer::Writer(std::string_view source, const Tokens& tokens)
-    : source_(source), tokens_(tokens), accounted_(tokens.code.size(), 0) {
-  body_.reserve(source.size() * 2 + 64);
+    : source_(source), tokens_(tokens) {
+  ReserveText(body_, source.size() * 2 + 64);
+  accounted_.reserve(tokens.code.size());
+  AdviseHugePages(accounted_.data(), accounted_.capacity());
+  accounted_.assign(tokens.code.size(), 0);
   body_.append(kHead);
 }
 
