@@ -6,6 +6,7 @@
 //   convert_into/64MB       the same, converted into one reused result: no
 //                           fresh memory at all, so the engine's own speed
 //   memcpy/64MB             copying those 64 MB once, the floor to compare with
+//   full/64MB               the full translation (ConvertFull) of the same input
 //   pathological/semicolons 64 MB of ";" (each becomes a line of its own),
 //                           likewise pathological_into/semicolons
 //   find/64MB               FindUntranslated over the E text of convert/64MB
@@ -38,6 +39,7 @@
 
 #include "bench/inputs.h"
 #include "engine/diagnostics.h"
+#include "engine/full/full.h"
 #include "engine/pipeline.h"
 #include "engine/sample.h"
 
@@ -95,6 +97,18 @@ void RunConvertInto(benchmark::State& state, const Builder& build) {
     benchmark::DoNotOptimize(out.body.data());
   }
   SetRates(state, input.size(), out.header.size() + out.body.size());
+}
+
+// ConvertFull, the full translation, as the filter calls it with --full.
+void RunFull(benchmark::State& state, const Builder& build) {
+  const std::string input = build();
+  std::size_t output_size = 0;
+  for (int i = 0; i < kWarmUps; ++i) output_size = ConvertFull(input).text.size();
+  for (auto _ : state) {
+    FullConversion out = ConvertFull(input);
+    benchmark::DoNotOptimize(out.text.data());
+  }
+  SetRates(state, input.size(), output_size);
 }
 
 void RunMemcpy(benchmark::State& state, const Builder& build) {
@@ -194,6 +208,7 @@ void RegisterAll() {
     Register(std::string("convert/") + c.name, RunConvert, c);
     Register(std::string("convert_into/") + c.name, RunConvertInto, c);
     Register(std::string("memcpy/") + c.name, RunMemcpy, c);
+    Register(std::string("full/") + c.name, RunFull, c);
   }
   for (const Case& c : PathologicalCases()) {
     Register(std::string("pathological/") + c.name, RunConvert, c);
@@ -257,7 +272,23 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       }
     }
 
+    std::printf("\n%-10s %14s %14s\n", "full mode", "full", "vs convert");
+    for (const Case& c : NormalCases()) {
+      const double full = Rate(std::string("full/") + c.name);
+      const double convert = Rate(std::string("convert/") + c.name);
+      if (full <= 0) continue;
+      std::printf("%-10s %14.1f", c.name, full / 1e6);
+      if (convert > 0) std::printf(" %13.1fx", convert / full);
+      std::printf("\n");
+    }
+
     std::printf("\nGoals:\n");
+    const double full = Rate("full/64MB");
+    if (full > 0) Check(full / 1e6 >= 50, "full/64MB >= 50 MB/s", full / 1e6, "MB/s");
+    if (full > 0 && Rate("full/4MB") > 0) {
+      Check(Rate("full/4MB") / full <= 1.5, "time/byte of full/64MB <= 1.5 x full/4MB",
+            Rate("full/4MB") / full, "x");
+    }
     const double into = Rate("convert_into/64MB");
     if (into > 0) {
       Check(into / 1e6 >= 700, "convert_into/64MB >= 700 MB/s", into / 1e6, "MB/s");
