@@ -6,6 +6,7 @@
 
 #include "engine/each_function.h"
 #include "engine/function_finder.h"
+#include "engine/full/translate.h"
 #include "engine/pipeline.h"
 #include "engine/sample.h"
 
@@ -39,6 +40,36 @@ void CheckWholeFile(std::string_view source, ScratchBuffers& scratch) {
   if (at != source.size()) Fail("pieces do not cover the text", source);
   if (IsValidUtf8(source) && !IsValidUtf8(ConvertEachFunction(source, scratch).e_text)) {
     Fail("valid UTF-8 gave invalid UTF-8 function by function", source);
+  }
+}
+
+// The full translation accounts for every code token (translated or kept
+// in a "' C: " line), gives the same text twice, keeps valid UTF-8 valid,
+// and each note names a line of the text that holds kept C.
+void CheckFullTranslation(std::string_view source) {
+  const full::Translation first = full::TranslateSource(source);
+  const std::string& text = first.conversion.text;
+  if (first.unaccounted_tokens != 0) Fail("full translation lost code", source);
+  if (!text.starts_with(".版本 2\r\n")) Fail("full translation without its head", source);
+  if (full::TranslateSource(source).conversion.text != text) {
+    Fail("full translation differs the second time", source);
+  }
+  if (IsValidUtf8(source) && !IsValidUtf8(text)) {
+    Fail("valid UTF-8 gave invalid UTF-8 in full translation", source);
+  }
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+    starts.push_back(at + 2);
+  }
+  std::size_t last = 0;
+  for (const FullNote& note : first.conversion.notes) {
+    if (note.line < last || note.line == 0 || note.line >= starts.size()) {
+      Fail("full translation note out of order or range", source);
+    }
+    last = note.line;
+    std::string_view line = std::string_view(text).substr(starts[note.line - 1]);
+    while (line.starts_with(" ")) line.remove_prefix(1);
+    if (!line.starts_with("' C: ")) Fail("full translation note on a line without C", source);
   }
 }
 
@@ -143,6 +174,7 @@ void CheckConversion(std::string_view source, ScratchBuffers& long_lived) {
   }
 
   CheckWholeFile(source, parts);
+  CheckFullTranslation(source);
 }
 
 }  // namespace c2e::fuzz

@@ -24,6 +24,9 @@ namespace c2e::fuzz {
 // bound in the sizes of its head and body (see the reasoning beside it).
 [[nodiscard]] std::size_t MaxOutputSize(std::string_view source);
 
+// Also runs the full translation over source: every code token accounted
+// for, the same text twice, valid UTF-8 kept valid, notes on kept lines.
+//
 // Converts source with fresh buffers, again with the same buffers, after
 // other conversions through them, and through long_lived (buffers that live
 // across calls, as the window's do), and aborts unless every result is the
