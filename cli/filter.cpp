@@ -1,13 +1,8 @@
 #include "cli/filter.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +20,7 @@ namespace {
 constexpr std::size_t kReadPiece = std::size_t{16} << 20;
 constexpr std::size_t kReadProbe = std::size_t{64} << 10;
 
-bool IsStandardStream(const QString& name) { return name.isEmpty() || name == u"-"; }
+bool IsStandardStream(const std::string& name) { return name.empty() || name == "-"; }
 
 // Frees the memory of a buffer that is no longer needed, so that the next
 // step's buffers do not stack up on top of it.
@@ -34,9 +29,8 @@ void Release(std::string& buffer) { std::string().swap(buffer); }
 // Reads everything into one buffer. The buffer is given a quarter more room
 // than a regular file needs, so that turning its LFs into CR LF usually fits
 // in place; memory that is never written costs nothing.
-bool ReadAll(QFile& file, std::string& bytes) {
-  const qint64 expected = file.isSequential() ? 0 : std::max<qint64>(file.size(), 0);
-  const auto size = static_cast<std::size_t>(expected);
+bool ReadAll(InputFile& file, std::string& bytes) {
+  const auto size = static_cast<std::size_t>(file.ExpectedSize());
   bytes.reserve(size + size / 4 + kReadProbe);
   for (;;) {
     if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.capacity() * 2);
@@ -44,73 +38,31 @@ bool ReadAll(QFile& file, std::string& bytes) {
     const std::size_t wanted = old_size < size ? size - old_size : kReadProbe;
     const std::size_t room = std::min({bytes.capacity() - old_size, kReadPiece, wanted});
     bytes.resize(old_size + room);
-    const qint64 got = file.read(bytes.data() + old_size, static_cast<qint64>(room));
-    bytes.resize(old_size + static_cast<std::size_t>(std::max<qint64>(got, 0)));
-    if (got < 0) return false;
-    if (got == 0) return true;
+    const std::optional<std::size_t> got = file.Read(bytes.data() + old_size, room);
+    bytes.resize(old_size + got.value_or(0));
+    if (!got) return false;
+    if (*got == 0) return true;
   }
 }
 
-bool WriteAll(QFileDevice& device, std::string_view text) {
-  return text.empty() ||
-         device.write(text.data(), static_cast<qint64>(text.size())) ==
-             static_cast<qint64>(text.size());
-}
-
-std::unique_ptr<QFile> OpenStandardOutput() {
-  auto output = std::make_unique<QFile>();
-  if (!output->open(1, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                    QFileDevice::DontCloseHandle)) {
-    ReportError(QStringLiteral("standard output: %1").arg(output->errorString()));
-    return nullptr;
-  }
-  return output;
-}
-
-// A regular file (or a new one) is written atomically: a temporary file that
-// replaces the old one only on commit. A device or a FIFO cannot be replaced
-// that way, and renaming over /dev/null would be a disaster, so those are
-// written directly.
-std::unique_ptr<QFileDevice> OpenOutputFile(const QString& path) {
-  const QFileInfo info(path);
-  std::unique_ptr<QFileDevice> output;
-  if (info.exists() && !info.isFile()) {
-    output = std::make_unique<QFile>(path);
-  } else {
-    output = std::make_unique<QSaveFile>(path);
-  }
-  if (!output->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    ReportError(QStringLiteral("%1: cannot write: %2").arg(path, output->errorString()));
-    return nullptr;
-  }
-  return output;
-}
-
-bool FinishOutput(QFileDevice& output) {
-  if (auto* save_file = dynamic_cast<QSaveFile*>(&output)) return save_file->commit();
-  return output.flush() && output.error() == QFileDevice::NoError;
-}
-
-QString Offset(std::size_t offset) { return QString::number(static_cast<qulonglong>(offset)); }
+std::string Offset(std::size_t offset) { return std::to_string(offset); }
 
 // The input as UTF-8 text with CR LF line breaks, or nothing after reporting
 // why it cannot be converted. bytes is consumed.
 std::optional<std::string> PrepareSource(std::string& bytes, Encoding encoding,
-                                         const QString& name) {
+                                         const std::string& name) {
   // Binary files usually break the encoding too; the NUL byte names the
   // real problem.
   if (const auto nul = FindNulByte(bytes)) {
-    ReportError(QStringLiteral("%1: binary input (a NUL byte at byte offset %2); "
-                               "c2e converts C source text")
-                    .arg(name, Offset(*nul)));
+    ReportError(name + ": binary input (a NUL byte at byte offset " + Offset(*nul) +
+                "); c2e converts C source text");
     return std::nullopt;
   }
   std::string source;
   if (encoding == Encoding::kUtf8) {
     if (const auto bad = ValidateUtf8(bytes)) {
-      ReportError(QStringLiteral("%1: not valid UTF-8 at byte offset %2; "
-                                 "if the file is GBK, use --encoding gbk")
-                      .arg(name, Offset(*bad)));
+      ReportError(name + ": not valid UTF-8 at byte offset " + Offset(*bad) +
+                  "; if the file is GBK, use --encoding gbk");
       return std::nullopt;
     }
     DropUtf8Bom(bytes);
@@ -119,17 +71,15 @@ std::optional<std::string> PrepareSource(std::string& bytes, Encoding encoding,
     // EF BB BF happens to be valid GBK, but no GBK source starts with it:
     // it is a UTF-8 file, and decoding it as GBK would garble it quietly.
     if (StartsWithUtf8Bom(bytes)) {
-      ReportError(QStringLiteral("%1: starts with a UTF-8 byte-order mark, so it is not GBK; "
-                                 "use --encoding utf-8")
-                      .arg(name));
+      ReportError(name +
+                  ": starts with a UTF-8 byte-order mark, so it is not GBK; use --encoding utf-8");
       return std::nullopt;
     }
     Conversion decoded = DecodeGbk(bytes);
     Release(bytes);
     if (decoded.error_offset) {
-      ReportError(QStringLiteral("%1: not valid GBK at byte offset %2; "
-                                 "if the file is UTF-8, use --encoding utf-8")
-                      .arg(name, Offset(*decoded.error_offset)));
+      ReportError(name + ": not valid GBK at byte offset " + Offset(*decoded.error_offset) +
+                  "; if the file is UTF-8, use --encoding utf-8");
       return std::nullopt;
     }
     source = std::move(decoded.text);
@@ -139,23 +89,20 @@ std::optional<std::string> PrepareSource(std::string& bytes, Encoding encoding,
 }
 
 // Re-encodes one part of the result for the output, or reports why not.
-bool FinishPart(std::string& part, const FilterOptions& options, const QString& name) {
+bool FinishPart(std::string& part, const FilterOptions& options, const std::string& name) {
   if (options.line_breaks == LineBreaks::kLf) ConvertCrLfToLf(part);
   if (options.encoding == Encoding::kUtf8) return true;
   Conversion encoded = EncodeGbk(part);
   if (encoded.error_offset) {
-    ReportError(QStringLiteral("%1: the result holds U+%2, which GBK cannot represent; "
-                               "use --encoding utf-8")
-                    .arg(name)
-                    .arg(static_cast<uint>(encoded.unrepresentable), 4, 16, QChar(u'0')));
+    char code_point[16];
+    std::snprintf(code_point, sizeof code_point, "%04x",
+                  static_cast<unsigned>(encoded.unrepresentable));
+    ReportError(name + ": the result holds U+" + code_point +
+                ", which GBK cannot represent; use --encoding utf-8");
     return false;
   }
   part = std::move(encoded.text);
   return true;
-}
-
-void WriteToStandardError(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 // The notes on what was left untranslated, one line each and a summary
@@ -166,11 +113,10 @@ struct Untranslated {
 };
 
 Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
-                              const QString& file, bool quiet) {
+                              const std::string& name, bool quiet) {
   const std::vector<Finding> findings = FindUntranslated(e_text, header_size);
   Untranslated result{findings.size(), {}};
   if (quiet || findings.empty()) return result;
-  const std::string name = file.toStdString();
   for (const Finding& finding : findings) {
     result.notes.append(FormatFinding(name, finding)).push_back('\n');
   }
@@ -182,17 +128,20 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
 
 }  // namespace
 
-void ReportError(const QString& message) {
-  const QByteArray line = (QStringLiteral("c2e: ") + message + u'\n').toLocal8Bit();
-  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-  std::fflush(stderr);
+void ReportError(std::string_view message) {
+  std::string line = "c2e: ";
+  line.append(message).push_back('\n');
+  WriteToStandardError(line);
 }
 
 int PrintToStandardOutput(std::string_view text) {
-  const auto output = OpenStandardOutput();
-  if (!output) return kExitFailure;
-  if (!WriteAll(*output, text) || !FinishOutput(*output)) {
-    ReportError(QStringLiteral("standard output: %1").arg(output->errorString()));
+  OutputFile output;
+  if (const auto error = output.OpenStandardOutput()) {
+    ReportError("standard output: " + *error);
+    return kExitFailure;
+  }
+  if (!output.Write(text) || !output.Commit()) {
+    ReportError("standard output: " + output.Error());
     return kExitFailure;
   }
   return kExitSuccess;
@@ -201,62 +150,60 @@ int PrintToStandardOutput(std::string_view text) {
 int RunFilter(const FilterOptions& options) {
   const bool from_stdin = IsStandardStream(options.input);
   const bool to_stdout = IsStandardStream(options.output);
-  const QString input_name = from_stdin ? QStringLiteral("standard input") : options.input;
-  const QString output_name = to_stdout ? QStringLiteral("standard output") : options.output;
+  const std::string input_name = from_stdin ? "standard input" : options.input;
+  const std::string output_name = to_stdout ? "standard output" : options.output;
 
   if (options.encoding == Encoding::kGbk && !HasGbkSupport()) {
-    ReportError(QStringLiteral("this build of Qt cannot convert GBK"));
+    ReportError("this system cannot convert GBK");
     return kExitFailure;
   }
 
   // Checked before anything is opened for writing: writing the result over
   // the input would lose the input.
   if (!to_stdout) {
-    if (QFileInfo(options.output).isDir()) {
-      ReportError(QStringLiteral("%1: cannot write: is a directory").arg(output_name));
+    if (IsDirectory(options.output)) {
+      ReportError(output_name + ": cannot write: is a directory");
       return kExitFailure;
     }
     if (from_stdin ? IsStandardInputFile(options.output)
                    : IsSameFile(options.input, options.output)) {
-      ReportError(QStringLiteral("%1: is the input file as well; writing the result there "
-                                 "would destroy the input")
-                      .arg(output_name));
-      return kExitFailure;
-    }
-  }
-
-  QFile input;
-  if (from_stdin) {
-    if (!input.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered,
-                    QFileDevice::DontCloseHandle)) {
-      ReportError(QStringLiteral("%1: %2").arg(input_name, input.errorString()));
-      return kExitFailure;
-    }
-  } else if (QFileInfo(options.input).isDir()) {
-    ReportError(QStringLiteral("%1: is a directory").arg(input_name));
-    return kExitFailure;
-  } else {
-    input.setFileName(options.input);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-      ReportError(QStringLiteral("%1: %2").arg(input_name, input.errorString()));
+      ReportError(output_name +
+                  ": is the input file as well; writing the result there would destroy the input");
       return kExitFailure;
     }
   }
 
   std::string bytes;
-  if (!ReadAll(input, bytes)) {
-    ReportError(QStringLiteral("%1: %2").arg(input_name, input.errorString()));
-    return kExitFailure;
+  {
+    InputFile input;
+    if (!from_stdin && IsDirectory(options.input)) {
+      ReportError(input_name + ": is a directory");
+      return kExitFailure;
+    }
+    if (const auto error = input.Open(from_stdin ? std::string() : options.input)) {
+      ReportError(input_name + ": " + *error);
+      return kExitFailure;
+    }
+    if (!ReadAll(input, bytes)) {
+      ReportError(input_name + ": " + input.Error());
+      return kExitFailure;
+    }
   }
-  input.close();
 
   // Opened before the slow part, so that an output that cannot be written is
   // reported before converting a large input rather than after; and after
   // reading, so that no temporary file lingers while c2e waits for a
   // terminal's input.
-  std::unique_ptr<QFileDevice> output =
-      to_stdout ? OpenStandardOutput() : OpenOutputFile(options.output);
-  if (!output) return kExitFailure;
+  OutputFile output;
+  if (to_stdout) {
+    if (const auto error = output.OpenStandardOutput()) {
+      ReportError(output_name + ": " + *error);
+      return kExitFailure;
+    }
+  } else if (const auto error = output.Open(options.output)) {
+    ReportError(output_name + ": cannot write: " + *error);
+    return kExitFailure;
+  }
 
   std::optional<std::string> source = PrepareSource(bytes, options.encoding, input_name);
   if (!source) return kExitFailure;
@@ -279,19 +226,27 @@ int RunFilter(const FilterOptions& options) {
   // ends c2e quietly, and a failed write is the only message.
   Untranslated untranslated;
   if (!options.quiet || options.strict) {
-    untranslated = NoteUntranslated(e_text, header_size,
-                                    from_stdin ? QStringLiteral("-") : options.input,
-                                    options.quiet);
+    untranslated =
+        NoteUntranslated(e_text, header_size, from_stdin ? "-" : options.input, options.quiet);
   }
 
-  if (!FinishPart(e_text, options, output_name)) return kExitFailure;
-  if (!WriteAll(*output, e_text) || !FinishOutput(*output)) {
-    ReportError(QStringLiteral("%1: %2").arg(output_name, output->errorString()));
+  // A console shows Unicode whatever the encoding; the result must still be
+  // one the encoding can hold, as it would be in a file.
+  if (output.IsConsole()) {
+    if (options.line_breaks == LineBreaks::kLf) ConvertCrLfToLf(e_text);
+    FilterOptions encoding_only;
+    encoding_only.encoding = options.encoding;
+    std::string encoded = e_text;
+    if (!FinishPart(encoded, encoding_only, output_name)) return kExitFailure;
+  } else if (!FinishPart(e_text, options, output_name)) {
+    return kExitFailure;
+  }
+  if (!output.Write(e_text) || !output.Commit()) {
+    ReportError(output_name + ": " + output.Error());
     return kExitFailure;
   }
   Release(e_text);
   WriteToStandardError(untranslated.notes);
-  std::fflush(stderr);
   return options.strict && untranslated.count > 0 ? kExitUntranslated : kExitSuccess;
 }
 

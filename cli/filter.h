@@ -8,8 +8,7 @@
 #ifndef C2E_CLI_FILTER_H_
 #define C2E_CLI_FILTER_H_
 
-#include <QString>
-
+#include <string>
 #include <string_view>
 
 namespace c2e::cli {
@@ -24,8 +23,8 @@ enum class Encoding { kUtf8, kGbk };
 enum class LineBreaks { kCrLf, kLf };
 
 struct FilterOptions {
-  QString input;   // a file name; empty or "-" for standard input
-  QString output;  // a file name; empty or "-" for standard output
+  std::string input;   // a file name; empty or "-" for standard input
+  std::string output;  // a file name; empty or "-" for standard output
   Encoding encoding = Encoding::kUtf8;  // of input and output alike
   LineBreaks line_breaks = LineBreaks::kCrLf;  // of the output
   bool quiet = false;   // no notes on what was left untranslated
@@ -39,11 +38,12 @@ struct FilterOptions {
 // summary line; FILE is "-" for standard input, LINE counts result lines.
 [[nodiscard]] int RunFilter(const FilterOptions& options);
 
-// Writes text to standard output; a failure is reported as above.
+// Writes text to standard output (on a Windows console, UTF-8 text shown as
+// Unicode); a failure is reported as above.
 [[nodiscard]] int PrintToStandardOutput(std::string_view text);
 
 // Writes "c2e: message" and a line break to standard error.
-void ReportError(const QString& message);
+void ReportError(std::string_view message);
 
 }  // namespace c2e::cli
 

@@ -4,7 +4,7 @@
 // The engine works on UTF-8 with CR LF line breaks. A file arrives as UTF-8 or
 // GBK with LF, CR LF or mixed line breaks, so the filter
 //   - refuses binary input (FindNulByte) and bytes that are not valid in the
-//     named encoding (ValidateUtf8, DecodeGbk), naming the offset of the
+//     named encoding (ValidateUtf8, DecodeGbk in gbk.h), naming the offset of the
 //     first bad byte so that the user can find it;
 //   - drops a UTF-8 byte-order mark (DropUtf8Bom);
 //   - turns every LF that has no CR before it into CR LF
@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/gbk.h"
+
 namespace c2e::cli {
 
 // Offset of the first NUL byte, which no text file holds; nothing when there
@@ -34,12 +36,6 @@ namespace c2e::cli {
 // character cut short counts from its first byte); nothing when the whole
 // text is valid. Example: ValidateUtf8("a\xE5\x8D") is 1.
 [[nodiscard]] std::optional<std::size_t> ValidateUtf8(std::string_view bytes);
-
-// The same for GBK (code page 936): 00-7F and 80 (the euro sign) stand
-// alone, 81-FE lead a pair whose second byte is 40-7E or 80-FE, FF is never
-// valid, and a lead byte at the very end is a character cut short.
-// Example: ValidateGbk("a\xB5\xA5\xFF") is 3.
-[[nodiscard]] std::optional<std::size_t> ValidateGbk(std::string_view bytes);
 
 // Whether text starts with the UTF-8 byte-order mark EF BB BF.
 [[nodiscard]] bool StartsWithUtf8Bom(std::string_view text);
@@ -54,26 +50,6 @@ void NormalizeLineBreaks(std::string& text);
 // Turns every CR LF into LF, in place; a lone CR stays.
 // Example: "a\r\nb\rc" becomes "a\nb\rc".
 void ConvertCrLfToLf(std::string& text);
-
-// A text converted from one encoding into another, or the reason it could
-// not be: the offset in the input of the first character that failed.
-struct Conversion {
-  std::string text;
-  std::optional<std::size_t> error_offset;
-  // For a failed encoding, the code point that the target cannot represent.
-  char32_t unrepresentable = 0;
-};
-
-// Whether this build of Qt can convert GBK at all (it needs ICU or a
-// platform code page converter).
-[[nodiscard]] bool HasGbkSupport();
-
-// GBK bytes to UTF-8. Example: DecodeGbk("\xB5\xA5x").text is "单x".
-[[nodiscard]] Conversion DecodeGbk(std::string_view gbk);
-
-// Valid UTF-8 to GBK. Example: EncodeGbk("单x").text is "\xB5\xA5x"; for
-// "a😀" error_offset is 1 and unrepresentable is U+1F600.
-[[nodiscard]] Conversion EncodeGbk(std::string_view utf8);
 
 }  // namespace c2e::cli
 

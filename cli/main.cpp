@@ -5,13 +5,15 @@
 // rotate.c and writes rotate.e in GBK with CR LF line breaks.
 //
 // This file only reads the command line; filter.h does the work.
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QStringList>
+#include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/filter.h"
 #include "cli/platform.h"
@@ -22,7 +24,29 @@ using c2e::cli::kExitUsage;
 
 constexpr char kUsageLine[] = "Usage: c2e [options] [FILE]";
 
-constexpr char kExitStatusHelp[] =
+// The help, as the manual page shows it (help2man reads it).
+constexpr char kHelp[] =
+    "Usage: c2e [options] [FILE]\n"
+    "Converts the C function in FILE into E language source text.\n"
+    "Line breaks in FILE may be LF or CR LF; the result has CR LF unless\n"
+    "--eol lf is given. Lines of the result that still hold C are listed\n"
+    "on standard error as FILE:LINE: note: REASON 'PIECE': TEXT.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output <OUT>     Write the result to OUT instead of standard output.\n"
+    "                         OUT is replaced only once the whole result is written.\n"
+    "  --encoding <ENCODING>  Encoding of FILE and of the result: utf-8 (the\n"
+    "                         default) or gbk.\n"
+    "  --eol <EOL>            Line breaks of the result: crlf (the default) or lf.\n"
+    "  --strict               Exit with status 3 when some lines of the result still\n"
+    "                         hold C.\n"
+    "  -q, --quiet            Do not list the lines of the result that still hold C.\n"
+    "  -h, --help             Show this help and exit.\n"
+    "  --version              Show the version and exit.\n"
+    "\n"
+    "Arguments:\n"
+    "  FILE                   The C source to convert; standard input when absent or\n"
+    "                         \"-\".\n"
     "\n"
     "Exit status:\n"
     "  0  the result was written\n"
@@ -32,115 +56,214 @@ constexpr char kExitStatusHelp[] =
     "  3  with --strict: the result was written, and some lines of it\n"
     "     still hold C that E does not accept\n";
 
-int ReportUsageError(const QString& message) {
+int ReportUsageError(std::string_view message) {
   c2e::cli::ReportError(message);
-  std::fprintf(stderr, "%s\nTry 'c2e --help' for more information.\n", kUsageLine);
+  c2e::cli::WriteToStandardError(std::string(kUsageLine) +
+                                 "\nTry 'c2e --help' for more information.\n");
   return kExitUsage;
 }
 
-// QCommandLineParser names the program by the path it was started with; the
-// help names it c2e, like its manual page does.
-QString HelpText(const QCommandLineParser& parser) {
-  QString text = parser.helpText();
-  text.replace(0, text.indexOf(u'\n'), QString::fromLatin1(kUsageLine));
-  return text + QString::fromLatin1(kExitStatusHelp);
+struct OptionName {
+  std::string_view long_name;
+  char short_name;  // 0 for none
+  bool takes_value;
+};
+
+constexpr OptionName kOptions[] = {
+    {"output", 'o', true}, {"encoding", 0, true}, {"eol", 0, true}, {"strict", 0, false},
+    {"quiet", 'q', false}, {"help", 'h', false},  {"version", 0, false},
+};
+
+const OptionName* FindLong(std::string_view name) {
+  for (const OptionName& option : kOptions) {
+    if (option.long_name == name) return &option;
+  }
+  return nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  c2e::cli::PrepareStandardStreams();
-  QCoreApplication application(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("c2e"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(C2E_VERSION));
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Converts the C function in FILE into E language source text.\n"
-      "Line breaks in FILE may be LF or CR LF; the result has CR LF unless\n"
-      "--eol lf is given. Lines of the result that still hold C are listed\n"
-      "on standard error as FILE:LINE: note: REASON 'PIECE': TEXT."));
-  const QCommandLineOption output_option(
-      {QStringLiteral("o"), QStringLiteral("output")},
-      QStringLiteral("Write the result to OUT instead of standard output. OUT is "
-                     "replaced only once the whole result is written."),
-      QStringLiteral("OUT"));
-  const QCommandLineOption encoding_option(
-      QStringLiteral("encoding"),
-      QStringLiteral("Encoding of FILE and of the result: utf-8 (the default) or gbk."),
-      QStringLiteral("ENCODING"), QStringLiteral("utf-8"));
-  const QCommandLineOption eol_option(
-      QStringLiteral("eol"),
-      QStringLiteral("Line breaks of the result: crlf (the default) or lf."),
-      QStringLiteral("EOL"), QStringLiteral("crlf"));
-  const QCommandLineOption strict_option(
-      QStringLiteral("strict"),
-      QStringLiteral("Exit with status 3 when some lines of the result still hold C."));
-  const QCommandLineOption quiet_option(
-      {QStringLiteral("q"), QStringLiteral("quiet")},
-      QStringLiteral("Do not list the lines of the result that still hold C."));
-  const QCommandLineOption help_option({QStringLiteral("h"), QStringLiteral("help")},
-                                       QStringLiteral("Show this help and exit."));
-  const QCommandLineOption version_option(QStringLiteral("version"),
-                                          QStringLiteral("Show the version and exit."));
-  parser.addOptions(
-      {output_option, encoding_option, eol_option, strict_option, quiet_option, help_option,
-       version_option});
-  parser.addPositionalArgument(
-      QStringLiteral("FILE"),
-      QStringLiteral("The C source to convert; standard input when absent or \"-\"."),
-      QStringLiteral("[FILE]"));
-
-  if (!parser.parse(QCoreApplication::arguments())) {
-    return ReportUsageError(parser.errorText());
+const OptionName* FindShort(char name) {
+  for (const OptionName& option : kOptions) {
+    if (option.short_name != 0 && option.short_name == name) return &option;
   }
-  if (parser.isSet(help_option)) {
-    return c2e::cli::PrintToStandardOutput(HelpText(parser).toLocal8Bit().toStdString());
+  return nullptr;
+}
+
+// Reads the command line with the syntax c2e has always accepted: "-qo OUT",
+// "-oOUT", "--output OUT", "--output=OUT", "--" before a FILE that starts
+// with "-", the last of a repeated option counting. Gives the same arguments
+// in one spelling that CLI11 reads without guessing (--name=VALUE, then "--"
+// and the FILEs), or the message for a command line that breaks the syntax:
+// a missing or unexpected value (the last such), else the unknown options.
+std::optional<std::string> Normalize(const std::vector<std::string>& args,
+                                     std::vector<std::string>& normalized) {
+  std::vector<std::string> files;
+  std::vector<std::string> unknown;
+  std::optional<std::string> value_error;
+  auto add = [&](const OptionName& option, const std::string* value) {
+    normalized.push_back("--" + std::string(option.long_name) +
+                         (value != nullptr ? "=" + *value : std::string()));
+  };
+  bool options_ended = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_ended || arg == "-" || !arg.starts_with('-')) {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg.starts_with("--")) {
+      const std::size_t assign = arg.find('=');
+      const std::string name = arg.substr(2, assign == std::string::npos ? assign : assign - 2);
+      const OptionName* option = FindLong(name);
+      if (option == nullptr) {
+        unknown.push_back(name);
+      } else if (!option->takes_value) {
+        if (assign != std::string::npos) {
+          value_error = "Unexpected value after '" + arg.substr(0, assign) + "'.";
+        } else {
+          add(*option, nullptr);
+        }
+      } else if (assign != std::string::npos) {
+        const std::string value = arg.substr(assign + 1);
+        add(*option, &value);
+      } else if (i + 1 == args.size()) {
+        value_error = "Missing value after '" + arg + "'.";
+      } else {
+        add(*option, &args[++i]);
+      }
+    } else {
+      // A group of short options; one that takes a value takes the rest of
+      // the group (after an optional "=") or else the next argument.
+      for (std::size_t pos = 1; pos < arg.size(); ++pos) {
+        const OptionName* option = FindShort(arg[pos]);
+        if (option == nullptr) {
+          unknown.push_back(arg.substr(pos, 1));
+        } else if (!option->takes_value) {
+          if (pos + 1 < arg.size() && arg[pos + 1] == '=') {
+            value_error = "Unexpected value after '" + arg.substr(0, pos + 1) + "'.";
+            break;
+          }
+          add(*option, nullptr);
+        } else {
+          if (pos + 1 < arg.size()) {
+            const std::string value = arg.substr(arg[pos + 1] == '=' ? pos + 2 : pos + 1);
+            add(*option, &value);
+          } else if (i + 1 == args.size()) {
+            value_error = "Missing value after '" + arg + "'.";
+          } else {
+            add(*option, &args[++i]);
+          }
+          break;
+        }
+      }
+    }
   }
-  if (parser.isSet(version_option)) {
-    return c2e::cli::PrintToStandardOutput("c2e " C2E_VERSION "\n");
+  if (value_error) return value_error;
+  if (unknown.size() == 1) return "Unknown option '" + unknown.front() + "'.";
+  if (unknown.size() > 1) {
+    std::string message = "Unknown options: ";
+    for (std::size_t k = 0; k < unknown.size(); ++k) {
+      message += (k > 0 ? ", " : "") + unknown[k];
+    }
+    return message + ".";
   }
+  normalized.push_back("--");
+  normalized.insert(normalized.end(), files.begin(), files.end());
+  return std::nullopt;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+int Run(const std::vector<std::string>& args) {
+  std::vector<std::string> normalized;
+  if (const auto error = Normalize(args, normalized)) return ReportUsageError(*error);
+
+  CLI::App app("c2e");
+  app.set_help_flag();  // kHelp is the help
+  std::string output;
+  std::string encoding = "utf-8";
+  std::string eol = "crlf";
+  bool strict = false;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> files;
+  // An empty value is a value ("-o ''" says "empty OUT"); the last of a
+  // repeated option counts, as most Unix tools count it.
+  for (auto [name, value] : {std::pair{"-o,--output", &output}, std::pair{"--encoding", &encoding},
+                             std::pair{"--eol", &eol}}) {
+    app.add_option(name, *value)
+        ->expected(0, 1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  app.add_flag("--strict", strict);
+  app.add_flag("-q,--quiet", quiet);
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+  app.add_option("FILE", files);
+  try {
+    // CLI11 takes the arguments last first.
+    std::reverse(normalized.begin(), normalized.end());
+    app.parse(normalized);
+  } catch (const CLI::ParseError& error) {
+    return ReportUsageError(error.what());
+  }
+
+  if (help) return c2e::cli::PrintToStandardOutput(kHelp);
+  if (version) return c2e::cli::PrintToStandardOutput("c2e " C2E_VERSION "\n");
 
   c2e::cli::FilterOptions options;
-  options.quiet = parser.isSet(quiet_option);
-  options.strict = parser.isSet(strict_option);
-  const QStringList files = parser.positionalArguments();
-  if (files.size() > 1) {
-    return ReportUsageError(QStringLiteral("only one FILE can be converted at a time"));
+  options.quiet = quiet;
+  options.strict = strict;
+  std::vector<std::string> inputs;
+  for (const std::string& file : files) {
+    for (std::string& name : c2e::cli::ExpandWildcards(file)) inputs.push_back(std::move(name));
   }
-  if (!files.isEmpty()) options.input = files.front();
-  if (parser.isSet(output_option)) {
-    options.output = parser.value(output_option);
-    if (options.output.isEmpty()) return ReportUsageError(QStringLiteral("empty OUT"));
+  if (inputs.size() > 1) return ReportUsageError("only one FILE can be converted at a time");
+  if (!inputs.empty()) options.input = inputs.front();
+  if (app.count("--output") > 0) {
+    options.output = output;
+    if (options.output.empty()) return ReportUsageError("empty OUT");
   }
 
-  // value() gives the last of a repeated option, as most Unix tools count it.
-  const QString encoding = parser.value(encoding_option);
-  if (encoding.compare(u"utf-8", Qt::CaseInsensitive) == 0 ||
-      encoding.compare(u"utf8", Qt::CaseInsensitive) == 0) {
+  if (EqualsIgnoringCase(encoding, "utf-8") || EqualsIgnoringCase(encoding, "utf8")) {
     options.encoding = c2e::cli::Encoding::kUtf8;
-  } else if (encoding.compare(u"gbk", Qt::CaseInsensitive) == 0 ||
-             encoding.compare(u"cp936", Qt::CaseInsensitive) == 0) {
+  } else if (EqualsIgnoringCase(encoding, "gbk") || EqualsIgnoringCase(encoding, "cp936")) {
     options.encoding = c2e::cli::Encoding::kGbk;
   } else {
-    return ReportUsageError(
-        QStringLiteral("unknown encoding '%1' (use utf-8 or gbk)").arg(encoding));
+    return ReportUsageError("unknown encoding '" + encoding + "' (use utf-8 or gbk)");
   }
 
-  const QString eol = parser.value(eol_option);
-  if (eol.compare(u"crlf", Qt::CaseInsensitive) == 0) {
+  if (EqualsIgnoringCase(eol, "crlf")) {
     options.line_breaks = c2e::cli::LineBreaks::kCrLf;
-  } else if (eol.compare(u"lf", Qt::CaseInsensitive) == 0) {
+  } else if (EqualsIgnoringCase(eol, "lf")) {
     options.line_breaks = c2e::cli::LineBreaks::kLf;
   } else {
-    return ReportUsageError(QStringLiteral("unknown line break '%1' (use crlf or lf)").arg(eol));
+    return ReportUsageError("unknown line break '" + eol + "' (use crlf or lf)");
   }
 
   try {
     return c2e::cli::RunFilter(options);
   } catch (const std::bad_alloc&) {
     // Unwinding has discarded the unfinished output file by now.
-    c2e::cli::ReportError(QStringLiteral("not enough memory to convert the input"));
+    c2e::cli::ReportError("not enough memory to convert the input");
     return c2e::cli::kExitFailure;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  c2e::cli::PrepareStandardStreams();
+  return Run(c2e::cli::Utf8Arguments(argc, argv));
+}
+#else
+int main(int argc, char** argv) {
+  c2e::cli::PrepareStandardStreams();
+  return Run(std::vector<std::string>(argv, argv + argc));
+}
+#endif

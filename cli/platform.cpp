@@ -1,55 +1,63 @@
 #include "cli/platform.h"
 
-#include <QFileInfo>
+#include <algorithm>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <QFile>
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #endif
 
 namespace c2e::cli {
 
-#ifdef _WIN32
-
-void PrepareStandardStreams() {
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-}
-
-// Windows has no inode to compare; canonical paths cover the usual cases,
-// symbolic links included.
-bool IsSameFile(const QString& a, const QString& b) {
-  const QString canonical_a = QFileInfo(a).canonicalFilePath();
-  return !canonical_a.isEmpty() &&
-         canonical_a.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
-}
-
-bool IsStandardInputFile(const QString&) { return false; }
-
-#else
+#ifndef _WIN32
 
 namespace {
 
-bool StatPath(const QString& path, struct stat& info) {
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+std::string ErrorText(int error) { return std::strerror(error); }
+
+bool StatPath(const std::string& path, struct stat& info) {
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 bool SameIdentity(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// The permissions a new file gets: 0666 less the process's umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_DFL); }
 
-bool IsSameFile(const QString& a, const QString& b) {
+std::vector<std::string> ExpandWildcards(const std::string& argument) { return {argument}; }
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return StatPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
   struct stat info_a;
   struct stat info_b;
   // Only a regular file can be lost by overwriting it; "/dev/stdin" and
@@ -58,13 +66,442 @@ bool IsSameFile(const QString& a, const QString& b) {
          SameIdentity(info_a, info_b);
 }
 
-bool IsStandardInputFile(const QString& path) {
+bool IsStandardInputFile(const std::string& path) {
   struct stat input;
   struct stat file;
   return ::fstat(0, &input) == 0 && S_ISREG(input.st_mode) && StatPath(path, file) &&
          SameIdentity(input, file);
 }
 
-#endif
+void WriteToStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+InputFile::~InputFile() {
+  if (owned_) ::close(Fd(handle_));
+}
+
+std::optional<std::string> InputFile::Open(const std::string& path) {
+  if (path.empty()) {
+    handle_ = 0;
+    return std::nullopt;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrorText(errno);
+  handle_ = fd;
+  owned_ = true;
+  return std::nullopt;
+}
+
+std::uint64_t InputFile::ExpectedSize() const {
+  struct stat info;
+  if (::fstat(Fd(handle_), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::size_t> InputFile::Read(char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(Fd(handle_), data, std::min<std::size_t>(size, SSIZE_MAX));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) {
+      error_ = ErrorText(errno);
+      return std::nullopt;
+    }
+  }
+}
+
+OutputFile::~OutputFile() {
+  Close();
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void OutputFile::Close() {
+  if (owned_) ::close(Fd(handle_));
+  owned_ = false;
+}
+
+std::optional<std::string> OutputFile::OpenStandardOutput() {
+  handle_ = 1;
+  return std::nullopt;
+}
+
+std::optional<std::string> OutputFile::Open(const std::string& path) {
+  struct stat info;
+  const bool exists = StatPath(path, info);
+  if (exists && !S_ISREG(info.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return ErrorText(errno);
+    handle_ = fd;
+    owned_ = true;
+    return std::nullopt;
+  }
+  // A symbolic link stays a link: its target is what gets replaced.
+  target_ = path;
+  if (exists) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+  }
+  const std::size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  std::string temporary = folder + "." + name + ".c2e-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return ErrorText(errno);
+  handle_ = fd;
+  owned_ = true;
+  temporary_ = temporary;
+  // mkstemp makes the file private; the result gets the permissions the old
+  // file had, or those of any new file.
+  if (::fchmod(fd, exists ? info.st_mode & 07777 : NewFileMode()) != 0) return ErrorText(errno);
+  return std::nullopt;
+}
+
+bool OutputFile::Write(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written =
+        ::write(Fd(handle_), text.data(), std::min<std::size_t>(text.size(), SSIZE_MAX));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_ = ErrorText(errno);
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (temporary_.empty()) {
+    if (owned_ && ::close(Fd(handle_)) != 0) {
+      owned_ = false;
+      error_ = ErrorText(errno);
+      return false;
+    }
+    owned_ = false;
+    return true;
+  }
+  // On disk before the rename, so that a crash leaves the old file or the
+  // new one, never an empty one.
+  const bool written = ::fsync(Fd(handle_)) == 0 && ::close(Fd(handle_)) == 0;
+  owned_ = false;
+  if (!written || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error_ = ErrorText(errno);
+    return false;  // the destructor removes the temporary file
+  }
+  temporary_.clear();
+  return true;
+}
+
+#else  // _WIN32
+
+namespace {
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  std::wstring wide(utf8.size(), L'\0');
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+  wide.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  std::string utf8(wide.size() * 3, '\0');
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return utf8;
+}
+
+// The reasons a POSIX system gives for the failures both systems share, so
+// that messages and the tests that read them are the same everywhere; the
+// system's own English text for the rest.
+std::string ErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+      return "No such file or directory";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "No space left on device";
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return "Broken pipe";
+    case ERROR_DIRECTORY:
+      return "Not a directory";
+    default:
+      break;
+  }
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length > 0 ? Utf8(std::wstring_view(text, length)) : std::string();
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == '.' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(error) : message;
+}
+
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t Stored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+bool IsConsoleHandle(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Writes UTF-8 text to a console as UTF-16, in pieces the console takes.
+bool WriteConsoleText(HANDLE console, std::string_view utf8) {
+  const std::wstring wide = Wide(utf8);
+  constexpr std::size_t kPiece = 8192;
+  for (std::size_t at = 0; at < wide.size();) {
+    const DWORD piece = static_cast<DWORD>(std::min(kPiece, wide.size() - at));
+    DWORD written = 0;
+    if (!WriteConsoleW(console, wide.data() + at, piece, &written, nullptr) || written == 0) {
+      return false;
+    }
+    at += written;
+  }
+  return true;
+}
+
+bool WriteBytes(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    if (!WriteFile(handle, bytes.data(), piece, &written, nullptr)) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool FileIdentity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+  return GetFileInformationByHandle(handle, &info) != 0;
+}
+
+bool PathIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = FileIdentity(handle, info);
+  CloseHandle(handle);
+  return known;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return (a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+}  // namespace
+
+void PrepareStandardStreams() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(argv[i]));
+  return arguments;
+}
+
+std::vector<std::string> ExpandWildcards(const std::string& argument) {
+  if (argument.find_first_of("*?") == std::string::npos) return {argument};
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(Wide(argument).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return {argument};
+  const std::size_t folder_end = argument.find_last_of("/\\:");
+  const std::string folder =
+      folder_end == std::string::npos ? std::string() : argument.substr(0, folder_end + 1);
+  std::vector<std::string> files;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      files.push_back(folder + Utf8(found.cFileName));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  if (files.empty()) return {argument};
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION info_a;
+  BY_HANDLE_FILE_INFORMATION info_b;
+  return PathIdentity(a, info_a) && PathIdentity(b, info_b) && SameIdentity(info_a, info_b);
+}
+
+bool IsStandardInputFile(const std::string& path) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  BY_HANDLE_FILE_INFORMATION info_input;
+  BY_HANDLE_FILE_INFORMATION info_file;
+  return input != INVALID_HANDLE_VALUE && input != nullptr &&
+         GetFileType(input) == FILE_TYPE_DISK && FileIdentity(input, info_input) &&
+         PathIdentity(path, info_file) && SameIdentity(info_input, info_file);
+}
+
+void WriteToStandardError(std::string_view text) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (IsConsoleHandle(error)) {
+    WriteConsoleText(error, text);
+  } else {
+    WriteBytes(error, text);
+  }
+}
+
+InputFile::~InputFile() {
+  if (owned_) CloseHandle(Handle(handle_));
+}
+
+std::optional<std::string> InputFile::Open(const std::string& path) {
+  if (path.empty()) {
+    handle_ = Stored(GetStdHandle(STD_INPUT_HANDLE));
+    return std::nullopt;
+  }
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ErrorText(GetLastError());
+  handle_ = Stored(file);
+  owned_ = true;
+  return std::nullopt;
+}
+
+std::uint64_t InputFile::ExpectedSize() const {
+  LARGE_INTEGER size;
+  if (GetFileType(Handle(handle_)) != FILE_TYPE_DISK || !GetFileSizeEx(Handle(handle_), &size)) {
+    return 0;
+  }
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::optional<std::size_t> InputFile::Read(char* data, std::size_t size) {
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (ReadFile(Handle(handle_), data, wanted, &got, nullptr)) return got;
+  const DWORD error = GetLastError();
+  // The writing end of a pipe has closed: the end of the input.
+  if (error == ERROR_BROKEN_PIPE) return 0;
+  error_ = ErrorText(error);
+  return std::nullopt;
+}
+
+OutputFile::~OutputFile() {
+  Close();
+  if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
+}
+
+void OutputFile::Close() {
+  if (owned_) CloseHandle(Handle(handle_));
+  owned_ = false;
+}
+
+std::optional<std::string> OutputFile::OpenStandardOutput() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  handle_ = Stored(output);
+  console_ = IsConsoleHandle(output);
+  return std::nullopt;
+}
+
+std::optional<std::string> OutputFile::Open(const std::string& path) {
+  const std::wstring wide_path = Wide(path);
+  // A device such as NUL or CON is written directly.
+  const HANDLE existing =
+      CreateFileW(wide_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    if (GetFileType(existing) != FILE_TYPE_DISK) {
+      handle_ = Stored(existing);
+      owned_ = true;
+      console_ = IsConsoleHandle(existing);
+      return std::nullopt;
+    }
+    CloseHandle(existing);
+  }
+  target_ = path;
+  const std::size_t folder_end = path.find_last_of("/\\:");
+  const std::string folder =
+      folder_end == std::string::npos ? std::string() : path.substr(0, folder_end + 1);
+  const std::string name = folder_end == std::string::npos ? path : path.substr(folder_end + 1);
+  const std::string stem =
+      folder + "." + name + ".c2e-" + std::to_string(GetCurrentProcessId()) + "-";
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string temporary = stem + std::to_string(attempt) + ".tmp";
+    const HANDLE file = CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      handle_ = Stored(file);
+      owned_ = true;
+      temporary_ = temporary;
+      return std::nullopt;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS || attempt >= 100) return ErrorText(error);
+  }
+}
+
+bool OutputFile::Write(std::string_view text) {
+  if (console_ ? WriteConsoleText(Handle(handle_), text) : WriteBytes(Handle(handle_), text)) {
+    return true;
+  }
+  error_ = ErrorText(GetLastError());
+  return false;
+}
+
+bool OutputFile::Commit() {
+  if (temporary_.empty()) {
+    Close();
+    return true;
+  }
+  // On disk before the move, so that a crash leaves the old file or the new
+  // one, never an empty one.
+  if (!FlushFileBuffers(Handle(handle_))) {
+    error_ = ErrorText(GetLastError());
+    return false;
+  }
+  Close();
+  if (!MoveFileExW(Wide(temporary_).c_str(), Wide(target_).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error_ = ErrorText(GetLastError());
+    return false;  // the destructor removes the temporary file
+  }
+  temporary_.clear();
+  return true;
+}
+
+#endif  // _WIN32
 
 }  // namespace c2e::cli
+
+#ifdef _WIN32
+// The C runtime leaves wildcards alone; ExpandWildcards handles them.
+extern "C" {
+int _dowildcard = 0;
+}
+#endif

@@ -1,10 +1,21 @@
-// The few things the filter needs from the operating system that Qt does not
-// offer. Everything here has a POSIX and a Windows branch; the rest of cli/
-// stays portable.
+// Everything the filter needs from the operating system, in one place: each
+// function and class here has a POSIX and a Windows branch, and the rest of
+// cli/ is portable C++.
+//
+// Text crosses this boundary as UTF-8 on Windows (file names, messages)
+// and as the bytes the system uses on POSIX. Failures come back as the
+// short reason a user reads after the file's name, e.g. "No such file or
+// directory" or "Permission denied"; Windows gives the same reasons for the
+// same failures, and its own text for the rest.
 #ifndef C2E_CLI_PLATFORM_H_
 #define C2E_CLI_PLATFORM_H_
 
-#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace c2e::cli {
 
@@ -15,13 +26,94 @@ namespace c2e::cli {
 // instead of ending quietly like every other filter.
 void PrepareStandardStreams();
 
+#ifdef _WIN32
+// The command line as UTF-8, from wmain's arguments.
+[[nodiscard]] std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);
+#endif
+
+// The files a command-line argument names. cmd.exe leaves "*.c" to the
+// program, so on Windows an argument with * or ? lists the files that match
+// (in the pattern's folder, sorted by name), and stays as it is when nothing
+// matches; POSIX shells expand patterns themselves, so there it is the
+// argument alone. Example on Windows: "src\*.c" gives {"src\a.c", "src\b.c"}.
+[[nodiscard]] std::vector<std::string> ExpandWildcards(const std::string& argument);
+
+// Whether path names an existing directory.
+[[nodiscard]] bool IsDirectory(const std::string& path);
+
 // Whether both names lead to the same existing regular file, through symbolic
 // and hard links alike. Example: after "ln -s a.c b.c", IsSameFile("a.c", "b.c").
-[[nodiscard]] bool IsSameFile(const QString& a, const QString& b);
+[[nodiscard]] bool IsSameFile(const std::string& a, const std::string& b);
 
 // Whether standard input reads the existing file at path, as in
 // "c2e -o a.c < a.c".
-[[nodiscard]] bool IsStandardInputFile(const QString& path);
+[[nodiscard]] bool IsStandardInputFile(const std::string& path);
+
+// Writes text to standard error as it is; on a Windows console the UTF-8
+// text is shown as Unicode, whatever the console's code page.
+void WriteToStandardError(std::string_view text);
+
+// A file or standard input, read from the start to the end.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens path, or standard input when path is empty; the reason on failure.
+  [[nodiscard]] std::optional<std::string> Open(const std::string& path);
+  // The size of a regular file; 0 for a pipe or a terminal, whose end is
+  // not known beforehand.
+  [[nodiscard]] std::uint64_t ExpectedSize() const;
+  // Reads up to size bytes: how many, 0 at the end, nothing on failure
+  // (the reason in Error()).
+  [[nodiscard]] std::optional<std::size_t> Read(char* data, std::size_t size);
+  [[nodiscard]] const std::string& Error() const { return error_; }
+
+ private:
+  std::intptr_t handle_ = -1;
+  bool owned_ = false;
+  std::string error_;
+};
+
+// Standard output or a file, written in full and then committed.
+//
+// A regular file (or a new one) is written atomically: into a temporary file
+// in the same folder, which replaces it only on Commit, so that on any
+// failure the old file stays as it was; destroying an uncommitted OutputFile
+// removes the temporary file. A device or a FIFO cannot be replaced that way,
+// and renaming over /dev/null would be a disaster, so those are written
+// directly.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // The reason on failure.
+  [[nodiscard]] std::optional<std::string> OpenStandardOutput();
+  [[nodiscard]] std::optional<std::string> Open(const std::string& path);
+  // Whether this is a Windows console, which takes UTF-8 text (Write
+  // shows it as Unicode) rather than the bytes of the output's encoding.
+  [[nodiscard]] bool IsConsole() const { return console_; }
+  // Writes all of text; false on failure, the reason in Error().
+  [[nodiscard]] bool Write(std::string_view text);
+  // Makes what was written the file's content; false on failure.
+  [[nodiscard]] bool Commit();
+  [[nodiscard]] const std::string& Error() const { return error_; }
+
+ private:
+  void Close();
+
+  std::intptr_t handle_ = -1;
+  bool owned_ = false;
+  bool console_ = false;
+  std::string target_;     // the file a temporary file replaces on Commit
+  std::string temporary_;  // empty when writing directly
+  std::string error_;
+};
 
 }  // namespace c2e::cli
 

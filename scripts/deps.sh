@@ -3,10 +3,10 @@
 # only those that are missing. Usage: scripts/deps.sh [run|test|windows]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev fonts-wqy-microhei)
+packages=(cmake g++ make pkg-config qt6-base-dev libcli11-dev fonts-wqy-microhei)
 if [[ "${1:-run}" == windows ]]; then
   # The cross build and its tests under Wine: no Qt, GoogleTest from source.
-  packages=(cmake make g++-mingw-w64-x86-64-posix wine wine64 nsis googletest
+  packages=(cmake make g++ g++-mingw-w64-x86-64-posix wine wine64 nsis googletest
             libcli11-dev xvfb xauth openbox xdotool x11-utils imagemagick
             fonts-wqy-microhei zip)
 elif [[ "${1:-run}" == test ]]; then

@@ -17,7 +17,7 @@ scripts/deps.sh windows
 
 echo "== cross build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DC2E_WERROR=ON
+  -DCMAKE_BUILD_TYPE=Release -DC2E_WERROR=ON -DC2E_BUILD_CLI=ON
 cmake --build "$build" -j"$jobs"
 
 echo "== tests under Wine"
@@ -60,6 +60,13 @@ if ((screenshot)); then
   xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
   wait "$gui_pid"
 fi
+
+echo "== c2e.exe against the Linux c2e"
+# Only the filter, built natively beside the cross build.
+cmake -S . -B "$build/linux-c2e" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DC2E_BUILD_APP=OFF >/dev/null
+cmake --build "$build/linux-c2e" -j"$jobs" --target c2e
+scripts/windows-compare.sh "$build/cli/c2e.exe" "$build/linux-c2e/cli/c2e"
 
 echo "== packages"
 (cd "$build" && cpack -G "ZIP;NSIS" >/dev/null)

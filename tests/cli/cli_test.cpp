@@ -1,17 +1,12 @@
 // The c2e program from the outside: arguments, standard streams, exit
-// statuses and messages, and what it leaves on disk when it fails.
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringEncoder>
-#include <QTemporaryDir>
-
+// statuses and messages, and what it leaves on disk when it fails. Built for
+// Windows, the same tests run against c2e.exe (under Wine here).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,123 +18,155 @@
 #include <csignal>
 #endif
 
-#include "c2e_process.h"
+#include "cli/gbk.h"
+#include "process.h"
 
 namespace c2e::cli::testing {
 namespace {
 
+namespace fs = std::filesystem;
+
 using ::testing::Combine;
 using ::testing::TestParamInfo;
-using ::testing::TestWithParam;
 using ::testing::Values;
 
-const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
-const QByteArray kPreviousOutput = QByteArrayLiteral("previous result\r\n");
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kPreviousOutput = "previous result\r\n";
 
-QByteArray Golden(const char* name) {
-  return ReadFileBytes(QStringLiteral(C2E_GOLDEN_DIR "/") + QString::fromLatin1(name));
+std::string Golden(const std::string& name) {
+  return ReadFileBytes(fs::u8path(C2E_GOLDEN_DIR) / name);
 }
 
-QByteArray ToLf(QByteArray text) { return text.replace("\r\n", "\n"); }
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string ToLf(const std::string& text) { return ReplaceAll(text, "\r\n", "\n"); }
 
 // Every other line break turned into a bare LF.
-QByteArray MixLineBreaks(const QByteArray& crlf) {
-  QList<QByteArray> lines = crlf.split('\n');
-  for (qsizetype i = 1; i < lines.size() - 1; i += 2) {
-    if (lines[i].endsWith('\r')) lines[i].chop(1);
+std::string MixLineBreaks(const std::string& crlf) {
+  std::string mixed;
+  int line = 0;
+  for (char c : crlf) {
+    if (c == '\n' && line++ % 2 == 1 && !mixed.empty() && mixed.back() == '\r') mixed.pop_back();
+    mixed.push_back(c);
   }
-  return lines.join('\n');
+  return mixed;
 }
 
-// glibc's iconv has GBK tables of its own, so the expected bytes do not come
-// from the converter under test; Qt's encoder is the fallback.
-QByteArray ToGbk(const QByteArray& utf8) {
-  const QString iconv = QStandardPaths::findExecutable(QStringLiteral("iconv"));
-  if (iconv.isEmpty()) {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(QString::fromUtf8(utf8));
-  }
-  QProcess process;
-  process.start(iconv, {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
-                        QStringLiteral("GBK")});
-  process.write(utf8);
-  process.closeWriteChannel();
-  process.waitForFinished();
-  EXPECT_EQ(process.exitCode(), 0) << "iconv failed";
-  return process.readAllStandardOutput();
-}
-
-QStringList Sorted(QStringList list) {
-  list.sort();
-  return list;
+// The GBK converter has a table test of its own (gbk_test.cpp) against
+// reviewed data, so it can make the GBK fixtures here.
+std::string ToGbk(const std::string& utf8) {
+  const Conversion gbk = EncodeGbk(utf8);
+  EXPECT_FALSE(gbk.error_offset);
+  return gbk.text;
 }
 
 // Every entry of a directory, hidden ones included, to catch a temporary
 // file left behind.
-QStringList Listing(const QString& path) {
-  return Sorted(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                     QDir::NoDotAndDotDot));
+std::vector<std::string> Listing(const fs::path& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) names.push_back(Utf8(entry.path().filename()));
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // The sample in three parts: its head up to the line after "{", its body,
 // and its closing brace. Head, any number of bodies and tail make a valid
 // input of any size.
 struct SampleParts {
-  QByteArray head, body, tail;
+  std::string head, body, tail;
 };
 
 SampleParts SplitSample(bool lf) {
-  QByteArray sample = Golden("sample.c");
+  std::string sample = Golden("sample.c");
   if (lf) sample = ToLf(sample);
-  const qsizetype after_brace = sample.indexOf('\n', sample.indexOf('{')) + 1;
-  const qsizetype body_end = sample.lastIndexOf('}');
-  return {sample.left(after_brace), sample.mid(after_brace, body_end - after_brace),
-          sample.mid(body_end)};
+  const std::size_t after_brace = sample.find('\n', sample.find('{')) + 1;
+  const std::size_t body_end = sample.rfind('}');
+  return {sample.substr(0, after_brace), sample.substr(after_brace, body_end - after_brace),
+          sample.substr(body_end)};
 }
 
-QByteArray RepeatedSample(int repeats) {
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string repeated;
+  repeated.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+std::string RepeatedSample(int repeats) {
   const SampleParts parts = SplitSample(false);
-  return parts.head + parts.body.repeated(repeats) + parts.tail;
+  return parts.head + Repeated(parts.body, static_cast<std::size_t>(repeats)) + parts.tail;
 }
 
 // Writes at least min_size bytes of repeated sample; returns the number of
 // bodies written.
-qint64 WriteRepeatedSample(const QString& path, qint64 min_size, bool lf) {
+std::int64_t WriteRepeatedSample(const fs::path& path, std::int64_t min_size, bool lf) {
   const SampleParts parts = SplitSample(lf);
-  const qint64 repeats = std::max<qint64>(
-      1, (min_size - parts.head.size() - parts.tail.size() + parts.body.size() - 1) /
-             parts.body.size());
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(parts.head);
-  constexpr int kBlock = 4096;
-  const QByteArray block = parts.body.repeated(kBlock);
-  qint64 written = 0;
-  for (; written + kBlock <= repeats; written += kBlock) file.write(block);
-  for (; written < repeats; ++written) file.write(parts.body);
-  file.write(parts.tail);
-  EXPECT_EQ(file.error(), QFileDevice::NoError);
+  const auto head = static_cast<std::int64_t>(parts.head.size());
+  const auto tail = static_cast<std::int64_t>(parts.tail.size());
+  const auto body = static_cast<std::int64_t>(parts.body.size());
+  const std::int64_t repeats = std::max<std::int64_t>(1, (min_size - head - tail + body - 1) / body);
+  std::ofstream file(path, std::ios::binary);
+  file << parts.head;
+  constexpr std::int64_t kBlock = 4096;
+  const std::string block = Repeated(parts.body, kBlock);
+  std::int64_t written = 0;
+  for (; written + kBlock <= repeats; written += kBlock) file << block;
+  for (; written < repeats; ++written) file << parts.body;
+  file << parts.tail;
+  file.close();
+  EXPECT_TRUE(file.good());
   return repeats;
 }
 
+// A fresh folder per test, removed with everything in it afterwards.
 class C2eTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-  QString Path(const QString& name) const { return dir_.filePath(name); }
-  // Replaces {dir}, {in} and {out} in an argument or a message.
-  QString Expand(QString text) const {
-    return text.replace(QStringLiteral("{in}"), Path(QStringLiteral("in.c")))
-        .replace(QStringLiteral("{out}"), Path(QStringLiteral("out.e")))
-        .replace(QStringLiteral("{dir}"), dir_.path());
+  void SetUp() override {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("c2e-test-" + std::to_string(random()));
+    ASSERT_TRUE(fs::create_directory(dir_));
   }
-  QStringList Expand(const QStringList& args) const {
-    QStringList expanded;
-    for (const QString& arg : args) expanded << Expand(arg);
+  void TearDown() override {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored)) {
+      if (entry.is_directory(ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path Path(const std::string& name) const { return dir_ / fs::u8path(name); }
+  std::string Arg(const std::string& name) const { return Utf8(Path(name)); }
+  // Replaces {dir}, {in} and {out} in an argument or a message.
+  std::string Expand(std::string text) const {
+    text = ReplaceAll(text, "{in}", Arg("in.c"));
+    text = ReplaceAll(text, "{out}", Arg("out.e"));
+    return ReplaceAll(text, "{dir}", Utf8(dir_));
+  }
+  std::vector<std::string> Expand(const std::vector<std::string>& args) const {
+    std::vector<std::string> expanded;
+    for (const std::string& arg : args) expanded.push_back(Expand(arg));
     return expanded;
   }
+  RunOptions InDir() const {
+    RunOptions options;
+    options.working_directory = dir_;
+    return options;
+  }
 
-  QTemporaryDir dir_;
+  fs::path dir_;
 };
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // --- Conversions that succeed ----------------------------------------------
 
@@ -153,33 +180,33 @@ class GoldenConversion : public C2eTest, public ::testing::WithParamInterface<Go
 // break and way in, byte for byte.
 TEST_P(GoldenConversion, MatchesFixture) {
   const auto [fixture, encoding, input_breaks, eol, via] = GetParam();
-  const QByteArray source = Golden((std::string(fixture) + ".c").c_str());
-  QByteArray input = source;
+  const std::string source = Golden(std::string(fixture) + ".c");
+  std::string input = source;
   if (input_breaks == std::string("lf")) input = ToLf(source);
   if (input_breaks == std::string("mixed")) input = MixLineBreaks(source);
-  QByteArray expected = Golden((std::string(fixture) + ".e").c_str());
+  std::string expected = Golden(std::string(fixture) + ".e");
   if (eol == std::string("lf")) expected = ToLf(expected);
 
   // The notes on untranslated lines have tests of their own.
-  QStringList args{QStringLiteral("--quiet")};
+  std::vector<std::string> args{"--quiet"};
   if (encoding == std::string("gbk")) {
     input = ToGbk(input);
     expected = ToGbk(expected);
-    args << QStringLiteral("--encoding") << QStringLiteral("gbk");
+    args = Concat(args, {"--encoding", "gbk"});
   }
-  if (eol == std::string("lf")) args << QStringLiteral("--eol") << QStringLiteral("lf");
+  if (eol == std::string("lf")) args = Concat(args, {"--eol", "lf"});
 
   RunResult result;
   if (via == Via::kFile) {
-    WriteFileBytes(Path(QStringLiteral("in.c")), input);
-    result = RunC2e(args << Path(QStringLiteral("in.c")));
+    WriteFileBytes(Path("in.c"), input);
+    result = RunC2e(Concat(args, {Arg("in.c")}));
   } else {
     result = RunC2e(args, input);
   }
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
   EXPECT_FALSE(result.killed_by_signal);
-  EXPECT_EQ(Text(result.err), "");
-  EXPECT_EQ(Text(result.out), Text(expected));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, expected);
 }
 
 std::string GoldenName(const TestParamInfo<GoldenParam>& info) {
@@ -198,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ArgumentForm {
   const char* name;
-  QStringList args;
+  std::vector<std::string> args;
   bool from_stdin = false;
   bool to_out = false;  // the result goes to {out}, which exists beforehand
 };
@@ -210,27 +237,25 @@ class ArgumentForms : public C2eTest, public ::testing::WithParamInterface<Argum
 // Ways of spelling the same conversion; each gives sample.e.
 TEST_P(ArgumentForms, GiveTheFixture) {
   const ArgumentForm& form = GetParam();
-  const QByteArray sample = Golden("sample.c");
-  WriteFileBytes(Path(QStringLiteral("in.c")), sample);
-  WriteFileBytes(Path(QStringLiteral("-in.c")), sample);
-  WriteFileBytes(Path(QStringLiteral("out.e")), kPreviousOutput);
-  const QStringList before = Listing(dir_.path());
+  const std::string sample = Golden("sample.c");
+  WriteFileBytes(Path("in.c"), sample);
+  WriteFileBytes(Path("-in.c"), sample);
+  WriteFileBytes(Path("out.e"), kPreviousOutput);
+  const std::vector<std::string> before = Listing(dir_);
 
-  const RunResult result =
-      RunC2e(QStringList{QStringLiteral("-q")} + Expand(form.args),
-             form.from_stdin ? sample : QByteArray(),
-             [this](QProcess& process) { process.setWorkingDirectory(dir_.path()); });
+  const RunResult result = RunC2e(Concat({"-q"}, Expand(form.args)),
+                                  form.from_stdin ? sample : std::string(), InDir());
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
-  EXPECT_EQ(Text(result.err), "");
-  const QByteArray expected = Golden("sample.e");
+  EXPECT_EQ(result.err, "");
+  const std::string expected = Golden("sample.e");
   if (form.to_out) {
-    EXPECT_EQ(Text(result.out), "");
-    EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("out.e")))), Text(expected));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadFileBytes(Path("out.e")), expected);
   } else {
-    EXPECT_EQ(Text(result.out), Text(expected));
-    EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("out.e")))), Text(kPreviousOutput));
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(ReadFileBytes(Path("out.e")), kPreviousOutput);
   }
-  EXPECT_EQ(Listing(dir_.path()), before);
+  EXPECT_EQ(Listing(dir_), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,33 +266,92 @@ INSTANTIATE_TEST_SUITE_P(
            ArgumentForm{"no_file_is_stdin", {}, true},
            ArgumentForm{"short_output", {"-o", "{out}", "{in}"}, false, true},
            ArgumentForm{"joined_short_output", {"-o{out}", "{in}"}, false, true},
+           ArgumentForm{"grouped_short_options", {"-qo", "{out}", "{in}"}, false, true},
            ArgumentForm{"long_output", {"--output={out}", "{in}"}, false, true},
            ArgumentForm{"output_after_file", {"{in}", "--output", "out.e"}, false, true},
            ArgumentForm{"stdin_to_output", {"-o", "{out}"}, true, true},
            ArgumentForm{"dash_output_is_stdout", {"-o", "-", "{in}"}},
+           ArgumentForm{"last_output_counts", {"-o", "other.e", "-o", "{out}", "{in}"}, false,
+                        true},
            ArgumentForm{"encoding_upper_case", {"--encoding=UTF-8", "{in}"}},
            ArgumentForm{"encoding_without_dash", {"--encoding", "utf8", "{in}"}},
            ArgumentForm{"last_eol_counts", {"--eol", "lf", "--eol=CRLF", "{in}"}},
            ArgumentForm{"file_named_like_an_option", {"--", "-in.c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Chinese file names in and out, as E projects have them; on Windows they
+// reach c2e.exe only through the wide-character command line and file calls.
+TEST_F(C2eTest, ChineseFileNames) {
+  WriteFileBytes(Path("测试.c"), Golden("sample.c"));
+  const RunResult result = RunC2e({"-q", "测试.c", "-o", "结果.e"}, {}, InDir());
+  ASSERT_EQ(result.exit_code, 0) << Describe(result);
+  EXPECT_EQ(ReadFileBytes(Path("结果.e")), Golden("sample.e"));
+
+  const RunResult missing = RunC2e({"缺少.c"}, {}, InDir());
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "c2e: 缺少.c: No such file or directory\n");
+}
+
+// cmd.exe passes "*.c" on as it is, so c2e.exe expands it; POSIX shells
+// expand it themselves, and there c2e takes it as a file name.
+TEST_F(C2eTest, Wildcards) {
+  WriteFileBytes(Path("one.c"), Golden("sample.c"));
+  WriteFileBytes(Path("two.txt"), "");
+  const RunResult one = RunC2e({"-q", "*.c"}, {}, InDir());
+  const RunResult none = RunC2e({"-q", "*.h"}, {}, InDir());
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_EQ(none.err, "c2e: *.h: No such file or directory\n");
+#ifdef _WIN32
+  ASSERT_EQ(one.exit_code, 0) << Describe(one);
+  EXPECT_EQ(one.out, Golden("sample.e"));
+  WriteFileBytes(Path("three.c"), Golden("scale.c"));
+  const RunResult two = RunC2e({"-q", "*.c"}, {}, InDir());
+  EXPECT_EQ(two.exit_code, 2);
+  EXPECT_TRUE(two.err.starts_with("c2e: only one FILE can be converted at a time\n")) << two.err;
+#else
+  EXPECT_EQ(one.exit_code, 1);
+  EXPECT_EQ(one.err, "c2e: *.c: No such file or directory\n");
+#endif
+}
+
 TEST_F(C2eTest, ReplacesTheTargetOfASymlinkedOutput) {
 #ifdef _WIN32
   GTEST_SKIP() << "symbolic links need privileges on Windows";
 #endif
-  WriteFileBytes(Path(QStringLiteral("in.c")), Golden("sample.c"));
-  WriteFileBytes(Path(QStringLiteral("out.e")), kPreviousOutput);
-  ASSERT_TRUE(QFile::link(Path(QStringLiteral("out.e")), Path(QStringLiteral("link.e"))));
-  const RunResult result = RunC2e(Expand(QStringList{"{in}", "-o", "{dir}/link.e"}));
+  WriteFileBytes(Path("in.c"), Golden("sample.c"));
+  WriteFileBytes(Path("out.e"), kPreviousOutput);
+  fs::create_symlink(Path("out.e"), Path("link.e"));
+  const RunResult result = RunC2e(Expand(std::vector<std::string>{"{in}", "-o", "{dir}/link.e"}));
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
-  EXPECT_TRUE(QFileInfo(Path(QStringLiteral("link.e"))).isSymLink());
-  EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("out.e")))), Text(Golden("sample.e")));
+  EXPECT_TRUE(fs::is_symlink(Path("link.e")));
+  EXPECT_EQ(ReadFileBytes(Path("out.e")), Golden("sample.e"));
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"in.c", "link.e", "out.e"}));
 }
+
+#ifndef _WIN32
+// The result replaces OUT with the permissions OUT had; a new OUT gets those
+// of any new file.
+TEST_F(C2eTest, KeepsThePermissionsOfTheOutput) {
+  WriteFileBytes(Path("in.c"), Golden("sample.c"));
+  WriteFileBytes(Path("out.e"), kPreviousOutput);
+  fs::permissions(Path("out.e"), fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read);
+  ASSERT_EQ(RunC2e(Expand(std::vector<std::string>{"-q", "{in}", "-o", "{out}"})).exit_code, 0);
+  EXPECT_EQ(fs::status(Path("out.e")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ASSERT_EQ(RunC2e(Expand(std::vector<std::string>{"-q", "{in}", "-o", "{dir}/new.e"})).exit_code,
+            0);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(Path("new.e")).permissions()), 0666 & ~mask);
+}
+#endif
 
 struct EdgeInput {
   const char* name;
-  QByteArray input;
-  QByteArray expected;
+  std::string input;
+  std::string expected;
 };
 
 void PrintTo(const EdgeInput& edge, std::ostream* out) { *out << edge.name; }
@@ -275,13 +359,11 @@ void PrintTo(const EdgeInput& edge, std::ostream* out) { *out << edge.name; }
 class EdgeInputs : public C2eTest, public ::testing::WithParamInterface<EdgeInput> {};
 
 TEST_P(EdgeInputs, ConvertFromFileAndStdin) {
-  WriteFileBytes(Path(QStringLiteral("in.c")), GetParam().input);
-  for (const RunResult& result :
-       {RunC2e({QStringLiteral("-q"), Path(QStringLiteral("in.c"))}),
-        RunC2e({QStringLiteral("-q")}, GetParam().input)}) {
+  WriteFileBytes(Path("in.c"), GetParam().input);
+  for (const RunResult& result : {RunC2e({"-q", Arg("in.c")}), RunC2e({"-q"}, GetParam().input)}) {
     EXPECT_EQ(result.exit_code, 0) << Describe(result);
-    EXPECT_EQ(Text(result.err), "");
-    EXPECT_EQ(Text(result.out), Text(GetParam().expected));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, GetParam().expected);
   }
 }
 
@@ -293,67 +375,65 @@ INSTANTIATE_TEST_SUITE_P(
            EdgeInput{"bom_dropped_lf", kBom + ToLf(Golden("scale.c")), Golden("scale.e")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The help is what the manual page is made of: it stays as reviewed, byte
+// for byte (tests/cli/help.txt).
 TEST_F(C2eTest, HelpAndVersion) {
-  const RunResult help = RunC2e({QStringLiteral("--help")});
-  EXPECT_EQ(help.exit_code, 0) << Describe(help);
-  EXPECT_EQ(Text(help.err), "");
-  EXPECT_TRUE(help.out.startsWith("Usage: c2e [options] [FILE]\n")) << Text(help.out);
-  for (const char* option : {"-o, --output <OUT>", "--encoding <ENCODING>", "--eol <EOL>",
-                             "-h, --help", "--version", "Exit status:"}) {
-    EXPECT_TRUE(help.out.contains(option)) << option;
+  const std::string expected_help = ReadFileBytes(fs::u8path(C2E_TEST_DIR) / "help.txt");
+  for (const char* option : {"--help", "-h", "-qh"}) {
+    SCOPED_TRACE(option);
+    const RunResult help = RunC2e({option, "--encoding", "unknown"});
+    EXPECT_EQ(help.exit_code, 0) << Describe(help);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, expected_help);
   }
-  EXPECT_EQ(Text(RunC2e({QStringLiteral("-h")}).out), Text(help.out));
 
-  const RunResult version = RunC2e({QStringLiteral("--version")});
+  const RunResult version = RunC2e({"--version"});
   EXPECT_EQ(version.exit_code, 0) << Describe(version);
-  EXPECT_EQ(Text(version.out), "c2e " C2E_VERSION "\n");
-  EXPECT_EQ(Text(version.err), "");
+  EXPECT_EQ(version.out, "c2e " C2E_VERSION "\n");
+  EXPECT_EQ(version.err, "");
 }
 
 // --- Refused inputs ----------------------------------------------------------
 
 struct BadInput {
   const char* name;
-  QByteArray bytes;
-  QStringList args;
-  QString message;  // after "c2e: NAME: "
+  std::string bytes;
+  std::vector<std::string> args;
+  std::string message;  // after "c2e: NAME: "
 };
 
 void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
 
-QByteArray InsertAt(QByteArray text, qsizetype at, const QByteArray& bytes) {
+std::string InsertAt(std::string text, std::size_t at, const std::string& bytes) {
   return text.insert(at, bytes);
 }
 
-qsizetype FirstNonAscii(const QByteArray& bytes) {
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return i;
-  }
-  return -1;
+std::size_t FirstNonAscii(const std::string& bytes) {
+  return static_cast<std::size_t>(
+      std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }) -
+      bytes.begin());
 }
 
-QString Utf8Error(qsizetype offset) {
-  return QStringLiteral("not valid UTF-8 at byte offset %1; if the file is GBK, use "
-                        "--encoding gbk")
-      .arg(offset);
+std::string Utf8Error(std::size_t offset) {
+  return "not valid UTF-8 at byte offset " + std::to_string(offset) +
+         "; if the file is GBK, use --encoding gbk";
 }
 
-QString GbkError(qsizetype offset) {
-  return QStringLiteral("not valid GBK at byte offset %1; if the file is UTF-8, use "
-                        "--encoding utf-8")
-      .arg(offset);
+std::string GbkError(std::size_t offset) {
+  return "not valid GBK at byte offset " + std::to_string(offset) +
+         "; if the file is UTF-8, use --encoding utf-8";
 }
 
-QString BinaryError(qsizetype offset) {
-  return QStringLiteral("binary input (a NUL byte at byte offset %1); c2e converts C source text")
-      .arg(offset);
+std::string BinaryError(std::size_t offset) {
+  return "binary input (a NUL byte at byte offset " + std::to_string(offset) +
+         "); c2e converts C source text";
 }
 
 std::vector<BadInput> MakeBadInputs() {
-  const QByteArray sample = Golden("sample.c");
-  const QByteArray gbk = ToGbk(sample);
-  const QByteArray program = ReadFileBytes(QStringLiteral(C2E_PATH));
-  const QStringList as_gbk{QStringLiteral("--encoding"), QStringLiteral("gbk")};
+  const std::string sample = Golden("sample.c");
+  const std::string gbk = ToGbk(sample);
+  const std::string program = ReadFileBytes(fs::u8path(C2E_PATH));
+  const std::vector<std::string> as_gbk{"--encoding", "gbk"};
   return {
       {"utf8_bad_byte_in_middle", InsertAt(sample, 100, "\xFF"), {}, Utf8Error(100)},
       {"utf8_cut_short_at_end", sample + "\xE5\x8D", {}, Utf8Error(sample.size())},
@@ -363,9 +443,9 @@ std::vector<BadInput> MakeBadInputs() {
       {"gbk_cut_short_at_end", gbk + "\xB5", as_gbk, GbkError(gbk.size())},
       {"utf8_with_bom_read_as_gbk", kBom + sample, as_gbk,
        "starts with a UTF-8 byte-order mark, so it is not GBK; use --encoding utf-8"},
-      {"nul_byte", InsertAt(sample, 200, QByteArray(1, '\0')), {}, BinaryError(200)},
-      {"nul_byte_gbk", InsertAt(gbk, 30, QByteArray(1, '\0')), as_gbk, BinaryError(30)},
-      {"binary_file", program, {}, BinaryError(program.indexOf('\0'))},
+      {"nul_byte", InsertAt(sample, 200, std::string(1, '\0')), {}, BinaryError(200)},
+      {"nul_byte_gbk", InsertAt(gbk, 30, std::string(1, '\0')), as_gbk, BinaryError(30)},
+      {"binary_file", program, {}, BinaryError(program.find('\0'))},
   };
 }
 
@@ -375,24 +455,22 @@ class BadInputs : public C2eTest, public ::testing::WithParamInterface<BadInput>
 // an existing output file untouched and no temporary file left behind.
 TEST_P(BadInputs, AreRefusedAndLeaveOutputAlone) {
   const BadInput& bad = GetParam();
-  WriteFileBytes(Path(QStringLiteral("in.c")), bad.bytes);
-  WriteFileBytes(Path(QStringLiteral("out.e")), kPreviousOutput);
-  const QStringList before = Listing(dir_.path());
+  WriteFileBytes(Path("in.c"), bad.bytes);
+  WriteFileBytes(Path("out.e"), kPreviousOutput);
+  const std::vector<std::string> before = Listing(dir_);
 
   const RunResult to_file =
-      RunC2e(QStringList(bad.args) << Expand(QStringList{"-o", "{out}", "{in}"}));
+      RunC2e(Concat(bad.args, Expand(std::vector<std::string>{"-o", "{out}", "{in}"})));
   EXPECT_EQ(to_file.exit_code, 1) << Describe(to_file);
-  EXPECT_EQ(to_file.err.toStdString(),
-            Expand(QStringLiteral("c2e: {in}: ") + bad.message + u'\n').toStdString());
-  EXPECT_EQ(Text(to_file.out), "");
-  EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("out.e")))), Text(kPreviousOutput));
-  EXPECT_EQ(Listing(dir_.path()), before);
+  EXPECT_EQ(to_file.err, Expand("c2e: {in}: " + bad.message + "\n"));
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_EQ(ReadFileBytes(Path("out.e")), kPreviousOutput);
+  EXPECT_EQ(Listing(dir_), before);
 
   const RunResult from_stdin = RunC2e(bad.args, bad.bytes);
   EXPECT_EQ(from_stdin.exit_code, 1) << Describe(from_stdin);
-  EXPECT_EQ(from_stdin.err.toStdString(),
-            (QStringLiteral("c2e: standard input: ") + bad.message + u'\n').toStdString());
-  EXPECT_EQ(Text(from_stdin.out), "");
+  EXPECT_EQ(from_stdin.err, "c2e: standard input: " + bad.message + "\n");
+  EXPECT_EQ(from_stdin.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputs, ::testing::ValuesIn(MakeBadInputs()),
@@ -402,16 +480,16 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputs, ::testing::ValuesIn(MakeBadInputs())
 
 struct FileError {
   const char* name;
-  QStringList args;
-  QString message;              // all of standard error
+  std::vector<std::string> args;
+  std::string message;          // all of standard error
   const char* stdin_file = "";  // a file standard input reads, if any
   bool needs_non_root = false;  // root may write anywhere
 };
 
 void PrintTo(const FileError& error, std::ostream* out) { *out << error.name; }
 
-const QString kSameFile = QStringLiteral(
-    ": is the input file as well; writing the result there would destroy the input\n");
+const std::string kSameFile =
+    ": is the input file as well; writing the result there would destroy the input\n";
 
 class FileErrors : public C2eTest, public ::testing::WithParamInterface<FileError> {};
 
@@ -422,37 +500,29 @@ TEST_P(FileErrors, ExitOneAndChangeNothing) {
 #else
   if (error.needs_non_root && ::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
 #endif
-  const QByteArray sample = Golden("sample.c");
-  WriteFileBytes(Path(QStringLiteral("in.c")), sample);
-  WriteFileBytes(Path(QStringLiteral("out.e")), kPreviousOutput);
-  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
-  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("locked")));
-  WriteFileBytes(Path(QStringLiteral("locked/out.e")), kPreviousOutput);
-  ASSERT_TRUE(QFile::setPermissions(Path(QStringLiteral("locked")),
-                                    QFile::ReadOwner | QFile::ExeOwner));
-  ASSERT_TRUE(QFile::link(Path(QStringLiteral("in.c")), Path(QStringLiteral("link.c"))));
-#ifndef _WIN32
-  ASSERT_EQ(::link(QFile::encodeName(Path(QStringLiteral("in.c"))).constData(),
-                   QFile::encodeName(Path(QStringLiteral("hard.c"))).constData()),
-            0);
-#endif
-  const QStringList before = Listing(dir_.path());
+  const std::string sample = Golden("sample.c");
+  WriteFileBytes(Path("in.c"), sample);
+  WriteFileBytes(Path("out.e"), kPreviousOutput);
+  ASSERT_TRUE(fs::create_directory(Path("sub")));
+  ASSERT_TRUE(fs::create_directory(Path("locked")));
+  WriteFileBytes(Path("locked/out.e"), kPreviousOutput);
+  fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_symlink(Path("in.c"), Path("link.c"));
+  fs::create_hard_link(Path("in.c"), Path("hard.c"));
+  const std::vector<std::string> before = Listing(dir_);
 
-  const QString stdin_file = Expand(QString::fromLatin1(error.stdin_file));
-  const RunResult result = RunC2e(Expand(error.args), {}, [&](QProcess& process) {
-    if (!stdin_file.isEmpty()) process.setStandardInputFile(stdin_file);
-  });
+  RunOptions options;
+  if (*error.stdin_file != '\0') options.stdin_file = fs::u8path(Expand(error.stdin_file));
+  const RunResult result = RunC2e(Expand(error.args), {}, options);
   EXPECT_EQ(result.exit_code, 1) << Describe(result);
-  EXPECT_EQ(result.err.toStdString(), Expand(error.message).toStdString());
-  EXPECT_EQ(Text(result.out), "");
-  EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("in.c")))), Text(sample));
-  EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("out.e")))), Text(kPreviousOutput));
-  EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("locked/out.e")))), Text(kPreviousOutput));
-  EXPECT_EQ(Listing(dir_.path()), before);
-  EXPECT_EQ(Listing(Path(QStringLiteral("locked"))), QStringList{QStringLiteral("out.e")});
-  EXPECT_TRUE(QFileInfo(Path(QStringLiteral("link.c"))).isSymLink());
-  QFile::setPermissions(Path(QStringLiteral("locked")),
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(result.err, Expand(error.message));
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFileBytes(Path("in.c")), sample);
+  EXPECT_EQ(ReadFileBytes(Path("out.e")), kPreviousOutput);
+  EXPECT_EQ(ReadFileBytes(Path("locked/out.e")), kPreviousOutput);
+  EXPECT_EQ(Listing(dir_), before);
+  EXPECT_EQ(Listing(Path("locked")), std::vector<std::string>{"out.e"});
+  EXPECT_TRUE(fs::is_symlink(Path("link.c")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -484,12 +554,32 @@ INSTANTIATE_TEST_SUITE_P(
         FileError{"stdin_reads_the_output", {"-o", "{in}"}, "c2e: {in}" + kSameFile, "{in}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The same-file guard on Windows, where files have an identity of their own
+// instead of an inode (GetFileInformationByHandle).
+TEST_F(C2eTest, RefusesToWriteOverTheInput) {
+  WriteFileBytes(Path("in.c"), Golden("sample.c"));
+  fs::create_directory(Path("sub"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"{in}", "-o", "{in}"},
+        std::vector<std::string>{"{in}", "-o", "{dir}/sub/../in.c"}}) {
+    const RunResult result = RunC2e(Expand(args));
+    EXPECT_EQ(result.exit_code, 1) << Describe(result);
+    EXPECT_EQ(result.err, "c2e: " + Expand(args[2]) + kSameFile);
+  }
+  RunOptions stdin_in;
+  stdin_in.stdin_file = Path("in.c");
+  const RunResult from_stdin = RunC2e(Expand(std::vector<std::string>{"-o", "{in}"}), {}, stdin_in);
+  EXPECT_EQ(from_stdin.exit_code, 1) << Describe(from_stdin);
+  EXPECT_EQ(ReadFileBytes(Path("in.c")), Golden("sample.c"));
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"in.c", "sub"}));
+}
+
 // --- Command lines that make no sense ---------------------------------------
 
 struct UsageError {
   const char* name;
-  QStringList args;
-  QString message;
+  std::vector<std::string> args;
+  std::string message;
 };
 
 void PrintTo(const UsageError& error, std::ostream* out) { *out << error.name; }
@@ -497,16 +587,14 @@ void PrintTo(const UsageError& error, std::ostream* out) { *out << error.name; }
 class UsageErrors : public C2eTest, public ::testing::WithParamInterface<UsageError> {};
 
 TEST_P(UsageErrors, ExitTwoWithTheUsageLine) {
-  WriteFileBytes(Path(QStringLiteral("in.c")), Golden("sample.c"));
-  WriteFileBytes(Path(QStringLiteral("out.e")), kPreviousOutput);
+  WriteFileBytes(Path("in.c"), Golden("sample.c"));
+  WriteFileBytes(Path("out.e"), kPreviousOutput);
   const RunResult result = RunC2e(Expand(GetParam().args), Golden("sample.c"));
   EXPECT_EQ(result.exit_code, 2) << Describe(result);
-  EXPECT_EQ(result.err.toStdString(),
-            ("c2e: " + GetParam().message +
-             "\nUsage: c2e [options] [FILE]\nTry 'c2e --help' for more information.\n")
-                .toStdString());
-  EXPECT_EQ(Text(result.out), "");
-  EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("out.e")))), Text(kPreviousOutput));
+  EXPECT_EQ(result.err, "c2e: " + GetParam().message +
+                            "\nUsage: c2e [options] [FILE]\nTry 'c2e --help' for more information.\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFileBytes(Path("out.e")), kPreviousOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -514,14 +602,28 @@ INSTANTIATE_TEST_SUITE_P(
     Values(UsageError{"unknown_long_option", {"--frobnicate", "{in}"},
                       "Unknown option 'frobnicate'."},
            UsageError{"unknown_short_option", {"-x"}, "Unknown option 'x'."},
+           UsageError{"unknown_options", {"--out", "{out}", "-vq", "{in}"},
+                      "Unknown options: out, v."},
+           UsageError{"unknown_before_help", {"--frobnicate", "--help"},
+                      "Unknown option 'frobnicate'."},
            UsageError{"bad_eol", {"--eol", "cr", "-o", "{out}", "{in}"},
                       "unknown line break 'cr' (use crlf or lf)"},
            UsageError{"bad_encoding", {"--encoding=latin1", "-o", "{out}", "{in}"},
                       "unknown encoding 'latin1' (use utf-8 or gbk)"},
+           UsageError{"empty_encoding", {"--encoding=", "{in}"},
+                      "unknown encoding '' (use utf-8 or gbk)"},
            UsageError{"two_files", {"{in}", "{in}"}, "only one FILE can be converted at a time"},
            UsageError{"output_without_value", {"{in}", "-o"}, "Missing value after '-o'."},
+           UsageError{"grouped_output_without_value", {"{in}", "-qo"},
+                      "Missing value after '-qo'."},
+           UsageError{"missing_value_before_unknown", {"--frobnicate", "--eol"},
+                      "Missing value after '--eol'."},
            UsageError{"empty_output", {"-o", "", "{in}"}, "empty OUT"},
-           UsageError{"eol_without_value", {"--eol"}, "Missing value after '--eol'."}),
+           UsageError{"empty_long_output", {"--output=", "{in}"}, "empty OUT"},
+           UsageError{"eol_without_value", {"--eol"}, "Missing value after '--eol'."},
+           UsageError{"flag_with_value", {"--strict=yes", "{in}"},
+                      "Unexpected value after '--strict'."},
+           UsageError{"grouped_flag_with_value", {"-hq=1"}, "Unexpected value after '-hq'."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Standard output ----------------------------------------------------------
@@ -529,77 +631,54 @@ INSTANTIATE_TEST_SUITE_P(
 #ifndef _WIN32
 
 // "c2e big.c | head -c 10": once head has gone, c2e dies of SIGPIPE like any
-// filter, silently. Run once plainly and once from a parent that left
-// SIGPIPE ignored (QProcess itself resets it in the child, so a shell sets
-// it); c2e must not inherit that, or it would end with a write error.
+// filter, silently (the shell prints its status, 128 + SIGPIPE). Run once
+// plainly and once from a parent that left SIGPIPE ignored; c2e must not
+// inherit that, or it would end with a write error.
 TEST_F(C2eTest, EndsQuietlyWhenTheReaderGoesAway) {
-  const QString head = QStandardPaths::findExecutable(QStringLiteral("head"));
-  const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
-  if (head.isEmpty() || shell.isEmpty()) GTEST_SKIP() << "no head or sh program";
-  WriteRepeatedSample(Path(QStringLiteral("big.c")), 8 << 20, false);
-  const QString c2e_path = QStringLiteral(C2E_PATH);
-  const QString big = Path(QStringLiteral("big.c"));
-
+  WriteRepeatedSample(Path("big.c"), 8 << 20, false);
+  const std::string pipeline = "(\"$0\" \"$1\"; echo $? >&2) | head -c 10";
   const struct {
     const char* name;
-    QString program;
-    QStringList args;
+    std::string script;
   } starts[] = {
-      {"plain", c2e_path, {big}},
-      {"sigpipe_ignored_by_parent",
-       shell,
-       {QStringLiteral("-c"), QStringLiteral("trap '' PIPE; exec \"$0\" \"$@\""), c2e_path,
-        big}},
+      {"plain", pipeline},
+      {"sigpipe_ignored_by_parent", "trap '' PIPE; " + pipeline},
   };
   for (const auto& start : starts) {
     SCOPED_TRACE(start.name);
-    QProcess c2e;
-    QProcess reader;
-    c2e.setStandardOutputProcess(&reader);
-    reader.start(head, {QStringLiteral("-c"), QStringLiteral("10")});
-    c2e.start(start.program, start.args);
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    ASSERT_TRUE(c2e.waitForFinished(60000));
-
-    EXPECT_EQ(Text(reader.readAllStandardOutput()), Text(Golden("sample.e").left(10)));
-    EXPECT_EQ(c2e.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(c2e.exitCode(), SIGPIPE);
-    EXPECT_EQ(Text(c2e.readAllStandardError()), "");
+    const RunResult result = RunProgram("/bin/sh", {"-c", start.script, C2E_PATH, Arg("big.c")});
+    EXPECT_EQ(result.exit_code, 0) << Describe(result);
+    EXPECT_EQ(result.out, Golden("sample.e").substr(0, 10));
+    EXPECT_EQ(result.err, std::to_string(128 + SIGPIPE) + "\n");
   }
 }
 
 // A write failure is an error, never a success.
 TEST_F(C2eTest, ReportsAFailedWriteToStandardOutput) {
-  if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
-  WriteFileBytes(Path(QStringLiteral("in.c")), Golden("sample.c"));
-  const RunResult result = RunC2e({Path(QStringLiteral("in.c"))}, {}, [](QProcess& process) {
-    process.setStandardOutputFile(QStringLiteral("/dev/full"));
-  });
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  WriteFileBytes(Path("in.c"), Golden("sample.c"));
+  RunOptions to_full;
+  to_full.stdout_file = "/dev/full";
+  const RunResult result = RunC2e({Arg("in.c")}, {}, to_full);
   EXPECT_EQ(result.exit_code, 1) << Describe(result);
-  EXPECT_EQ(Text(result.err), "c2e: standard output: No space left on device\n");
+  EXPECT_EQ(result.err, "c2e: standard output: No space left on device\n");
 }
 
 // An output that is not a regular file (here a FIFO) is written directly:
 // replacing it with a renamed temporary file would be wrong, and fatal for
 // /dev/null.
 TEST_F(C2eTest, WritesIntoAFifoInsteadOfReplacingIt) {
-  WriteFileBytes(Path(QStringLiteral("in.c")), Golden("sample.c"));
-  const QByteArray fifo = QFile::encodeName(Path(QStringLiteral("out.fifo")));
-  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-  QProcess reader;
-  reader.start(QStringLiteral("cat"), {Path(QStringLiteral("out.fifo"))});
-  ASSERT_TRUE(reader.waitForStarted());
-
-  const RunResult result = RunC2e(Expand(QStringList{"{in}", "-o", "{dir}/out.fifo"}));
-  const bool reader_done = reader.waitForFinished(30000);
-  if (!reader_done) reader.kill();
+  WriteFileBytes(Path("in.c"), Golden("sample.c"));
+  ASSERT_EQ(::mkfifo(Path("out.fifo").c_str(), 0600), 0);
+  // cat reads the FIFO onto the shell's standard output meanwhile.
+  const RunResult result = RunProgram(
+      "/bin/sh",
+      {"-c", "cat \"$0\" & \"$1\" \"$2\" -o \"$0\"; status=$?; wait; exit $status",
+       Arg("out.fifo"), C2E_PATH, Arg("in.c")});
   EXPECT_EQ(result.exit_code, 0) << Describe(result);
-  ASSERT_TRUE(reader_done) << "nothing opened the FIFO for writing";
-  EXPECT_EQ(Text(reader.readAllStandardOutput()), Text(Golden("sample.e")));
-  struct stat info;
-  ASSERT_EQ(::stat(fifo.constData(), &info), 0);
-  EXPECT_TRUE(S_ISFIFO(info.st_mode));
-  EXPECT_EQ(Listing(dir_.path()), Sorted({QStringLiteral("in.c"), QStringLiteral("out.fifo")}));
+  EXPECT_EQ(result.out, Golden("sample.e"));
+  EXPECT_TRUE(fs::is_fifo(Path("out.fifo")));
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"in.c", "out.fifo"}));
 }
 
 #endif  // !_WIN32
@@ -609,26 +688,23 @@ TEST_F(C2eTest, WritesIntoAFifoInsteadOfReplacingIt) {
 // The sample leaves four lines untranslated: the notes name them in the
 // compilers' form, with "-" for standard input, then one summary line.
 TEST_F(C2eTest, NotesNameTheUntranslatedLines) {
-  const QByteArray notes = Golden("sample.notes");
+  const std::string notes = Golden("sample.notes");
   const RunResult from_stdin = RunC2e({}, Golden("sample.c"));
   ASSERT_EQ(from_stdin.exit_code, 0) << Describe(from_stdin);
-  EXPECT_EQ(Text(from_stdin.out), Text(Golden("sample.e")));
-  EXPECT_EQ(Text(from_stdin.err), Text(notes + "c2e: -: 4 lines left untranslated\n"));
+  EXPECT_EQ(from_stdin.out, Golden("sample.e"));
+  EXPECT_EQ(from_stdin.err, notes + "c2e: -: 4 lines left untranslated\n");
 
   // A file is named as given; GBK and LF output change neither lines nor notes.
-  WriteFileBytes(Path(QStringLiteral("in.c")), ToGbk(Golden("sample.c")));
-  const RunResult from_file = RunC2e(
-      {QStringLiteral("--encoding=gbk"), QStringLiteral("--eol=lf"), QStringLiteral("in.c")}, {},
-      [this](QProcess& process) { process.setWorkingDirectory(dir_.path()); });
+  WriteFileBytes(Path("in.c"), ToGbk(Golden("sample.c")));
+  const RunResult from_file = RunC2e({"--encoding=gbk", "--eol=lf", "in.c"}, {}, InDir());
   ASSERT_EQ(from_file.exit_code, 0) << Describe(from_file);
-  QByteArray named = notes;
-  named.replace("-:", "in.c:");
-  EXPECT_EQ(Text(from_file.err), Text(named + "c2e: in.c: 4 lines left untranslated\n"));
+  EXPECT_EQ(from_file.err,
+            ReplaceAll(notes, "-:", "in.c:") + "c2e: in.c: 4 lines left untranslated\n");
 }
 
 struct NotesCase {
   const char* name;
-  QStringList args;
+  std::vector<std::string> args;
   const char* fixture;
   int exit_code;
   bool notes;  // whether standard error lists notes
@@ -642,14 +718,12 @@ class NotesAndStatus : public C2eTest, public ::testing::WithParamInterface<Note
 // result is written in full either way.
 TEST_P(NotesAndStatus, ExitStatusAndNotes) {
   const NotesCase& c = GetParam();
-  WriteFileBytes(Path(QStringLiteral("out.e")), kPreviousOutput);
+  WriteFileBytes(Path("out.e"), kPreviousOutput);
   const RunResult result =
-      RunC2e(Expand(c.args) << QStringLiteral("-o") << Path(QStringLiteral("out.e")),
-             Golden((std::string(c.fixture) + ".c").c_str()));
+      RunC2e(Concat(c.args, {"-o", Arg("out.e")}), Golden(std::string(c.fixture) + ".c"));
   EXPECT_EQ(result.exit_code, c.exit_code) << Describe(result);
-  EXPECT_EQ(!result.err.isEmpty(), c.notes) << Describe(result);
-  EXPECT_EQ(Text(ReadFileBytes(Path(QStringLiteral("out.e")))),
-            Text(Golden((std::string(c.fixture) + ".e").c_str())));
+  EXPECT_EQ(!result.err.empty(), c.notes) << Describe(result);
+  EXPECT_EQ(ReadFileBytes(Path("out.e")), Golden(std::string(c.fixture) + ".e"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -670,37 +744,42 @@ class LargeInput : public C2eTest {};
 // 256 MB of LF input (the sample's body repeated) converts whole. The result
 // grows by the same number of bytes per repetition, which small runs give.
 TEST_F(LargeInput, ConvertsWhole) {
-  constexpr qint64 kSize = qint64{256} << 20;
-  qint64 sizes[4] = {};
-  QByteArray small_result;
+  constexpr std::int64_t kSize = std::int64_t{256} << 20;
+  std::int64_t sizes[4] = {};
+  std::string small_result;
   for (int k = 1; k <= 3; ++k) {
     const RunResult result = RunC2e({}, RepeatedSample(k));
     ASSERT_EQ(result.exit_code, 0) << Describe(result);
-    sizes[k] = result.out.size();
+    sizes[k] = static_cast<std::int64_t>(result.out.size());
     small_result = result.out;
   }
-  const qint64 per_repeat = sizes[2] - sizes[1];
+  const std::int64_t per_repeat = sizes[2] - sizes[1];
   ASSERT_EQ(sizes[3] - sizes[2], per_repeat);
 
-  const qint64 repeats = WriteRepeatedSample(Path(QStringLiteral("big.c")), kSize, true);
-  ASSERT_GE(QFileInfo(Path(QStringLiteral("big.c"))).size(), kSize);
-  WriteFileBytes(Path(QStringLiteral("big.e")), kPreviousOutput);
+  const std::int64_t repeats = WriteRepeatedSample(Path("big.c"), kSize, true);
+  ASSERT_GE(static_cast<std::int64_t>(fs::file_size(Path("big.c"))), kSize);
+  WriteFileBytes(Path("big.e"), kPreviousOutput);
   const RunResult result =
-      RunC2e(Expand(QStringList{"--quiet", "{dir}/big.c", "-o", "{dir}/big.e"}));
+      RunC2e(Expand(std::vector<std::string>{"--quiet", "{dir}/big.c", "-o", "{dir}/big.e"}));
   ASSERT_EQ(result.exit_code, 0) << Describe(result);
-  EXPECT_EQ(Text(result.err), "");
-  QFile::remove(Path(QStringLiteral("big.c")));
+  EXPECT_EQ(result.err, "");
+  fs::remove(Path("big.c"));
 
-  QFile output(Path(QStringLiteral("big.e")));
-  ASSERT_TRUE(output.open(QIODevice::ReadOnly));
-  EXPECT_EQ(output.size(), sizes[1] + (repeats - 1) * per_repeat);
+  std::ifstream output(Path("big.e"), std::ios::binary);
+  ASSERT_TRUE(output);
+  const auto size = static_cast<std::int64_t>(fs::file_size(Path("big.e")));
+  EXPECT_EQ(size, sizes[1] + (repeats - 1) * per_repeat);
   // The function head, up to the first ".局部变量" line.
-  const QByteArray sample_e = Golden("sample.e");
-  const QByteArray header = sample_e.left(sample_e.indexOf("\r\n.\xE5\xB1\x80") + 2);
-  EXPECT_EQ(Text(output.read(header.size())), Text(header));
-  constexpr qint64 kTailSize = 400;
-  ASSERT_TRUE(output.seek(output.size() - kTailSize));
-  EXPECT_EQ(Text(output.readAll()), Text(small_result.right(kTailSize)));
+  const std::string sample_e = Golden("sample.e");
+  const std::string header = sample_e.substr(0, sample_e.find("\r\n.\xE5\xB1\x80") + 2);
+  std::string head(header.size(), '\0');
+  output.read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, header);
+  constexpr std::int64_t kTailSize = 400;
+  output.seekg(size - kTailSize);
+  std::string tail(kTailSize, '\0');
+  output.read(tail.data(), kTailSize);
+  EXPECT_EQ(tail, small_result.substr(small_result.size() - kTailSize));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The byte-level edge functions of the filter, on their own: validation
-// offsets, line-break rewriting in place, and GBK conversion including the
-// places where the converter's chunks meet.
+// offsets and line-break rewriting in place (GBK conversion: gbk_test.cpp).
 #include "cli/filter_io.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +11,6 @@ namespace c2e::cli {
 namespace {
 
 using namespace std::string_literals;
-
-constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 struct OffsetCase {
   const char* name;
@@ -158,75 +155,6 @@ TEST(DropUtf8BomTest, DropsOnlyACompleteLeadingMark) {
     DropUtf8Bom(text);
     EXPECT_EQ(text, c.expected) << testing::PrintToString(c.input);
   }
-}
-
-TEST(Gbk, ConvertsKnownCharacters) {
-  ASSERT_TRUE(HasGbkSupport());
-  // Byte values from the GB 2312 / GBK tables, independent of the converter.
-  const struct {
-    std::string gbk, utf8;
-  } cases[] = {
-      {"\xB5\xA5\xCE\xBB\xBB\xAF", "单位化"},
-      {"\xA1\xA1", "\u3000"},
-      {"\xA1\xC1\xA1\xC2", "×÷"},
-      {"\xC7\xF3\xC6\xBD\xB7\xBD\xB8\xF9", "求平方根"},
-      {"\xD0\xA1\xCA\xFD\xD0\xCD", "小数型"},
-      {"\x80", "\u20AC"},
-      {"a\r\nb", "a\r\nb"},
-  };
-  for (const auto& c : cases) {
-    const Conversion decoded = DecodeGbk(c.gbk);
-    EXPECT_FALSE(decoded.error_offset);
-    EXPECT_EQ(decoded.text, c.utf8);
-    const Conversion encoded = EncodeGbk(c.utf8);
-    EXPECT_FALSE(encoded.error_offset);
-    EXPECT_EQ(encoded.text, c.gbk);
-  }
-}
-
-TEST(Gbk, EncodingNamesWhatGbkCannotHold) {
-  const Conversion emoji = EncodeGbk("x = 1; // \xF0\x9F\x98\x80 ok");
-  EXPECT_EQ(emoji.error_offset, 10u);
-  EXPECT_EQ(emoji.unrepresentable, U'\U0001F600');
-  EXPECT_TRUE(emoji.text.empty());
-
-  const Conversion korean = EncodeGbk("ab\xED\x95\x9C");  // U+D55C, Hangul
-  EXPECT_EQ(korean.error_offset, 2u);
-  EXPECT_EQ(korean.unrepresentable, U'\uD55C');
-}
-
-// The converters work a megabyte at a time; characters that straddle a
-// chunk boundary and errors beyond the first chunk must come out right.
-TEST(Gbk, LargeTextsCrossChunkBoundaries) {
-  std::string gbk;
-  std::string utf8;
-  for (std::size_t i = 0; gbk.size() < 3 * kMiB + 7; ++i) {
-    if (i % 7 == 3) {
-      gbk += "\xB5\xA5";
-      utf8 += "单";
-    } else {
-      gbk += static_cast<char>('a' + i % 26);
-      utf8 += static_cast<char>('a' + i % 26);
-    }
-  }
-  // Shift the pattern so that a pair lands on each side of the boundaries.
-  for (const std::string prefix : {"", "x"}) {
-    const Conversion decoded = DecodeGbk(prefix + gbk);
-    ASSERT_FALSE(decoded.error_offset);
-    EXPECT_TRUE(decoded.text == prefix + utf8);
-    const Conversion encoded = EncodeGbk(prefix + utf8);
-    ASSERT_FALSE(encoded.error_offset);
-    EXPECT_TRUE(encoded.text == prefix + gbk);
-  }
-
-  std::string bad = gbk;
-  bad[2 * kMiB + 100] = '\xFF';
-  const std::size_t expected = ValidateGbk(bad).value();
-  EXPECT_GT(expected, kMiB);
-  EXPECT_EQ(DecodeGbk(bad).error_offset, expected);
-
-  std::string unrepresentable = utf8 + "\xF0\x9F\x98\x80";
-  EXPECT_EQ(EncodeGbk(unrepresentable).error_offset, utf8.size());
 }
 
 }  // namespace
