@@ -30,6 +30,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# GCC 12 warns falsely (-Wrestrict) where optimised code joins a literal and a
+# std::string (GCC bug 105651, fixed in 13); Debian's mingw-w64 is GCC 12.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 
 set(C2E_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH
     "Wine prefix in which ctest runs the Windows programs")
