@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/filter_io.h"
 #include "cli/platform.h"
 #include "engine/diagnostics.h"
@@ -204,12 +205,19 @@ int RunFilter(const FilterOptions& options) {
     ReportError(output_name + ": cannot write: " + *error);
     return kExitFailure;
   }
+  if (options.defer_sync) output.DeferSync();
 
   std::optional<std::string> source = PrepareSource(bytes, options.encoding, input_name);
   if (!source) return kExitFailure;
 
   ConvertedSource result;
-  {
+  Untranslated untranslated;
+  if (options.each_function) {
+    NotedConversion whole =
+        ConvertEachFunctionNoted(*source, from_stdin ? "-" : options.input, options.quiet);
+    result.header = std::move(whole.e_text);
+    untranslated = {whole.noted, std::move(whole.notes)};
+  } else {
     ScratchBuffers scratch;
     result = ConvertSource(*source, scratch);
   }
@@ -224,8 +232,7 @@ int RunFilter(const FilterOptions& options) {
   // Noted on the UTF-8 text, which the output's encoding may replace, but
   // printed only once the result is written: a reader that goes away early
   // ends c2e quietly, and a failed write is the only message.
-  Untranslated untranslated;
-  if (!options.quiet || options.strict) {
+  if (!options.each_function && (!options.quiet || options.strict)) {
     untranslated =
         NoteUntranslated(e_text, header_size, from_stdin ? "-" : options.input, options.quiet);
   }

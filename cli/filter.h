@@ -29,6 +29,8 @@ struct FilterOptions {
   LineBreaks line_breaks = LineBreaks::kCrLf;  // of the output
   bool quiet = false;   // no notes on what was left untranslated
   bool strict = false;  // exit with kExitUntranslated when there are any
+  bool each_function = false;  // the input is a whole C file (batch.h)
+  bool defer_sync = false;  // see OutputFile::DeferSync
 };
 
 // Converts the input into the output and returns the exit status; every

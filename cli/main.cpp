@@ -4,7 +4,7 @@
 // Example: "c2e --encoding gbk -o rotate.e rotate.c" reads the GBK file
 // rotate.c and writes rotate.e in GBK with CR LF line breaks.
 //
-// This file only reads the command line; filter.h does the work.
+// This file only reads the command line; filter.h and batch.h do the work.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/filter.h"
 #include "cli/platform.h"
 
@@ -22,15 +23,17 @@ namespace {
 
 using c2e::cli::kExitUsage;
 
-constexpr char kUsageLine[] = "Usage: c2e [options] [FILE]";
+constexpr char kUsageLine[] = "Usage: c2e [options] [FILE...]";
 
 // The help, as the manual page shows it (help2man reads it).
 constexpr char kHelp[] =
-    "Usage: c2e [options] [FILE]\n"
+    "Usage: c2e [options] [FILE...]\n"
     "Converts the C function in FILE into E language source text.\n"
     "Line breaks in FILE may be LF or CR LF; the result has CR LF unless\n"
     "--eol lf is given. Lines of the result that still hold C are listed\n"
     "on standard error as FILE:LINE: note: REASON 'PIECE': TEXT.\n"
+    "Several FILEs are converted one after another, to standard output or,\n"
+    "with -d, each into a file of its own.\n"
     "\n"
     "Options:\n"
     "  -o, --output <OUT>     Write the result to OUT instead of standard output.\n"
@@ -41,17 +44,26 @@ constexpr char kHelp[] =
     "  --strict               Exit with status 3 when some lines of the result still\n"
     "                         hold C.\n"
     "  -q, --quiet            Do not list the lines of the result that still hold C.\n"
+    "  -m, --each-function    FILE is a whole C file: convert each of its functions\n"
+    "                         on its own, and keep the text between them as E\n"
+    "                         comments, listing its code as FILE:LINE: note: not a\n"
+    "                         function: TEXT (LINE counts lines of FILE).\n"
+    "  -d, --directory <DIR>  Convert each FILE into DIR/NAME.e, NAME being its file\n"
+    "                         name without the extension, each replaced only once\n"
+    "                         it is written in full. A FILE that fails is reported\n"
+    "                         and skipped; the status is the worst of all.\n"
     "  -h, --help             Show this help and exit.\n"
     "  --version              Show the version and exit.\n"
     "\n"
     "Arguments:\n"
     "  FILE                   The C source to convert; standard input when absent or\n"
-    "                         \"-\".\n"
+    "                         \"-\" (not with -d).\n"
     "\n"
     "Exit status:\n"
     "  0  the result was written\n"
     "  1  the input is not text in the named encoding, or a file cannot be\n"
     "     read or written; the output file, if any, is left as it was\n"
+    "     (with several FILEs: any of them)\n"
     "  2  the command line is wrong\n"
     "  3  with --strict: the result was written, and some lines of it\n"
     "     still hold C that E does not accept\n";
@@ -72,6 +84,7 @@ struct OptionName {
 constexpr OptionName kOptions[] = {
     {"output", 'o', true}, {"encoding", 0, true}, {"eol", 0, true}, {"strict", 0, false},
     {"quiet", 'q', false}, {"help", 'h', false},  {"version", 0, false},
+    {"each-function", 'm', false}, {"directory", 'd', true},
 };
 
 const OptionName* FindLong(std::string_view name) {
@@ -186,6 +199,8 @@ int Run(const std::vector<std::string>& args) {
   std::string output;
   std::string encoding = "utf-8";
   std::string eol = "crlf";
+  std::string directory;
+  bool each_function = false;
   bool strict = false;
   bool quiet = false;
   bool help = false;
@@ -194,11 +209,12 @@ int Run(const std::vector<std::string>& args) {
   // An empty value is a value ("-o ''" says "empty OUT"); the last of a
   // repeated option counts, as most Unix tools count it.
   for (auto [name, value] : {std::pair{"-o,--output", &output}, std::pair{"--encoding", &encoding},
-                             std::pair{"--eol", &eol}}) {
+                             std::pair{"--eol", &eol}, std::pair{"-d,--directory", &directory}}) {
     app.add_option(name, *value)
         ->expected(0, 1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
+  app.add_flag("-m,--each-function", each_function);
   app.add_flag("--strict", strict);
   app.add_flag("-q,--quiet", quiet);
   app.add_flag("-h,--help", help);
@@ -218,11 +234,20 @@ int Run(const std::vector<std::string>& args) {
   c2e::cli::FilterOptions options;
   options.quiet = quiet;
   options.strict = strict;
+  options.each_function = each_function;
   std::vector<std::string> inputs;
   for (const std::string& file : files) {
     for (std::string& name : c2e::cli::ExpandWildcards(file)) inputs.push_back(std::move(name));
   }
-  if (inputs.size() > 1) return ReportUsageError("only one FILE can be converted at a time");
+  const bool to_folder = app.count("--directory") > 0;
+  if (to_folder) {
+    if (directory.empty()) return ReportUsageError("empty DIR");
+    if (app.count("--output") > 0) return ReportUsageError("-o and -d cannot be used together");
+    if (inputs.empty()) return ReportUsageError("-d needs at least one FILE");
+    if (const auto error = c2e::cli::CheckFolderInputs(inputs)) return ReportUsageError(*error);
+  } else if (inputs.size() > 1 && app.count("--output") > 0) {
+    return ReportUsageError("-o takes one FILE; use -d DIR for several");
+  }
   if (!inputs.empty()) options.input = inputs.front();
   if (app.count("--output") > 0) {
     options.output = output;
@@ -245,7 +270,13 @@ int Run(const std::vector<std::string>& args) {
     return ReportUsageError("unknown line break '" + eol + "' (use crlf or lf)");
   }
 
+  if (to_folder && !c2e::cli::IsDirectory(directory)) {
+    c2e::cli::ReportError(directory + ": no such directory");
+    return c2e::cli::kExitFailure;
+  }
+
   try {
+    if (to_folder || inputs.size() > 1) return c2e::cli::RunBatch(inputs, directory, options);
     return c2e::cli::RunFilter(options);
   } catch (const std::bad_alloc&) {
     // Unwinding has discarded the unfinished output file by now.

@@ -52,6 +52,24 @@ void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_DFL); }
 
 std::vector<std::string> ExpandWildcards(const std::string& argument) { return {argument}; }
 
+bool IsStandardErrorTerminal() { return ::isatty(2) == 1; }
+
+bool SyncFileSystem(const std::string& folder) {
+#ifdef __linux__
+  // One flush of the file system instead of one per file written.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+  }
+#else
+  (void)folder;
+#endif
+  ::sync();
+  return true;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat info;
   return StatPath(path, info) && S_ISDIR(info.st_mode);
@@ -185,7 +203,8 @@ bool OutputFile::Commit() {
   }
   // On disk before the rename, so that a crash leaves the old file or the
   // new one, never an empty one.
-  const bool written = ::fsync(Fd(handle_)) == 0 && ::close(Fd(handle_)) == 0;
+  const bool written =
+      (defer_sync_ || ::fsync(Fd(handle_)) == 0) && ::close(Fd(handle_)) == 0;
   owned_ = false;
   if (!written || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error_ = ErrorText(errno);
@@ -344,6 +363,13 @@ std::vector<std::string> ExpandWildcards(const std::string& argument) {
   if (files.empty()) return {argument};
   std::sort(files.begin(), files.end());
   return files;
+}
+
+bool SyncFileSystem(const std::string&) { return true; }
+
+bool IsStandardErrorTerminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 bool IsDirectory(const std::string& path) {

@@ -38,6 +38,14 @@ void PrepareStandardStreams();
 // argument alone. Example on Windows: "src\*.c" gives {"src\a.c", "src\b.c"}.
 [[nodiscard]] std::vector<std::string> ExpandWildcards(const std::string& argument);
 
+// Whether standard error is a terminal (a console on Windows), where a
+// progress line may be drawn.
+[[nodiscard]] bool IsStandardErrorTerminal();
+
+// Waits until what was written to the file system that holds folder is on
+// disk (after OutputFile::DeferSync); false when that cannot be known.
+[[nodiscard]] bool SyncFileSystem(const std::string& folder);
+
 // Whether path names an existing directory.
 [[nodiscard]] bool IsDirectory(const std::string& path);
 
@@ -102,6 +110,11 @@ class OutputFile {
   [[nodiscard]] bool Write(std::string_view text);
   // Makes what was written the file's content; false on failure.
   [[nodiscard]] bool Commit();
+  // Lets Commit replace the file without first waiting for its content to
+  // reach the disk, for a caller that writes many files and then calls
+  // SyncFileSystem once: the replacement stays atomic. POSIX only; on
+  // Windows every Commit still flushes.
+  void DeferSync() { defer_sync_ = true; }
   [[nodiscard]] const std::string& Error() const { return error_; }
 
  private:
@@ -110,6 +123,7 @@ class OutputFile {
   std::intptr_t handle_ = -1;
   bool owned_ = false;
   bool console_ = false;
+  bool defer_sync_ = false;
   std::string target_;     // the file a temporary file replaces on Commit
   std::string temporary_;  // empty when writing directly
   std::string error_;

@@ -591,8 +591,8 @@ TEST_P(UsageErrors, ExitTwoWithTheUsageLine) {
   WriteFileBytes(Path("out.e"), kPreviousOutput);
   const RunResult result = RunC2e(Expand(GetParam().args), Golden("sample.c"));
   EXPECT_EQ(result.exit_code, 2) << Describe(result);
-  EXPECT_EQ(result.err, "c2e: " + GetParam().message +
-                            "\nUsage: c2e [options] [FILE]\nTry 'c2e --help' for more information.\n");
+  EXPECT_EQ(result.err, "c2e: " + Expand(GetParam().message) +
+                            "\nUsage: c2e [options] [FILE...]\nTry 'c2e --help' for more information.\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(ReadFileBytes(Path("out.e")), kPreviousOutput);
 }
@@ -612,7 +612,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "unknown encoding 'latin1' (use utf-8 or gbk)"},
            UsageError{"empty_encoding", {"--encoding=", "{in}"},
                       "unknown encoding '' (use utf-8 or gbk)"},
-           UsageError{"two_files", {"{in}", "{in}"}, "only one FILE can be converted at a time"},
+           UsageError{"two_files_one_output", {"{in}", "{in}", "-o", "{out}"},
+                      "-o takes one FILE; use -d DIR for several"},
+           UsageError{"folder_and_output", {"-d", "{dir}", "-o", "{out}", "{in}"},
+                      "-o and -d cannot be used together"},
+           UsageError{"folder_without_files", {"-d", "{dir}"}, "-d needs at least one FILE"},
+           UsageError{"empty_folder", {"--directory=", "{in}"}, "empty DIR"},
+           UsageError{"folder_and_standard_input", {"-d", "{dir}", "{in}", "-"},
+                      "standard input (\"-\") cannot be converted into a folder"},
+           UsageError{"folder_and_same_name", {"-d", "{dir}", "{in}", "{dir}/../in.c"},
+                      "{in} and {dir}/../in.c would both be written to in.e"},
            UsageError{"output_without_value", {"{in}", "-o"}, "Missing value after '-o'."},
            UsageError{"grouped_output_without_value", {"{in}", "-qo"},
                       "Missing value after '-qo'."},
