@@ -212,6 +212,7 @@ int Translator::Precedence(NodeId id) const {
       return kPrimary;
     }
     case ExprKind::kCast: {
+      if (e.pointers == 0 && tree_.types[e.count].base == BaseType::kNamed) return Precedence(e.a);
       const ValueKind target = e.pointers > 0 ? ValueKind::kUnknown : ScalarKind(tree_.types[e.count]);
       if (target == ValueKind::kInt && Kind(e.a) == ValueKind::kFloat) return kPrimary;
       if (target == ValueKind::kBool && Kind(e.a) != ValueKind::kBool) return kCompare;
@@ -372,7 +373,101 @@ void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
   out.append(b.e_name);
 }
 
+// C's unsigned 32-bit values live in E's signed 整数型 with the same bits;
+// where the top bit changes the result, they are written so that it does not.
+bool Translator::IsUnsigned(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kName: {
+      const Binding* b = BindingOf(id);
+      return b != nullptr && b->pointers == 0 && !b->is_array && !b->text &&
+             b->type.base == BaseType::kUnsigned;
+    }
+    case ExprKind::kSubscript: {
+      NodeId base = e.a;
+      while (tree_.exprs[base].kind == ExprKind::kSubscript) base = tree_.exprs[base].a;
+      const Binding* b = tree_.exprs[base].kind == ExprKind::kName ? BindingOf(base) : nullptr;
+      return b != nullptr && b->type.base == BaseType::kUnsigned;
+    }
+    case ExprKind::kNumber: {
+      const std::string_view t = Text(e.token);
+      return Kind(id) == ValueKind::kInt && t.find_first_of("uU") != std::string_view::npos;
+    }
+    case ExprKind::kCast:
+      return e.pointers == 0 && tree_.types[e.count].base == BaseType::kUnsigned;
+    case ExprKind::kUnary: {
+      const std::string_view op = Text(e.token);
+      if (op == "*") {
+        const Binding* b = tree_.exprs[e.a].kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
+        return b != nullptr && b->type.base == BaseType::kUnsigned;
+      }
+      return (op == "~" || op == "-" || op == "+") && IsUnsigned(e.a);
+    }
+    case ExprKind::kPostfix:
+      return IsUnsigned(e.a);
+    case ExprKind::kBinary: {
+      const std::string_view op = Text(e.token);
+      if (op == "<<" || op == ">>") return IsUnsigned(e.a);
+      if (op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "&" ||
+          op == "|" || op == "^") {
+        return Kind(id) == ValueKind::kInt && (IsUnsigned(e.a) || IsUnsigned(e.b));
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// An unsigned 32-bit value as the number it stands for, exactly, in a double.
+void Translator::WriteUnsignedValue(NodeId e, std::string& out) {
+  out.append("(位与 (");
+  Write(e, out);
+  out.append(", 2147483647) ＋ 位与 (右移 (");
+  Write(e, out);
+  out.append(", 31), 1) × 2147483648)");
+}
+
 void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::string& out) {
+  if (op != "&&" && op != "||" && !IsComparison(op) &&
+      (Kind(a) == ValueKind::kBool || Kind(b) == ValueKind::kBool)) {
+    Fail("truth value used as a number", Kind(a) == ValueKind::kBool ? a : b);
+    return;
+  }
+  const bool is_unsigned = Kind(a) == ValueKind::kInt && Kind(b) == ValueKind::kInt &&
+                           (op == ">>" ? IsUnsigned(a) : IsUnsigned(a) || IsUnsigned(b));
+  if (is_unsigned && op == ">>") {
+    // A logical shift: the arithmetic one with the bits it shifted in cleared.
+    const Expr& n = tree_.exprs[b];
+    const auto count = n.kind == ExprKind::kNumber ? DecimalLiteral(Text(n.token)) : std::nullopt;
+    if (!count || count->text.size() > 2 || std::stoi(count->text) < 1 || std::stoi(count->text) > 31) {
+      Fail("unsigned shift by a variable", b);
+      return;
+    }
+    out.append("位与 (右移 (");
+    Write(a, out);
+    out.append(", ").append(count->text).append("), ");
+    out.append(std::to_string((std::int64_t{1} << (32 - std::stoi(count->text))) - 1)).append(")");
+    return;
+  }
+  if (is_unsigned && (op == "%" || op == "/")) {
+    if (op == "/") out.append("绝对取整 (");
+    if (op == "%") out.append("求余数 (");
+    WriteUnsignedValue(a, out);
+    out.append(op == "/" ? " ÷ " : ", ");
+    WriteUnsignedValue(b, out);
+    out.push_back(')');
+    return;
+  }
+  if (is_unsigned && (op == "<" || op == ">" || op == "<=" || op == ">=")) {
+    // Flipping the top bit orders unsigned values as signed ones.
+    out.append("位异或 (");
+    Write(a, out);
+    out.append(", -2147483648)").append(EOperator(op)).append("位异或 (");
+    Write(b, out);
+    out.append(", -2147483648)");
+    return;
+  }
   if (const std::string_view command = BitCommand(op); !command.empty()) {
     out.append(command).append(" (");
     Write(a, out);
@@ -649,8 +744,12 @@ void Translator::Write(NodeId id, std::string& out) {
       WriteBinary(Text(e.token), e.a, e.b, out);
       return;
     case ExprKind::kCast: {
-      if (e.pointers > 0 || tree_.types[e.count].base == BaseType::kNamed ||
-          tree_.types[e.count].base == BaseType::kVoid) {
+      if (e.pointers == 0 && tree_.types[e.count].base == BaseType::kNamed &&
+          !IsPointerValue(e.a)) {
+        Write(e.a, out);  // a type name it does not know is taken as written
+        return;
+      }
+      if (e.pointers > 0 || tree_.types[e.count].base == BaseType::kVoid) {
         Fail(e.pointers > 0 ? "pointer cast" : "cast", id);
         return;
       }

@@ -210,7 +210,11 @@ void Translator::ResolveExpr(NodeId id, std::uint8_t use) {
       if (tree_.exprs[e.a].kind != ExprKind::kName) ResolveExpr(e.a, kRead);
       else Use(e.a, kRead);
       for (std::uint32_t i = 0; i < e.list_count; ++i) {
-        ResolveExpr(tree_.lists[e.list_begin + i], kRead);
+        const NodeId arg = tree_.lists[e.list_begin + i];
+        ResolveExpr(arg, kRead);
+        if (tree_.exprs[arg].kind == ExprKind::kName && expr_binding_[arg] != kNone) {
+          bindings_[expr_binding_[arg]].passed = true;
+        }
       }
       return;
     default:
@@ -349,7 +353,10 @@ void Translator::WriteHead(const Function& f) {
     line = ".参数 ";
     line.append(b.e_name).append(", ").append(ETypeOf(b));
     std::string flags;
-    if (b.is_array || (b.pointers > 0 && !b.text && b.subscripted)) {
+    // A pointer passed on to a call, never dereferenced here, is most often
+    // an array handed to a helper.
+    if (b.is_array || (b.pointers > 0 && !b.text &&
+                       (b.subscripted || (b.passed && !b.dereferenced)))) {
       flags = "参考 数组";
     } else if (b.reference || (b.pointers > 0 && !b.text)) {
       flags = "参考";
@@ -684,6 +691,17 @@ bool Translator::EmitExpressionStatement(NodeId expr, std::uint32_t end_token) {
   }
   if (e.kind == ExprKind::kAssign && Text(e.token) == "=") {
     return EmitAssign(e.a, {}, Kind(e.a), "=", e.b, end_token);
+  }
+  if (e.kind == ExprKind::kAssign && (Text(e.token) == "+=" || Text(e.token) == "-=") &&
+      Kind(e.b) == ValueKind::kBool && Kind(e.a) == ValueKind::kInt) {
+    // "n += a > b" adds one when the comparison holds.
+    std::string target;
+    hoist_ = {};
+    Write(e.a, target);
+    if (!hoist_.bindings.empty()) return Fail("side effect inside an expression", e.a);
+    const std::string line = target + " ＝ " + target + (Text(e.token) == "+=" ? " ＋ 1" : " － 1");
+    const Emit then = [this, line, end_token] { writer_.Line(line, end_token); };
+    return EmitIf(e.b, then, nullptr);
   }
   if (e.kind == ExprKind::kComma) {
     return EmitExpressionStatement(e.a, end_token) && EmitExpressionStatement(e.b, end_token);

@@ -50,6 +50,7 @@ struct Binding {
   bool subscripted = false;  // p[i] somewhere
   bool dereferenced = false; // *p or p->m somewhere
   bool address_taken = false;
+  bool passed = false;       // given as it is to a call
   std::string dims;          // "5,8"
   std::vector<NodeId> redim; // dimensions that are no numbers, sized in place
   std::uint32_t declared = 0;  // declaration order
@@ -135,6 +136,8 @@ class Translator {
   void WriteName(const Expr& e, std::string& out);
   void WriteIncrement(const Expr& e, bool prefix, std::string& out);
   bool IsPointerValue(NodeId e) const;
+  bool IsUnsigned(NodeId e) const;
+  void WriteUnsignedValue(NodeId e, std::string& out);
   bool NeedsShortCircuit(NodeId e) const;
   std::size_t CountUses(NodeId e, std::uint32_t binding) const;
   bool Fail(const char* reason, NodeId e);

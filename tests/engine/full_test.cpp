@@ -156,6 +156,20 @@ TEST(FullExpressions, OperatorsTypesAndPrecedence) {
        "int f(int a) { int b = a > 2; return a == b; }",
        ".子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 b, 整数型\n\n.如果 (a ＞ 2)\n    b ＝ 1\n.否则\n"
        "    b ＝ 0\n.如果结束\n.如果 (a ＝ b)\n    返回 (1)\n.否则\n    返回 (0)\n.如果结束\n"},
+      {"unsigned 32-bit: logical shift, ordering, remainder",
+       "unsigned f(unsigned a, unsigned b) { if (a < b) return a >> 1; return a % b; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n\n.如果真 (位异或 (a, -2147483648) ＜ 位异或 (b, -2147483648))\n"
+       "    返回 (位与 (右移 (a, 1), 2147483647))\n.如果真结束\n"
+       "返回 (求余数 ((位与 (a, 2147483647) ＋ 位与 (右移 (a, 31), 1) × 2147483648), "
+       "(位与 (b, 2147483647) ＋ 位与 (右移 (b, 31), 1) × 2147483648)))\n"},
+      {"a comparison added to a count",
+       "int f(int a[], int n) { int c = 0; for (int i = 0; i < n; i++) c += a[i] > 0; return c; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.局部变量 c, 整数型\n.局部变量 i, 整数型\n\n"
+       "c ＝ 0\n.变量循环首 (0, n － 1, 1, i)\n    .如果真 (a [i ＋ 1] ＞ 0)\n        c ＝ c ＋ 1\n    .如果真结束\n"
+       ".变量循环尾 ()\n返回 (c)\n"},
+      {"a cast to a type name it does not know is taken as written",
+       "fix16_t f(int x) { return (fix16_t)x; }",
+       ".子程序 f, fix16_t\n.参数 x, 整数型\n\n返回 (x)\n"},
       {"casts", "int f(double d, int i) { return (int)d + (int)i + (int)((double)i / 2); }",
        ".子程序 f, 整数型\n.参数 d, 双精度小数型\n.参数 i, 整数型\n\n"
        "返回 (绝对取整 (d) ＋ i ＋ 绝对取整 (i ÷ 2))\n"},
