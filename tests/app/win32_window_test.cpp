@@ -28,6 +28,7 @@
 #include "app/box_conversion.h"
 #include "app/win32_window.h"
 #include "app/window_layout.h"
+#include "engine/full/full.h"
 #include "engine/sample.h"
 #include "tests/engine/read_file.h"
 
@@ -296,6 +297,28 @@ class Win32WindowTest : public testing::Test {
     return static_cast<short>(HIWORD(SendMessageW(d2_, EM_POSFROMCHAR, start, 0)));
   }
 
+  // The lines of d2 in view that show the mark's colour, judged by the
+  // middle row of each line across the first 40 pixels of its text.
+  std::vector<LRESULT> MarkedLines() {
+    MoveMouse({0, 0});  // no tooltip over the picture
+    std::this_thread::sleep_for(300ms);
+    RECT box{};
+    GetClientRect(d2_, &box);
+    MapWindowPoints(d2_, nullptr, reinterpret_cast<POINT*>(&box), 2);
+    const ScreenShot shot(box);
+    const COLORREF mark_colour =
+        RGB(kMarkBackground.red, kMarkBackground.green, kMarkBackground.blue);
+    const LRESULT lines = SendMessageW(d2_, EM_GETLINECOUNT, 0, 0);
+    const int pitch = LineTop(1) - LineTop(0);
+    std::vector<LRESULT> marked;
+    for (LRESULT line = 0; line < lines; ++line) {
+      const int y = LineTop(line) + pitch / 2;
+      if (y >= 0 && y < shot.height() && shot.CountInRow(y, 40, mark_colour) > 0)
+        marked.push_back(line);
+    }
+    return marked;
+  }
+
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
   HWND d1_ = nullptr;
@@ -401,6 +424,15 @@ TEST_F(Win32WindowTest, ButtonMenuOffersBothConversions) {
     })) << "no menu";
     Chord({}, c.key);
     ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
+    if (c.key != 'F') continue;
+    // The full conversion marks the lines it kept as C, those in view here.
+    std::vector<LRESULT> expected;
+    for (const FullNote& note : ConvertFull(kSampleSource).notes) {
+      const auto line = static_cast<LRESULT>(note.line - 1);
+      if (LineTop(line) < kD2Rect.height - 30) expected.push_back(line);
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(MarkedLines(), expected);
   }
 }
 
@@ -410,30 +442,14 @@ TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
   ASSERT_EQ(BoxText(d2_), golden);
   const std::vector<LineMark> marks = MarksFor(golden, golden.find(".局部变量"));
   ASSERT_EQ(marks.size(), 4u);
-  MoveMouse({0, 0});  // no tooltip over the picture
-  std::this_thread::sleep_for(300ms);
+  std::vector<LRESULT> expected;
+  for (const LineMark& mark : marks) expected.push_back(static_cast<LRESULT>(mark.line));
+  EXPECT_EQ(MarkedLines(), expected);
 
   RECT box{};
   GetClientRect(d2_, &box);
   MapWindowPoints(d2_, nullptr, reinterpret_cast<POINT*>(&box), 2);
-  const ScreenShot shot(box);
-  const COLORREF mark_colour =
-      RGB(kMarkBackground.red, kMarkBackground.green, kMarkBackground.blue);
-  const LRESULT lines = SendMessageW(d2_, EM_GETLINECOUNT, 0, 0);
-  ASSERT_GE(lines, 22);
   const int pitch = LineTop(1) - LineTop(0);
-  ASSERT_GT(pitch, 4);
-  for (LRESULT line = 0; line < 22; ++line) {
-    SCOPED_TRACE(line);
-    const bool marked = std::any_of(marks.begin(), marks.end(), [&](const LineMark& m) {
-      return static_cast<LRESULT>(m.line) == line;
-    });
-    // The middle row of the line, across the first 40 pixels of text.
-    const int y = LineTop(line) + pitch / 2;
-    ASSERT_LT(y, shot.height());
-    EXPECT_EQ(shot.CountInRow(y, 40, mark_colour) > 0, marked);
-  }
-
   // Resting on a marked line shows its note; on another line, none.
   for (const auto& [line, note] : std::vector<std::pair<LRESULT, std::string>>{
            {18, "C control word 'for'"}, {0, ""}, {21, "C brace '}'"}}) {
@@ -457,6 +473,13 @@ TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
     MoveMouse({0, 0});
     WaitFor([&] { return !IsWindowVisible(tip); }, 2s);
   }
+
+  // A change the user makes to d2 takes the marks away: they were about the
+  // text before it.
+  FocusBox(d2_);
+  Chord({}, VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) != golden; }));
+  EXPECT_EQ(MarkedLines(), std::vector<LRESULT>());
 }
 
 TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
