@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/batch.h"
@@ -12,13 +14,15 @@
 #include "engine/diagnostics.h"
 #include "engine/pipeline.h"
 #include "engine/scratch.h"
+#include "engine/text.h"
 
 namespace c2e::cli {
 namespace {
 
 // Reading in pieces of at most this size keeps the zero-filled, not yet read
-// part of the buffer small; past the expected end only a small probe is read.
-constexpr std::size_t kReadPiece = std::size_t{16} << 20;
+// part of the buffer small, and still in the cache when the read fills it;
+// past the expected end only a small probe is read.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 constexpr std::size_t kReadProbe = std::size_t{64} << 10;
 
 bool IsStandardStream(const std::string& name) { return name.empty() || name == "-"; }
@@ -32,9 +36,11 @@ void Release(std::string& buffer) { std::string().swap(buffer); }
 // in place; memory that is never written costs nothing.
 bool ReadAll(InputFile& file, std::string& bytes) {
   const auto size = static_cast<std::size_t>(file.ExpectedSize());
-  bytes.reserve(size + size / 4 + kReadProbe);
+  // In huge pages where the system has them: the buffer later serves the
+  // conversion as a working buffer too.
+  ReserveText(bytes, size + size / 4 + kReadProbe);
   for (;;) {
-    if (bytes.size() == bytes.capacity()) bytes.reserve(bytes.capacity() * 2);
+    if (bytes.size() == bytes.capacity()) ReserveText(bytes, bytes.capacity() * 2);
     const std::size_t old_size = bytes.size();
     const std::size_t wanted = old_size < size ? size - old_size : kReadProbe;
     const std::size_t room = std::min({bytes.capacity() - old_size, kReadPiece, wanted});
@@ -115,12 +121,22 @@ struct Untranslated {
 
 Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
                               const std::string& name, bool quiet) {
-  const std::vector<Finding> findings = FindUntranslated(e_text, header_size);
-  Untranslated result{findings.size(), {}};
-  if (quiet || findings.empty()) return result;
-  for (const Finding& finding : findings) {
-    result.notes.append(FormatFinding(name, finding)).push_back('\n');
+  // One finding at a time, appended to one buffer: a large file gives
+  // hundreds of thousands of notes, and neither a list of them nor a string
+  // per note is needed.
+  Untranslated result;
+  // Room for notes as long as the text itself, more than C code gives in
+  // practice, so that the buffer is not copied as it grows; pages that are
+  // never written cost no memory.
+  if (!quiet) ReserveText(result.notes, e_text.size());
+  UntranslatedScan scan;
+  while (const auto finding = FindNextUntranslated(e_text, header_size, scan)) {
+    ++result.count;
+    if (quiet) continue;
+    AppendFinding(name, *finding, result.notes);
+    result.notes.push_back('\n');
   }
+  if (quiet || result.count == 0) return result;
   result.notes.append("c2e: ").append(name).append(": ");
   result.notes.append(std::to_string(result.count));
   result.notes.append(result.count == 1 ? " line" : " lines").append(" left untranslated\n");
@@ -205,36 +221,55 @@ int RunFilter(const FilterOptions& options) {
     ReportError(output_name + ": cannot write: " + *error);
     return kExitFailure;
   }
-  if (options.defer_sync) output.DeferSync();
+  // A single result is left to the system's write-back, as a compiler's
+  // output is: waiting for the disk took most of a second for a 64 MB result,
+  // several times the whole conversion. The replacement stays atomic; a
+  // batch run (options.defer_sync) still waits for the disk once at its end.
+  output.DeferSync();
 
   std::optional<std::string> source = PrepareSource(bytes, options.encoding, input_name);
   if (!source) return kExitFailure;
 
-  ConvertedSource result;
+  // The result is one text: the lines of a head left as it was run on into
+  // the body. The source's buffer becomes one of the conversion's.
+  std::string e_text;
+  std::size_t header_size = 0;
   Untranslated untranslated;
   if (options.each_function) {
     NotedConversion whole =
         ConvertEachFunctionNoted(*source, from_stdin ? "-" : options.input, options.quiet);
-    result.header = std::move(whole.e_text);
+    Release(*source);
+    e_text = std::move(whole.e_text);
     untranslated = {whole.noted, std::move(whole.notes)};
   } else {
     ScratchBuffers scratch;
-    result = ConvertSource(*source, scratch);
+    header_size = ConvertToText(std::move(*source), scratch, e_text);
   }
-  Release(*source);
-
-  // The result is one text from here on: the lines of a head left as it was
-  // run on into the body.
-  std::string& e_text = result.header;
-  const std::size_t header_size = e_text.size();
-  e_text.append(result.body);
-  Release(result.body);
   // Noted on the UTF-8 text, which the output's encoding may replace, but
   // printed only once the result is written: a reader that goes away early
   // ends c2e quietly, and a failed write is the only message.
+  //
+  // When the output is the text as it stands (UTF-8, CR LF, no console), the
+  // notes are found on a second thread while this one writes the result: on
+  // a 64 MB input both take a good part of the run.
+  const bool text_is_output = !output.IsConsole() && options.encoding == Encoding::kUtf8 &&
+                              options.line_breaks == LineBreaks::kCrLf;
+  std::jthread noter;
+  bool out_of_memory = false;  // on the second thread, reported by this one
   if (!options.each_function && (!options.quiet || options.strict)) {
-    untranslated =
-        NoteUntranslated(e_text, header_size, from_stdin ? "-" : options.input, options.quiet);
+    const auto note = [&] {
+      try {
+        untranslated = NoteUntranslated(e_text, header_size, from_stdin ? "-" : options.input,
+                                        options.quiet);
+      } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+      }
+    };
+    if (text_is_output) {
+      noter = std::jthread(note);
+    } else {
+      note();
+    }
   }
 
   // A console shows Unicode whatever the encoding; the result must still be
@@ -248,7 +283,10 @@ int RunFilter(const FilterOptions& options) {
   } else if (!FinishPart(e_text, options, output_name)) {
     return kExitFailure;
   }
-  if (!output.Write(e_text) || !output.Commit()) {
+  const bool written = output.Write(e_text) && output.Commit();
+  if (noter.joinable()) noter.join();
+  if (out_of_memory) throw std::bad_alloc();
+  if (!written) {
     ReportError(output_name + ": " + output.Error());
     return kExitFailure;
   }
