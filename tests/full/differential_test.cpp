@@ -233,11 +233,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.funct
 // Cases waiting for a fix of the translation, with the entry of the findings
 // file they wait for.
 const std::pair<std::string_view, std::string_view> kPending[] = {
-    {"bucket_of", "F7 unsigned 32-bit values in % and comparisons"},
-    {"midpoint_u", "F7 unsigned 32-bit values in >>"},
-    {"count_positive", "F8 truth values used as numbers"},
+    {"count_positive", "F8 a truth value inside arithmetic (count + !n)"},
     {"sum_last", "F9 a decrement inside a loop condition"},
-    {"project", "F10 a pointer passed on to an array parameter"},
 };
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
