@@ -36,6 +36,7 @@ scripts/package-test.sh
 echo "== benchmark"
 build/test/bench/c2e_bench --benchmark_min_time=0.05
 build/test/bench/c2e_peak_memory
+bench/batch_bench.sh build/test/cli/c2e
 
 echo "== Windows"
 C2E_JOBS=$jobs scripts/windows.sh
