@@ -266,28 +266,42 @@ class Win32WindowTest : public testing::Test {
     Click(screen, right);
   }
 
-  // Clicks 转换 and waits until d2 holds something. Now and then, under Wine
-  // on a virtual display, a click on a window that has just been mapped gets
-  // lost on its way through the X server; that click is given again, and said.
-  void ClickConvert() {
+  // Clicks a control until what the click does is done. Now and then, under
+  // Wine on a virtual display with a busy machine, a click gets lost on its
+  // way through the X server; that click is given again, and said.
+  void ClickUntil(HWND control, POINT screen, bool right, const std::function<bool()>& done,
+                  const char* what) {
     for (int attempt = 1; attempt <= 3; ++attempt) {
-      ClickOn(button_, Centre(button_));
-      if (WaitFor([&] { return !WindowText(d2_).empty(); }, 3s)) return;
-      std::printf("click %d on 转换 lost, clicking again\n", attempt);
+      ClickOn(control, screen, right);
+      if (WaitFor(done, 3s)) return;
+      std::printf("click %d for %s lost, clicking again\n", attempt, what);
     }
-    FAIL() << "d2 stayed empty";
+    FAIL() << "no " << what;
+  }
+
+  // Clicks 转换 and waits until d2 holds something.
+  void ClickConvert() {
+    ClickUntil(button_, Centre(button_), false, [&] { return !WindowText(d2_).empty(); },
+               "conversion");
   }
 
   // Gives a box the keyboard focus with a click on its first line.
   void FocusBox(HWND box) {
     RECT r{};
     GetWindowRect(box, &r);
-    ClickOn(box, {r.left + 40, r.top + 10});
-    ASSERT_TRUE(WaitFor([&] {
+    ClickUntil(box, {r.left + 40, r.top + 10}, false, [&] {
       GUITHREADINFO info{};
       info.cbSize = sizeof info;
       return GetGUIThreadInfo(process_.dwThreadId, &info) && info.hwndFocus == box;
-    })) << "no focus";
+    }, "focus");
+  }
+
+  // Opens the button's context menu with a right-click.
+  void OpenButtonMenu() {
+    ClickUntil(button_, Centre(button_), true, [] {
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      return menu && IsWindowVisible(menu);
+    }, "menu");
   }
 
   // The top of line `line` of d2 in its client area, from the line's first
@@ -417,11 +431,7 @@ TEST_F(Win32WindowTest, ButtonMenuOffersBothConversions) {
     SCOPED_TRACE(c.golden);
     const std::string golden = Golden(c.golden);
     SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ClickOn(button_, Centre(button_), true);
-    ASSERT_TRUE(WaitFor([] {
-      HWND menu = FindWindowW(L"#32768", nullptr);
-      return menu && IsWindowVisible(menu);
-    })) << "no menu";
+    OpenButtonMenu();
     Chord({}, c.key);
     ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
     if (c.key != 'F') continue;
