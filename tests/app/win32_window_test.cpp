@@ -340,6 +340,25 @@ class Win32WindowTest : public testing::Test {
   HWND d2_ = nullptr;
 };
 
+// The start-up time SetUp prints, beside a baseline measured the same way: a
+// program that only starts and ends.
+TEST(StartUpBaseline, CmdStartsAndEnds) {
+  wchar_t command[] = L"cmd.exe /c exit 0";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                             nullptr, &startup, &process));
+  WaitForSingleObject(process.hProcess, 30000);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::printf("baseline, cmd.exe /c exit from start to end: %lld ms\n",
+              static_cast<long long>(ms.count()));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
 TEST_F(Win32WindowTest, OpensWithCaptionGeometryAndTheSample) {
   EXPECT_EQ(Narrow(WindowText(window_)), WindowCaption(C2E_VERSION));
   RECT outer{};
