@@ -12,6 +12,7 @@
 #include "cli/filter_io.h"
 #include "cli/platform.h"
 #include "engine/diagnostics.h"
+#include "engine/full/full.h"
 #include "engine/pipeline.h"
 #include "engine/scratch.h"
 #include "engine/text.h"
@@ -143,6 +144,29 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
   return result;
 }
 
+// The notes of the full translation, in the same form and with the same
+// summary line.
+Untranslated NoteFull(const FullConversion& full, const std::string& name, bool quiet) {
+  Untranslated result;
+  result.count = full.notes.size();
+  if (quiet || result.count == 0) return result;
+  std::size_t line = 1, at = 0;
+  for (const FullNote& note : full.notes) {
+    while (line < note.line && at < full.text.size()) {
+      at = full.text.find('\n', at);
+      at = at == std::string::npos ? full.text.size() : at + 1;
+      ++line;
+    }
+    const std::size_t end = std::min(full.text.find("\r\n", at), full.text.size());
+    result.notes.append(FormatFullNote(name, note, std::string_view(full.text).substr(at, end - at)));
+    result.notes.push_back('\n');
+  }
+  result.notes.append("c2e: ").append(name).append(": ");
+  result.notes.append(std::to_string(result.count));
+  result.notes.append(result.count == 1 ? " line" : " lines").append(" left untranslated\n");
+  return result;
+}
+
 }  // namespace
 
 void ReportError(std::string_view message) {
@@ -235,7 +259,14 @@ int RunFilter(const FilterOptions& options) {
   std::string e_text;
   std::size_t header_size = 0;
   Untranslated untranslated;
-  if (options.each_function) {
+  if (options.full) {
+    // Whole files too: the translation takes every function of its input
+    // and keeps the text between them as "' C: " lines.
+    FullConversion full = ConvertFull(*source);
+    Release(*source);
+    untranslated = NoteFull(full, from_stdin ? "-" : options.input, options.quiet);
+    e_text = std::move(full.text);
+  } else if (options.each_function) {
     NotedConversion whole =
         ConvertEachFunctionNoted(*source, from_stdin ? "-" : options.input, options.quiet);
     Release(*source);
@@ -256,7 +287,7 @@ int RunFilter(const FilterOptions& options) {
                               options.line_breaks == LineBreaks::kCrLf;
   std::jthread noter;
   bool out_of_memory = false;  // on the second thread, reported by this one
-  if (!options.each_function && (!options.quiet || options.strict)) {
+  if (!options.each_function && !options.full && (!options.quiet || options.strict)) {
     const auto note = [&] {
       try {
         untranslated = NoteUntranslated(e_text, header_size, from_stdin ? "-" : options.input,

@@ -30,6 +30,7 @@ struct FilterOptions {
   bool quiet = false;   // no notes on what was left untranslated
   bool strict = false;  // exit with kExitUntranslated when there are any
   bool each_function = false;  // the input is a whole C file (batch.h)
+  bool full = false;  // the full translation (engine/full/full.h), one .版本 2 head
   bool defer_sync = false;  // see OutputFile::DeferSync
 };
 

@@ -48,6 +48,10 @@ constexpr char kHelp[] =
     "                         on its own, and keep the text between them as E\n"
     "                         comments, listing its code as FILE:LINE: note: not a\n"
     "                         function: TEXT (LINE counts lines of FILE).\n"
+    "  --full                 Translate all of the C text into E that the E IDE\n"
+    "                         takes as it is: every function, its types, control\n"
+    "                         flow and library calls; what E cannot say is kept\n"
+    "                         as \"' C: \" lines and listed as notes.\n"
     "  -d, --directory <DIR>  Convert each FILE into DIR/NAME.e, NAME being its file\n"
     "                         name without the extension, each replaced only once\n"
     "                         it is written in full. A FILE that fails is reported\n"
@@ -84,7 +88,7 @@ struct OptionName {
 constexpr OptionName kOptions[] = {
     {"output", 'o', true}, {"encoding", 0, true}, {"eol", 0, true}, {"strict", 0, false},
     {"quiet", 'q', false}, {"help", 'h', false},  {"version", 0, false},
-    {"each-function", 'm', false}, {"directory", 'd', true},
+    {"each-function", 'm', false}, {"directory", 'd', true}, {"full", 0, false},
 };
 
 const OptionName* FindLong(std::string_view name) {
@@ -201,6 +205,7 @@ int Run(const std::vector<std::string>& args) {
   std::string eol = "crlf";
   std::string directory;
   bool each_function = false;
+  bool full = false;
   bool strict = false;
   bool quiet = false;
   bool help = false;
@@ -215,6 +220,7 @@ int Run(const std::vector<std::string>& args) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
   app.add_flag("-m,--each-function", each_function);
+  app.add_flag("--full", full);
   app.add_flag("--strict", strict);
   app.add_flag("-q,--quiet", quiet);
   app.add_flag("-h,--help", help);
@@ -235,6 +241,7 @@ int Run(const std::vector<std::string>& args) {
   options.quiet = quiet;
   options.strict = strict;
   options.each_function = each_function;
+  options.full = full;
   std::vector<std::string> inputs;
   for (const std::string& file : files) {
     for (std::string& name : c2e::cli::ExpandWildcards(file)) inputs.push_back(std::move(name));

@@ -292,6 +292,30 @@ TEST_F(C2eTest, ChineseFileNames) {
   EXPECT_EQ(missing.err, "c2e: 缺少.c: No such file or directory\n");
 }
 
+// --full gives the full translation's text and notes, and composes with -o,
+// --strict and --each-function; the default stays as it is.
+TEST_F(C2eTest, FullTranslation) {
+  WriteFileBytes(Path("sort.c"), Golden("full/sort.c"));
+  const RunResult sorted = RunC2e({"--full", "sort.c", "-o", "sort.e"}, {}, InDir());
+  ASSERT_EQ(sorted.exit_code, 0) << Describe(sorted);
+  EXPECT_EQ(ReadFileBytes(Path("sort.e")), Golden("full/sort.e"));
+  EXPECT_EQ(sorted.err, "");
+
+  const std::string kept = "#include <x.h>\nint f(int *p) {\ngoto a;\na: return 1;\n}\n";
+  const RunResult strict = RunC2e({"--full", "--strict", "-m"}, kept);
+  EXPECT_EQ(strict.exit_code, 3) << Describe(strict);
+  EXPECT_TRUE(strict.out.starts_with(".版本 2\r\n\r\n' C: #include <x.h>\r\n")) << strict.out;
+  EXPECT_EQ(strict.err,
+            "-:3: note: preprocessor line '#include <x.h>': ' C: #include <x.h>\n"
+            "-:8: note: goto 'goto a;': ' C: goto a;\n"
+            "-:9: note: label 'a:': ' C: a:\n"
+            "c2e: -: 3 lines left untranslated\n");
+
+  const RunResult quiet = RunC2e({"--full", "-q"}, kept);
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
 // cmd.exe passes "*.c" on as it is, so c2e.exe expands it; POSIX shells
 // expand it themselves, and there c2e takes it as a file name.
 TEST_F(C2eTest, Wildcards) {
