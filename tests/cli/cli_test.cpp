@@ -328,10 +328,13 @@ TEST_F(C2eTest, Wildcards) {
 #ifdef _WIN32
   ASSERT_EQ(one.exit_code, 0) << Describe(one);
   EXPECT_EQ(one.out, Golden("sample.e"));
+  // Every match is a FILE of its own.
   WriteFileBytes(Path("three.c"), Golden("scale.c"));
-  const RunResult two = RunC2e({"-q", "*.c"}, {}, InDir());
-  EXPECT_EQ(two.exit_code, 2);
-  EXPECT_TRUE(two.err.starts_with("c2e: only one FILE can be converted at a time\n")) << two.err;
+  fs::create_directory(Path("out"));
+  const RunResult two = RunC2e({"-q", "-d", "out", "*.c"}, {}, InDir());
+  EXPECT_EQ(two.exit_code, 0) << Describe(two);
+  EXPECT_EQ(ReadFileBytes(Path("out/one.e")), Golden("sample.e"));
+  EXPECT_EQ(ReadFileBytes(Path("out/three.e")), Golden("scale.e"));
 #else
   EXPECT_EQ(one.exit_code, 1);
   EXPECT_EQ(one.err, "c2e: *.c: No such file or directory\n");
