@@ -1,5 +1,7 @@
 #include "engine/full/full.h"
 
+#include "engine/diagnostics.h"
+
 #include "engine/full/translate.h"
 
 namespace c2e {
@@ -8,13 +10,10 @@ FullConversion ConvertFull(std::string_view source) {
   return full::TranslateSource(source).conversion;
 }
 
+// The same form as the default mode's notes, so that one reader serves both.
 std::string FormatFullNote(std::string_view file, const FullNote& note,
                            std::string_view e_text_line) {
-  std::string out;
-  out.append(file).append(":").append(std::to_string(note.line)).append(": note: ");
-  out.append(note.reason).append(" '").append(note.piece).append("': ");
-  out.append(e_text_line);
-  return out;
+  return FormatFinding(file, Finding{note.line, note.piece, note.reason, e_text_line});
 }
 
 }  // namespace c2e
