@@ -43,7 +43,10 @@ start_window_manager
 wineserver -p 120 2>/dev/null || true  # or the one already running
 wine cmd /c exit
 
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+# Wine now and then fails to start a test program at all (a failure in
+# about 20 ms with no output, seen once in a CI run on a passing test), so a
+# failed test gets up to two more runs; a real fault fails all three.
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:3
 
 if ((screenshot)); then
   echo "== docs/screenshot-windows.png"
