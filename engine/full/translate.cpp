@@ -79,7 +79,6 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
       type.base == BaseType::kNamed ? Text(type.name_token) : std::string_view();
   const auto depth = static_cast<std::uint32_t>(scopes_.size());
   auto& in_sight = visible_[name];
-  std::uint32_t reuse = kNone;
   bool clash = !in_sight.empty();
   if (!is_param && !in_sight.empty() && in_sight.back().second == depth) {
     // Declared again in the same block: the same variable when it has the
@@ -91,28 +90,24 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
     }
   }
   auto& same_name = by_name_[name];
-  if (!is_param && !clash) {
-    // A variable of an earlier block that is out of sight now: E can use the
-    // same local for both when they have the same shape.
-    for (std::uint32_t id : same_name) {
-      const Binding& b = bindings_[id];
-      const std::string_view b_type = b.type.base == BaseType::kNamed ? Text(b.type.name_token) : "";
-      if (!b.is_param && SameShape(b, type, d, dims, b_type, type_name)) {
-        reuse = id;
-        break;
-      }
-    }
-    clash = reuse == kNone && !same_name.empty();
-  }
-  if (reuse == kNone) {
+  // A second local of a name, in another block or shadowing one in sight,
+  // is a variable of its own in C: E gets a second name for it, "i_2".
+  clash = clash || (!is_param && !same_name.empty());
+  {
     Binding b;
     b.e_name = std::string(name);
     if (clash) {
+      if (function_names_.empty()) {
+        // Every identifier of the function, so that "i_2" is no C name.
+        for (std::uint32_t t = function_->first; t < function_->end; ++t) {
+          if (tokens_.code[t].kind == TokenKind::kIdentifier) function_names_.insert(Text(t));
+        }
+      }
       for (int n = 2;; ++n) {
         std::string candidate = b.e_name + "_" + std::to_string(n);
-        const bool taken = std::any_of(bindings_.begin(), bindings_.end(),
-                                       [&](const Binding& x) { return x.e_name == candidate; }) ||
-                           by_name_.count(candidate) > 0;
+        const bool taken = function_names_.count(candidate) > 0 ||
+                           std::any_of(bindings_.begin(), bindings_.end(),
+                                       [&](const Binding& x) { return x.e_name == candidate; });
         if (!taken) {
           b.e_name = std::move(candidate);
           break;
@@ -136,12 +131,12 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
       b.dims.clear();
     }
     bindings_.push_back(std::move(b));
-    reuse = static_cast<std::uint32_t>(bindings_.size() - 1);
-    same_name.push_back(reuse);
   }
-  in_sight.emplace_back(reuse, depth);
+  const auto id = static_cast<std::uint32_t>(bindings_.size() - 1);
+  same_name.push_back(id);
+  in_sight.emplace_back(id, depth);
   scopes_.back().push_back(name);
-  return reuse;
+  return id;
 }
 
 void Translator::Use(NodeId name_expr, std::uint8_t use) {
@@ -284,6 +279,7 @@ void Translator::Resolve(const Function& f) {
   static_flags_.clear();
   visible_.clear();
   by_name_.clear();
+  function_names_.clear();
   scopes_.clear();
   OpenScope();
   param_bindings_.clear();

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/full/full.h"
@@ -178,6 +179,7 @@ class Translator {
                      std::vector<std::pair<std::uint32_t, std::uint32_t>>>
       visible_;
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;
+  std::unordered_set<std::string_view> function_names_;  // filled on the first clash
   std::vector<std::vector<std::string_view>> scopes_;
   const Function* function_ = nullptr;
   ValueKind return_kind_ = ValueKind::kUnknown;

@@ -92,6 +92,14 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "void f(int n) { if (n) { int t = 1; n = t; } else { double t = 0.5; n = t; } }",
        ".子程序 f\n.参数 n, 整数型\n.局部变量 t, 整数型\n.局部变量 t_2, 双精度小数型\n\n"
        ".如果 (n ≠ 0)\n    t ＝ 1\n    n ＝ t\n.否则\n    t_2 ＝ 0.5\n    n ＝ 绝对取整 (t_2)\n.如果结束\n"},
+      {"two statics of one name in two blocks stay two variables",
+       "int f(int n) { if (n) { static int c; c += n; return c; } static int c; c -= n; return c; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.局部变量 c, 整数型, 静态\n.局部变量 c_2, 整数型, 静态\n\n"
+       ".如果真 (n ≠ 0)\n    c ＝ c ＋ n\n    返回 (c)\n.如果真结束\nc_2 ＝ c_2 － n\n返回 (c_2)\n"},
+      {"the second name is no other name of the function",
+       "int f(int i_2) { int i_3 = 0; { int i = 1; i_3 += i; } { int i = 2; i_3 += i; } return i_3 + i_2; }",
+       ".子程序 f, 整数型\n.参数 i_2, 整数型\n.局部变量 i_3, 整数型\n.局部变量 i, 整数型\n"
+       ".局部变量 i_4, 整数型\n\ni_3 ＝ 0\ni ＝ 1\ni_3 ＝ i_3 ＋ i\ni_4 ＝ 2\ni_3 ＝ i_3 ＋ i_4\n返回 (i_3 ＋ i_2)\n"},
       {"a shadowing local gets a second name",
        "int f(int x) { int s = x; { int s = 2; x = s; } return s + x; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, 整数型\n.局部变量 s_2, 整数型\n\n"
@@ -246,10 +254,11 @@ TEST(FullStatements, Loops) {
        ".判断循环首 (j ≥ 0)\n    .如果真 (取反 (a [j ＋ 1] ＞ k))\n        跳出循环 ()\n    .如果真结束\n"
        "    j ＝ j － 1\n.判断循环尾 ()\n.循环判断首 ()\n    j ＝ j ＋ 1\n.循环判断尾 (j ＜ 3)\n"
        ".判断循环首 (真)\n    跳出循环 ()\n.判断循环尾 ()\n返回 (j)\n"},
-      {"two loops share one counter of the same type",
+      {"the counter of a second loop is a second local",
        "void f(int a[]) { for (int i = 0; i < 3; i++) a[i] = 0; for (int i = 0; i < 3; i++) a[i] += i; }",
-       ".子程序 f\n.参数 a, 整数型, 参考 数组\n.局部变量 i, 整数型\n\n.变量循环首 (0, 2, 1, i)\n    a [i ＋ 1] ＝ 0\n"
-       ".变量循环尾 ()\n.变量循环首 (0, 2, 1, i)\n    a [i ＋ 1] ＝ a [i ＋ 1] ＋ i\n.变量循环尾 ()\n"},
+       ".子程序 f\n.参数 a, 整数型, 参考 数组\n.局部变量 i, 整数型\n.局部变量 i_2, 整数型\n\n"
+       ".变量循环首 (0, 2, 1, i)\n    a [i ＋ 1] ＝ 0\n"
+       ".变量循环尾 ()\n.变量循环首 (0, 2, 1, i_2)\n    a [i_2 ＋ 1] ＝ a [i_2 ＋ 1] ＋ i_2\n.变量循环尾 ()\n"},
   };
   Check(cases);
 }

@@ -153,6 +153,9 @@ namespace c_shadowing {
 namespace c_constants {
 #include "functions/constants.c"
 }
+namespace c_block_statics {
+#include "functions/block_statics.c"
+}
 
 namespace c2e {
 namespace {
@@ -500,6 +503,10 @@ std::vector<Case> Cases() {
         {Doubles({-2, 5, 0.5}), Doubles({0.5, -1, 2}), Doubles({9, 9, 9}), I(2)}}},
       {"shadowing.c", "shadowing", [](Args& a) { return Value::Double(c_shadowing::shadowing(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(4)}, {I(9)}}},
+      // One E local for both counters would mix their sums.
+      {"block_statics.c", "two_counters",
+       [](Args& a) { return Value::Int(c_block_statics::two_counters(Int(a, 0))); },
+       {{I(5)}, {I(-3)}, {I(2)}, {I(-1)}, {I(0)}}},
       {"constants.c", "constants_mix", [](Args& a) { return Value::Double(c_constants::constants_mix(Int(a, 0))); },
        {{I(0)}, {I(0x1FF)}, {I(0x2A)}, {I(0xF37)}, {I(-1)}}},
   };
