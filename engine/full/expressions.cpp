@@ -157,13 +157,15 @@ ValueKind Translator::ComputeKind(NodeId id) const {
         return b != nullptr ? ScalarKind(b->type) : ValueKind::kUnknown;
       }
       if (op == "&") return ValueKind::kUnknown;
-      return Kind(e.a);
+      // C computes with a truth value as 0 or 1.
+      return Kind(e.a) == ValueKind::kBool ? ValueKind::kInt : Kind(e.a);
     }
     case ExprKind::kPostfix: return Kind(e.a);
     case ExprKind::kBinary: {
       const std::string_view op = Text(e.token);
       if (IsComparison(op) || op == "&&" || op == "||") return ValueKind::kBool;
-      return Arithmetic(Kind(e.a), Kind(e.b));
+      const auto number = [](ValueKind k) { return k == ValueKind::kBool ? ValueKind::kInt : k; };
+      return Arithmetic(number(Kind(e.a)), number(Kind(e.b)));
     }
     case ExprKind::kAssign: return Kind(e.a);
     case ExprKind::kCast:
@@ -178,6 +180,7 @@ ValueKind Translator::ComputeKind(NodeId id) const {
 }
 
 int Translator::Precedence(NodeId id) const {
+  if (!temps_.empty() && id != writing_temp_ && HasTemp(id)) return kPrimary;  // a local's name
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {
     case ExprKind::kString: {
@@ -405,6 +408,8 @@ bool Translator::IsUnsigned(NodeId id) const {
     }
     case ExprKind::kPostfix:
       return IsUnsigned(e.a);
+    case ExprKind::kConditional:
+      return IsUnsigned(e.b) || IsUnsigned(e.c);
     case ExprKind::kBinary: {
       const std::string_view op = Text(e.token);
       if (op == "<<" || op == ">>") return IsUnsigned(e.a);
@@ -429,9 +434,9 @@ void Translator::WriteUnsignedValue(NodeId e, std::string& out) {
 }
 
 void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::string& out) {
-  if (op != "&&" && op != "||" && !IsComparison(op) &&
-      (Kind(a) == ValueKind::kBool || Kind(b) == ValueKind::kBool)) {
-    Fail("truth value used as a number", Kind(a) == ValueKind::kBool ? a : b);
+  const auto truth = [&](NodeId x) { return Kind(x) == ValueKind::kBool && !HasTemp(x); };
+  if (op != "&&" && op != "||" && !IsComparison(op) && (truth(a) || truth(b))) {
+    Fail("truth value used as a number", truth(a) ? a : b);
     return;
   }
   const bool is_unsigned = Kind(a) == ValueKind::kInt && Kind(b) == ValueKind::kInt &&
@@ -632,6 +637,10 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
 }
 
 void Translator::Write(NodeId id, std::string& out) {
+  if (!temps_.empty() && id != writing_temp_ && HasTemp(id)) {
+    WriteHoisted(id, out);
+    return;
+  }
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {
     case ExprKind::kName:
@@ -693,12 +702,17 @@ void Translator::Write(NodeId id, std::string& out) {
     case ExprKind::kUnary: {
       const std::string_view op = Text(e.token);
       const Expr& a = tree_.exprs[e.a];
+      if ((op == "-" || op == "+" || op == "~") && Kind(e.a) == ValueKind::kBool && !HasTemp(e.a)) {
+        Fail("truth value used as a number", e.a);
+        return;
+      }
       if (op == "-") {
         if (a.kind == ExprKind::kNumber || a.kind == ExprKind::kChar) {
           out.push_back('-');
           Write(e.a, out);
         } else if (a.kind == ExprKind::kName || a.kind == ExprKind::kCall ||
-                   a.kind == ExprKind::kSubscript || a.kind == ExprKind::kMember) {
+                   a.kind == ExprKind::kSubscript || a.kind == ExprKind::kMember ||
+                   HasTemp(e.a)) {
           out.append("－");
           Write(e.a, out);
         } else {

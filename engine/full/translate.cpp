@@ -150,6 +150,11 @@ void Translator::Use(NodeId name_expr, std::uint8_t use) {
 
 void Translator::ResolveExpr(NodeId id, std::uint8_t use) {
   if (id == kNone) return;
+  ResolveExprNode(id, use);
+  if (hoist_context_) NoteTemps(id);
+}
+
+void Translator::ResolveExprNode(NodeId id, std::uint8_t use) {
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {
     case ExprKind::kName:
@@ -240,7 +245,9 @@ void Translator::ResolveStmt(NodeId id) {
         const std::uint32_t b = Declare(s.type, d, false);
         declarator_binding_[d_id] = b;
         if (b == kNone) continue;
+        hoist_context_ = true;
         ResolveExpr(d.init, kRead);
+        hoist_context_ = false;
         const bool zero = d.init != kNone &&
                           (tree_.exprs[d.init].kind == ExprKind::kNumber ||
                            tree_.exprs[d.init].kind == ExprKind::kName) &&
@@ -267,7 +274,10 @@ void Translator::ResolveStmt(NodeId id) {
       CloseScope();
       return;
     default:
+      // Only a statement of its own can have values computed before it.
+      hoist_context_ = s.kind == StmtKind::kExpression || s.kind == StmtKind::kReturn;
       ResolveExpr(s.expr, kRead);
+      hoist_context_ = false;
       ResolveStmt(s.body);
       ResolveStmt(s.other);
       return;
@@ -280,6 +290,8 @@ void Translator::Resolve(const Function& f) {
   visible_.clear();
   by_name_.clear();
   function_names_.clear();
+  temps_.clear();
+  temp_order_.clear();
   scopes_.clear();
   OpenScope();
   param_bindings_.clear();
@@ -294,6 +306,7 @@ void Translator::Resolve(const Function& f) {
     if (b.text && (b.subscripted || b.dereferenced)) b.text = false;
     if (!b.is_param && !b.text && (b.pointers > 0 || b.reference)) b.opaque = true;
   }
+  if (!temps_.empty()) NameTemps();
 }
 
 // --- E types and the head ---------------------------------------------------
@@ -362,8 +375,7 @@ void Translator::WriteHead(const Function& f) {
     writer_.BlockLine(line);
   }
   if (f.variadic) writer_.KeptText("...", "variadic parameters", "...");
-  for (const Binding& b : bindings_) {
-    if (b.is_param || b.opaque) continue;
+  const auto declare = [&](const Binding& b) {
     line = ".局部变量 ";
     line.append(b.e_name).append(", ").append(ETypeOf(b));
     if (!b.dims.empty()) {
@@ -372,7 +384,12 @@ void Translator::WriteHead(const Function& f) {
       line.append(", 静态");
     }
     writer_.BlockLine(line);
+  };
+  for (const Binding& b : bindings_) {
+    if (!b.is_param && !b.opaque && !b.temp) declare(b);
   }
+  // The values computed before their statements, after the C locals.
+  for (const auto& temp : temp_order_) declare(bindings_[temp.second]);
 }
 
 // --- statements -------------------------------------------------------------
@@ -415,7 +432,14 @@ void Translator::EmitBody(NodeId id) {
 }
 
 bool Translator::EmitLines(const std::vector<std::string>& lines, std::uint32_t end_token) {
-  for (const std::string& line : lines) writer_.Line(line, end_token);
+  for (const std::string& line : lines) {
+    // Hoisted blocks come indented within the lines: ".如果 (c)", "    t ＝ 1".
+    if (line.starts_with(".") || (line.starts_with(" ") && line[line.find_first_not_of(' ')] == '.')) {
+      writer_.BlockLine(line);
+    } else {
+      writer_.Line(line, end_token);
+    }
+  }
   return true;
 }
 

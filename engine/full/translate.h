@@ -52,6 +52,7 @@ struct Binding {
   bool dereferenced = false; // *p or p->m somewhere
   bool address_taken = false;
   bool passed = false;       // given as it is to a call
+  bool temp = false;         // holds a value computed before its statement
   std::string dims;          // "5,8"
   std::vector<NodeId> redim; // dimensions that are no numbers, sized in place
   std::uint32_t declared = 0;  // declaration order
@@ -74,6 +75,7 @@ class Translator {
   void Resolve(const Function& function);
   void ResolveStmt(NodeId id);
   void ResolveExpr(NodeId id, std::uint8_t use);
+  void ResolveExprNode(NodeId id, std::uint8_t use);
   std::uint32_t Declare(const CType& type, const Declarator& d, bool is_param);
   void OpenScope();
   void CloseScope();
@@ -121,6 +123,15 @@ class Translator {
   void Keep(const Stmt& s, std::string_view reason, std::string_view piece);
   void AccountHeader(const Stmt& s);
 
+  // --- values computed before their statement (hoist.cpp) ---
+  void NoteTemps(NodeId id);
+  void MakeTemp(NodeId id);
+  void NameTemps();
+  BaseType ValueBase(NodeId e) const;
+  bool HasEffects(NodeId e) const;
+  bool HasTemp(NodeId e) const { return temps_.count(e) > 0; }
+  void WriteHoisted(NodeId id, std::string& out);
+
   // --- expressions (expressions.cpp) ---
   ValueKind Kind(NodeId e) const;
   ValueKind ComputeKind(NodeId e) const;
@@ -155,6 +166,7 @@ class Translator {
     bool post_allowed = false;
     std::vector<std::string> pre, post;
     std::vector<std::uint32_t> bindings;
+    std::vector<NodeId> temps;  // whose lines are in pre already
   };
   struct Context {
     bool is_loop;          // else a switch
@@ -180,6 +192,12 @@ class Translator {
       visible_;
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;
   std::unordered_set<std::string_view> function_names_;  // filled on the first clash
+  // A ?: or a truth value inside arithmetic -> the local it is computed
+  // into before the statement; noted while hoist_context_ holds.
+  std::unordered_map<NodeId, std::uint32_t> temps_;
+  std::vector<std::pair<NodeId, std::uint32_t>> temp_order_;  // (expression, binding) by name
+  bool hoist_context_ = false;
+  NodeId writing_temp_ = kNone;  // the hoisted value being written as itself
   std::vector<std::vector<std::string_view>> scopes_;
   const Function* function_ = nullptr;
   ValueKind return_kind_ = ValueKind::kUnknown;

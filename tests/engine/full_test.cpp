@@ -185,6 +185,42 @@ TEST(FullExpressions, OperatorsTypesAndPrecedence) {
   Check(cases);
 }
 
+// A ?: inside a larger expression and a truth value used as a number:
+// each computed into a local by a .如果 block before the statement.
+TEST(FullExpressions, ValuesComputedBeforeTheStatement) {
+  const Case cases[] = {
+      {"a truth value added to a count", "int f(int c, int n) { return c + !n; }",
+       ".子程序 f, 整数型\n.参数 c, 整数型\n.参数 n, 整数型\n.局部变量 临时值1, 整数型\n\n"
+       ".如果 (n ＝ 0)\n    临时值1 ＝ 1\n.否则\n    临时值1 ＝ 0\n.如果结束\n返回 (c ＋ 临时值1)\n"},
+      {"two truth values, negated and complemented",
+       "void f(int x, int a[]) { a[0] = (x > 0) - (x < 0); a[1] = -(x == 2) + ~(x != 3); }",
+       ".子程序 f\n.参数 x, 整数型\n.参数 a, 整数型, 参考 数组\n.局部变量 临时值1, 整数型\n"
+       ".局部变量 临时值2, 整数型\n.局部变量 临时值3, 整数型\n.局部变量 临时值4, 整数型\n\n"
+       ".如果 (x ＞ 0)\n    临时值1 ＝ 1\n.否则\n    临时值1 ＝ 0\n.如果结束\n"
+       ".如果 (x ＜ 0)\n    临时值2 ＝ 1\n.否则\n    临时值2 ＝ 0\n.如果结束\na [1] ＝ 临时值1 － 临时值2\n"
+       ".如果 (x ＝ 2)\n    临时值3 ＝ 1\n.否则\n    临时值3 ＝ 0\n.如果结束\n"
+       ".如果 (x ≠ 3)\n    临时值4 ＝ 1\n.否则\n    临时值4 ＝ 0\n.如果结束\na [2] ＝ －临时值3 ＋ 位取反 (临时值4)\n"},
+      {"?: on both sides of a division, typed as its branches",
+       "float f(float x, float y, int s) { float q = (s ? x : y) / (s ? y : x); return q; }",
+       ".子程序 f, 小数型\n.参数 x, 小数型\n.参数 y, 小数型\n.参数 s, 整数型\n.局部变量 q, 小数型\n"
+       ".局部变量 临时值1, 小数型\n.局部变量 临时值2, 小数型\n\n"
+       ".如果 (s ≠ 0)\n    临时值1 ＝ x\n.否则\n    临时值1 ＝ y\n.如果结束\n"
+       ".如果 (s ≠ 0)\n    临时值2 ＝ y\n.否则\n    临时值2 ＝ x\n.如果结束\nq ＝ 临时值1 ÷ 临时值2\n返回 (q)\n"},
+      {"a ?: inside a branch of a ?: is computed inside that branch",
+       "double f(double q, int s) { return s ? (q >= 0 ? 1.0 : -1.0) - q : q; }",
+       ".子程序 f, 双精度小数型\n.参数 q, 双精度小数型\n.参数 s, 整数型\n.局部变量 临时值1, 双精度小数型\n\n"
+       ".如果 (s ≠ 0)\n    .如果 (q ≥ 0)\n        临时值1 ＝ 1.0\n    .否则\n        临时值1 ＝ -1.0\n"
+       "    .如果结束\n    返回 (临时值1 － q)\n.否则\n    返回 (q)\n.如果结束\n"},
+      {"?: as an argument and as a subscript; an element read only in its branch",
+       "int f(int a[], int i, int k) { return g(k ? a[i] : 0, a[k > 0 ? i : 0]); }",
+       ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 i, 整数型\n.参数 k, 整数型\n"
+       ".局部变量 临时值1, 整数型\n.局部变量 临时值2, 整数型\n\n"
+       ".如果 (k ≠ 0)\n    临时值1 ＝ a [i ＋ 1]\n.否则\n    临时值1 ＝ 0\n.如果结束\n"
+       ".如果 (k ＞ 0)\n    临时值2 ＝ i\n.否则\n    临时值2 ＝ 0\n.如果结束\n返回 (g (临时值1, a [临时值2 ＋ 1]))\n"},
+  };
+  Check(cases);
+}
+
 TEST(FullExpressions, SubscriptsCountFromOne) {
   const Case cases[] = {
       {"constant, variable, folded offsets, two dimensions",
@@ -321,6 +357,10 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "' C: #include <math.h>", "preprocessor line", "#include <math.h>"},
       {"a function that does not parse is kept whole", "int f( { return 1; }",
        "' C: int f( { return 1; }", "function not understood", "int f( { return 1; }"},
+      {"?: whose branch has a side effect", "int f(int a) {\nint x = (a ? g(a) : 0) + 1;\nreturn x; }",
+       "' C: int x = (a ? g(a) : 0) + 1;", "conditional expression", "a ? g(a) : 0"},
+      {"truth value as a number in a condition", "int f(int a, int b) {\nif ((a < b) + a) a = 2;\nreturn a; }",
+       "' C: if ((a < b) + a) a = 2;", "truth value used as a number", "a < b"},
       {"library call without an E form", "double f(double y, double x) {\nreturn atan2(y, x);\n}",
        "' C: return atan2(y, x);", "C library call", "atan2(y, x)"},
   };

@@ -236,7 +236,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.funct
 // Cases waiting for a fix of the translation, with the entry of the findings
 // file they wait for.
 const std::pair<std::string_view, std::string_view> kPending[] = {
-    {"count_positive", "F8 a truth value inside arithmetic (count + !n)"},
     {"sum_last", "F9 a decrement inside a loop condition"},
 };
 
@@ -305,6 +304,9 @@ std::vector<Case> Cases() {
       {"ternary.c", "clamp",
        [](Args& a) { return Value::Double(c_ternary::clamp(Dbl(a, 0), Dbl(a, 1), Dbl(a, 2))); },
        {{D(0.5), D(0), D(1)}, {D(-1), D(0), D(1)}, {D(2), D(0), D(1)}, {D(-2.5), D(-3), D(-2)}}},
+      {"ternary.c", "swapped_ratio",
+       [](Args& a) { return Value::Double(c_ternary::swapped_ratio(Dbl(a, 0), Dbl(a, 1), Int(a, 2))); },
+       {{D(3), D(4), I(0)}, {D(3), D(4), I(1)}, {D(-2), D(0.5), I(1)}, {D(-2), D(0.5), I(0)}, {D(1), D(-8), I(7)}}},
       {"math_calls.c", "vector_mix",
        [](Args& a) { return Value::Double(c_math_calls::vector_mix(Dbl(a, 0), Dbl(a, 1))); },
        {{D(3), D(4)}, {D(-3), D(4)}, {D(0.5), D(-2)}, {D(-10), D(-0.1)}, {D(0), D(0)}}},
@@ -485,6 +487,9 @@ std::vector<Case> Cases() {
          return Value::Int(c_comparisons_as_numbers::count_positive(v.get(), Int(a, 1)));
        },
        {{Ints({1, -2, 3, 0}), I(4)}, {Ints({-1}), I(1)}, {Ints({5}), I(0)}}},
+      {"comparisons_as_numbers.c", "sign_of",
+       [](Args& a) { return Value::Int(c_comparisons_as_numbers::sign_of(Int(a, 0))); },
+       {{I(5)}, {I(0)}, {I(-3)}, {I(-2147483647 - 1)}}},
       // The condition's decrement happens once more when the loop ends.
       {"post_decrement.c", "sum_last",
        [](Args& a) {

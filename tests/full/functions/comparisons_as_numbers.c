@@ -11,3 +11,8 @@ int count_positive(const int *v, int n)
         count += v[i] > 0;
     return count + !n;
 }
+
+int sign_of(int x)
+{
+    return (x > 0) - (x < 0);
+}

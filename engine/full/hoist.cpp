@@ -1,0 +1,291 @@
+// Values that E cannot compute inside an expression: a ?: inside a larger
+// expression, and a truth value used as a number (C's 0 or 1). Each gets a
+// local of its own, set by a .如果 block before the statement, which is the
+// same as long as computing it earlier changes nothing: it has no side
+// effects, and its branches run only when C would run them.
+//
+// Example: "q = (s ? x : y) / 2;" becomes
+//   .如果 (s ≠ 0) / 临时值1 ＝ x / .否则 / 临时值1 ＝ y / .如果结束 / q ＝ 临时值1 ÷ 2
+#include <algorithm>
+#include <string>
+
+#include "engine/full/translate.h"
+
+namespace c2e::full {
+namespace {
+
+bool IsTruthOperator(std::string_view op) {
+  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
+         op == ">=" || op == "&&" || op == "||";
+}
+
+bool IsArithmeticOperator(std::string_view op) {
+  return op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "&" ||
+         op == "|" || op == "^" || op == "<<" || op == ">>";
+}
+
+// C's integer promotion: what a value of the type takes part in arithmetic as.
+BaseType Promoted(BaseType t) {
+  switch (t) {
+    case BaseType::kChar: case BaseType::kSignedChar: case BaseType::kUnsignedChar:
+    case BaseType::kShort: case BaseType::kUnsignedShort: case BaseType::kBool:
+    case BaseType::kInt:
+      return BaseType::kInt;
+    case BaseType::kUnsigned: case BaseType::kLongLong: case BaseType::kUnsignedLongLong:
+    case BaseType::kFloat: case BaseType::kDouble:
+      return t;
+    default:
+      return BaseType::kNone;
+  }
+}
+
+int Rank(BaseType t) {
+  switch (t) {
+    case BaseType::kInt: return 1;
+    case BaseType::kUnsigned: return 2;
+    case BaseType::kLongLong: return 3;
+    case BaseType::kUnsignedLongLong: return 4;
+    case BaseType::kFloat: return 5;
+    case BaseType::kDouble: return 6;
+    default: return 0;
+  }
+}
+
+// The usual arithmetic conversions of two operands.
+BaseType Common(BaseType a, BaseType b) {
+  a = Promoted(a);
+  b = Promoted(b);
+  if (a == BaseType::kNone || b == BaseType::kNone) return BaseType::kNone;
+  return Rank(a) >= Rank(b) ? a : b;
+}
+
+}  // namespace
+
+// The C type of a value, as far as a local that holds it needs: kNone
+// where it is not a number.
+BaseType Translator::ValueBase(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kName: {
+      const Binding* b = BindingOf(id);
+      if (b == nullptr) {
+        // A macro constant, true, M_PI, or a name of unknown type.
+        const ValueKind kind = Kind(id);
+        return kind == ValueKind::kInt ? BaseType::kInt
+               : kind == ValueKind::kFloat ? BaseType::kDouble
+                                           : BaseType::kNone;
+      }
+      return b->pointers == 0 && !b->is_array && !b->text && !b->reference ? b->type.base
+                                                                           : BaseType::kNone;
+    }
+    case ExprKind::kNumber: {
+      const std::string_view text = Text(e.token);
+      const auto n = DecimalLiteral(text);
+      if (!n) return BaseType::kNone;
+      if (n->kind == ValueKind::kFloat) {
+        return text.back() == 'f' || text.back() == 'F' ? BaseType::kFloat : BaseType::kDouble;
+      }
+      if (text.find("ll") != std::string_view::npos || text.find("LL") != std::string_view::npos) {
+        return BaseType::kLongLong;
+      }
+      return text.find_first_of("uU") != std::string_view::npos ? BaseType::kUnsigned : BaseType::kInt;
+    }
+    case ExprKind::kChar:
+      return BaseType::kInt;
+    case ExprKind::kSubscript: {
+      NodeId base = e.a;
+      while (tree_.exprs[base].kind == ExprKind::kSubscript) base = tree_.exprs[base].a;
+      const Binding* b = tree_.exprs[base].kind == ExprKind::kName ? BindingOf(base) : nullptr;
+      return b != nullptr && !b->text ? b->type.base : BaseType::kNone;
+    }
+    case ExprKind::kUnary: {
+      const std::string_view op = Text(e.token);
+      if (op == "!") return BaseType::kInt;
+      if (op == "-" || op == "+" || op == "~") return Promoted(ValueBase(e.a));
+      return BaseType::kNone;
+    }
+    case ExprKind::kPostfix:
+      return ValueBase(e.a);
+    case ExprKind::kBinary: {
+      const std::string_view op = Text(e.token);
+      if (IsTruthOperator(op)) return BaseType::kInt;
+      if (op == "<<" || op == ">>") return Promoted(ValueBase(e.a));
+      return IsArithmeticOperator(op) ? Common(ValueBase(e.a), ValueBase(e.b)) : BaseType::kNone;
+    }
+    case ExprKind::kConditional:
+      return Common(ValueBase(e.b), ValueBase(e.c));
+    case ExprKind::kCast:
+      return e.pointers == 0 ? Promoted(tree_.types[e.count].base) : BaseType::kNone;
+    case ExprKind::kCall: {
+      const Expr& callee = tree_.exprs[e.a];
+      const LibraryCall* call =
+          callee.kind == ExprKind::kName ? FindLibraryCall(Text(callee.token)) : nullptr;
+      if (call == nullptr) return BaseType::kNone;
+      return call->result == ValueKind::kFloat ? BaseType::kDouble
+             : call->result == ValueKind::kInt ? BaseType::kInt
+                                               : BaseType::kNone;
+    }
+    default:
+      return BaseType::kNone;
+  }
+}
+
+// Whether evaluating the expression changes anything: an assignment, an
+// increment, or a call that is not a known library function.
+bool Translator::HasEffects(NodeId id) const {
+  if (id == kNone) return false;
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kAssign: case ExprKind::kPostfix:
+      return true;
+    case ExprKind::kUnary:
+      if (Text(e.token) == "++" || Text(e.token) == "--") return true;
+      break;
+    case ExprKind::kCall: {
+      const Expr& callee = tree_.exprs[e.a];
+      const LibraryCall* call =
+          callee.kind == ExprKind::kName ? FindLibraryCall(Text(callee.token)) : nullptr;
+      if (call == nullptr || call->result == ValueKind::kUnknown || call->form == CallForm::kRandom) {
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (HasEffects(e.a) || HasEffects(e.b) || HasEffects(e.c)) return true;
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    if (HasEffects(tree_.lists[e.list_begin + i])) return true;
+  }
+  return false;
+}
+
+// Called for each expression of a statement once its operands are
+// resolved: the operands that will need a local of their own get one.
+void Translator::NoteTemps(NodeId id) {
+  const Expr& e = tree_.exprs[id];
+  const auto truth = [&](NodeId x) {
+    const Expr& v = tree_.exprs[x];
+    return (v.kind == ExprKind::kBinary && IsTruthOperator(Text(v.token))) ||
+           (v.kind == ExprKind::kUnary && Text(v.token) == "!");
+  };
+  const auto note = [&](NodeId x, bool numbers) {
+    if (x == kNone) return;
+    const ExprKind k = tree_.exprs[x].kind;
+    if (k == ExprKind::kConditional || (numbers && truth(x))) MakeTemp(x);
+  };
+  switch (e.kind) {
+    case ExprKind::kBinary:
+      if (IsArithmeticOperator(Text(e.token))) {
+        note(e.a, true);
+        note(e.b, true);
+      }
+      return;
+    case ExprKind::kUnary: {
+      const std::string_view op = Text(e.token);
+      if (op == "-" || op == "+" || op == "~") note(e.a, true);
+      return;
+    }
+    case ExprKind::kCast:
+      note(e.a, false);
+      return;
+    case ExprKind::kSubscript:
+      note(e.b, false);
+      return;
+    case ExprKind::kCall:
+      for (std::uint32_t i = 0; i < e.list_count; ++i) note(tree_.lists[e.list_begin + i], false);
+      return;
+    default:
+      return;
+  }
+}
+
+void Translator::MakeTemp(NodeId id) {
+  if (temps_.count(id) > 0 || HasEffects(id)) return;
+  Binding t;
+  t.temp = true;  // typed and named by NameTemps
+  t.declared = static_cast<std::uint32_t>(bindings_.size());
+  bindings_.push_back(std::move(t));
+  temps_.emplace(id, static_cast<std::uint32_t>(bindings_.size() - 1));
+}
+
+// Types, once every name of the function is resolved, and names no C
+// identifier has, numbered in source order: "临时值1", "临时值2", ... A value
+// of no known number type keeps no local, and its statement stays C.
+void Translator::NameTemps() {
+  temp_order_.clear();
+  for (auto it = temps_.begin(); it != temps_.end();) {
+    const BaseType base = ValueBase(it->first);
+    if (base == BaseType::kNone) {
+      it = temps_.erase(it);
+      continue;
+    }
+    bindings_[it->second].type.base = base;
+    temp_order_.emplace_back(it->first, it->second);
+    ++it;
+  }
+  std::sort(temp_order_.begin(), temp_order_.end(), [&](const auto& x, const auto& y) {
+    const Expr& a = tree_.exprs[x.first];
+    const Expr& b = tree_.exprs[y.first];
+    if (a.first != b.first) return a.first < b.first;
+    return a.end != b.end ? a.end < b.end : x.first < y.first;
+  });
+  for (std::size_t i = 0; i < temp_order_.size(); ++i) {
+    bindings_[temp_order_[i].second].e_name = "临时值" + std::to_string(i + 1);
+  }
+}
+
+// The local's name, its .如果 block added to the lines before the
+// statement (once per statement, however often the value is written).
+void Translator::WriteHoisted(NodeId id, std::string& out) {
+  const Expr& e = tree_.exprs[id];
+  const bool conditional = e.kind == ExprKind::kConditional;
+  if (!hoist_.allowed) {
+    Fail(conditional ? "conditional expression" : "truth value used as a number", id);
+    return;
+  }
+  const Binding& t = bindings_[temps_.at(id)];
+  const std::string name = t.e_name;
+  if (std::find(hoist_.temps.begin(), hoist_.temps.end(), id) != hoist_.temps.end()) {
+    out.append(name);
+    return;
+  }
+  const NodeId cond = conditional ? e.a : id;
+  if (NeedsSplit(cond) || HasHiddenShortCircuit(cond)) {
+    Fail("condition needs short-circuit", cond);
+    return;
+  }
+  // The condition may hold values of its own, hoisted before this block;
+  // those of a branch go inside it, where only that branch runs.
+  std::string head = ".如果 (";
+  const NodeId outer_temp = writing_temp_;
+  writing_temp_ = id;  // a truth value is its own condition
+  WriteBool(cond, 0, head);
+  writing_temp_ = outer_temp;
+  head.push_back(')');
+  const ValueKind kind = ScalarKind(t.type);
+  const auto branch = [&](NodeId value, const char* constant, std::vector<std::string>& lines) {
+    std::vector<std::string> outer = std::move(hoist_.pre);
+    hoist_.pre.clear();
+    std::string line = name + " ＝ ";
+    if (value == kNone) {
+      line.append(constant);
+    } else {
+      WriteValueFor(kind, value, line);
+    }
+    for (std::string& inner : hoist_.pre) lines.push_back("    " + inner);
+    lines.push_back("    " + line);
+    hoist_.pre = std::move(outer);
+  };
+  std::vector<std::string> lines{std::move(head)};
+  branch(conditional ? e.b : kNone, "1", lines);
+  lines.emplace_back(".否则");
+  branch(conditional ? e.c : kNone, "0", lines);
+  lines.emplace_back(".如果结束");
+  if (Failed()) return;
+  hoist_.pre.insert(hoist_.pre.end(), lines.begin(), lines.end());
+  hoist_.temps.push_back(id);
+  out.append(name);
+}
+
+}  // namespace c2e::full
