@@ -288,4 +288,55 @@ void Translator::WriteHoisted(NodeId id, std::string& out) {
   out.append(name);
 }
 
+bool Translator::HasIncrement(NodeId id) const {
+  if (id == kNone) return false;
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kPostfix) return true;
+  if (e.kind == ExprKind::kUnary && (Text(e.token) == "++" || Text(e.token) == "--")) return true;
+  if (HasIncrement(e.a) || HasIncrement(e.b) || HasIncrement(e.c)) return true;
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    if (HasIncrement(tree_.lists[e.list_begin + i])) return true;
+  }
+  return false;
+}
+
+// "while (n-- > 0) body": the condition, with its increments in C's order,
+// is kept in a 逻辑型 local at the top of each round:
+//   .判断循环首 (真) / 循环条件 ＝ n ＞ 0 / n ＝ n － 1 /
+//   .如果真 (取反 (循环条件)) / 跳出循环 () / .如果真结束 / body / .判断循环尾 ()
+bool Translator::EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag) {
+  if (NeedsSplit(s.expr) || HasHiddenShortCircuit(s.expr)) {
+    return Fail("condition needs short-circuit", s.expr);
+  }
+  hoist_ = {};
+  hoist_.allowed = hoist_.post_allowed = true;
+  const std::string& name = bindings_[flag].e_name;
+  std::string line = name + " ＝ ";
+  WriteBool(s.expr, 0, line);
+  std::vector<std::string> lines;
+  if (!FinishHoist({s.expr}, std::move(line), lines)) {
+    if (std::string_view(failure_.reason) == "side effect inside an expression") {
+      failure_.reason = "side effect in a condition";
+    }
+    return false;
+  }
+  const Stmt& body = tree_.stmts[s.body];
+  writer_.BlockLine(".判断循环首 (真)");
+  contexts_.push_back({true, kNone});
+  loop_spans_.emplace_back(body.first, body.end);
+  EmitInBlock([&] {
+    EmitLines(lines, tree_.exprs[s.expr].end);
+    writer_.BlockLine(".如果真 (取反 (" + name + "))");
+    writer_.Indent();
+    writer_.BlockLine("跳出循环 ()");
+    writer_.Dedent();
+    writer_.BlockLine(".如果真结束");
+    EmitStmt(s.body);
+  });
+  loop_spans_.pop_back();
+  contexts_.pop_back();
+  writer_.BlockLine(".判断循环尾 ()");
+  return !Failed();
+}
+
 }  // namespace c2e::full

@@ -273,6 +273,19 @@ void Translator::ResolveStmt(NodeId id) {
       ResolveStmt(s.body);
       CloseScope();
       return;
+    case StmtKind::kWhile:
+      if (HasIncrement(s.expr) && loop_flags_.count(id) == 0) {
+        Binding flag;
+        flag.temp = true;
+        flag.type.base = BaseType::kBool;
+        flag.e_name = loop_flags_.empty() ? "循环条件" : "循环条件" + std::to_string(loop_flags_.size() + 1);
+        flag.declared = static_cast<std::uint32_t>(bindings_.size());
+        bindings_.push_back(std::move(flag));
+        loop_flags_.emplace(id, static_cast<std::uint32_t>(bindings_.size() - 1));
+      }
+      ResolveExpr(s.expr, kRead);
+      ResolveStmt(s.body);
+      return;
     default:
       // Only a statement of its own can have values computed before it.
       hoist_context_ = s.kind == StmtKind::kExpression || s.kind == StmtKind::kReturn;
@@ -292,6 +305,7 @@ void Translator::Resolve(const Function& f) {
   function_names_.clear();
   temps_.clear();
   temp_order_.clear();
+  loop_flags_.clear();
   scopes_.clear();
   OpenScope();
   param_bindings_.clear();
@@ -390,6 +404,10 @@ void Translator::WriteHead(const Function& f) {
   }
   // The values computed before their statements, after the C locals.
   for (const auto& temp : temp_order_) declare(bindings_[temp.second]);
+  std::vector<std::uint32_t> flags;
+  for (const auto& flag : loop_flags_) flags.push_back(flag.second);
+  std::sort(flags.begin(), flags.end());
+  for (std::uint32_t flag : flags) declare(bindings_[flag]);
 }
 
 // --- statements -------------------------------------------------------------
@@ -1019,6 +1037,8 @@ bool Translator::EmitLoopHead(NodeId cond, std::string_view head, std::string_vi
 }
 
 bool Translator::EmitWhile(const Stmt& s) {
+  const auto flag = loop_flags_.find(static_cast<NodeId>(&s - tree_.stmts.data()));
+  if (flag != loop_flags_.end()) return EmitWhileWithIncrement(s, flag->second);
   return EmitLoopHead(s.expr, ".判断循环首 (", ".判断循环尾 ()", kNone, s.body);
 }
 

@@ -127,6 +127,8 @@ class Translator {
   void NoteTemps(NodeId id);
   void MakeTemp(NodeId id);
   void NameTemps();
+  bool HasIncrement(NodeId e) const;
+  bool EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag);
   BaseType ValueBase(NodeId e) const;
   bool HasEffects(NodeId e) const;
   bool HasTemp(NodeId e) const { return temps_.count(e) > 0; }
@@ -196,6 +198,8 @@ class Translator {
   // into before the statement; noted while hoist_context_ holds.
   std::unordered_map<NodeId, std::uint32_t> temps_;
   std::vector<std::pair<NodeId, std::uint32_t>> temp_order_;  // (expression, binding) by name
+  // A while loop whose condition increments -> the 逻辑型 local it is kept in.
+  std::unordered_map<NodeId, std::uint32_t> loop_flags_;
   bool hoist_context_ = false;
   NodeId writing_temp_ = kNone;  // the hoisted value being written as itself
   std::vector<std::vector<std::string_view>> scopes_;

@@ -290,6 +290,12 @@ TEST(FullStatements, Loops) {
        ".判断循环首 (j ≥ 0)\n    .如果真 (取反 (a [j ＋ 1] ＞ k))\n        跳出循环 ()\n    .如果真结束\n"
        "    j ＝ j － 1\n.判断循环尾 ()\n.循环判断首 ()\n    j ＝ j ＋ 1\n.循环判断尾 (j ＜ 3)\n"
        ".判断循环首 (真)\n    跳出循环 ()\n.判断循环尾 ()\n返回 (j)\n"},
+      {"a while condition that counts down: kept in a local at the top of each round",
+       "int f(int n, int v[]) { int s = 0; while (n-- > 0) s += v[n]; return n; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.参数 v, 整数型, 参考 数组\n.局部变量 s, 整数型\n"
+       ".局部变量 循环条件, 逻辑型\n\ns ＝ 0\n.判断循环首 (真)\n    循环条件 ＝ n ＞ 0\n    n ＝ n － 1\n"
+       "    .如果真 (取反 (循环条件))\n        跳出循环 ()\n    .如果真结束\n    s ＝ s ＋ v [n ＋ 1]\n"
+       ".判断循环尾 ()\n返回 (n)\n"},
       {"the counter of a second loop is a second local",
        "void f(int a[]) { for (int i = 0; i < 3; i++) a[i] = 0; for (int i = 0; i < 3; i++) a[i] += i; }",
        ".子程序 f\n.参数 a, 整数型, 参考 数组\n.局部变量 i, 整数型\n.局部变量 i_2, 整数型\n\n"
@@ -347,8 +353,8 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
       {"goto", "void f() {\ngoto done;\ndone: ;\n}", "' C: goto done;", "goto", "goto done;"},
       {"pointer cast", "void f(void *v) {\nint *p;\nx = (char *)v;\n}", "' C: int *p;",
        "pointer variable", "int *p;"},
-      {"side effect in a condition", "void f(int n) {\nwhile (n--) g();\n}",
-       "' C: while (n--) g();", "side effect in a condition", "n--"},
+      {"side effect in a condition", "void f(int n) {\nif (n--) g();\n}",
+       "' C: if (n--) g();", "side effect in a condition", "n--"},
       {"unknown macro as a statement", "void f() {\nASSERT(1);\n}", "' C: ASSERT(1);",
        "macro used as a statement", "ASSERT(1)"},
       {"syntax error recovers at the next ;", "void f(int a) {\na = = 2;\na = 3;\n}",

@@ -235,9 +235,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.funct
 
 // Cases waiting for a fix of the translation, with the entry of the findings
 // file they wait for.
-const std::pair<std::string_view, std::string_view> kPending[] = {
-    {"sum_last", "F9 a decrement inside a loop condition"},
-};
+// (None at the moment.)
+const std::vector<std::pair<std::string_view, std::string_view>> kPending = {};
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
   for (Case& c : cases) {
@@ -497,6 +496,10 @@ std::vector<Case> Cases() {
          return Value::Int(c_post_decrement::sum_last(v.get(), Int(a, 1), Int(a, 2)));
        },
        {{Ints({1, 2, 3, 4}), I(4), I(2)}, {Ints({1, 2, 3, 4}), I(4), I(0)}, {Ints({5, 6}), I(2), I(2)}}},
+      // continue goes back to the condition, which decrements again.
+      {"post_decrement.c", "skip_thirds",
+       [](Args& a) { return Value::Int(c_post_decrement::skip_thirds(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(7)}, {I(12)}, {I(-1)}}},
       {"array_helpers.c", "project",
        [](Args& a) {
          Buffer<double> v(a[0]), u(a[1]), out(a[2]);
