@@ -7,6 +7,9 @@
 //                           fresh memory at all, so the engine's own speed
 //   memcpy/64MB             copying those 64 MB once, the floor to compare with
 //   full/64MB               the full translation (ConvertFull) of the same input
+//                           into a fresh result, its buffers reused
+//   full_cold/64MB          the same with buffers of its own each time, as
+//                           the filter converts its one input
 //   pathological/semicolons 64 MB of ";" (each becomes a line of its own),
 //                           likewise pathological_into/semicolons
 //   find/64MB               FindUntranslated over the E text of convert/64MB
@@ -15,14 +18,16 @@
 //                           to one reused buffer (same bytes, so the two
 //                           rates compare the times)
 //
-// Every case reuses one ScratchBuffers, warmed by kWarmUps conversions
-// before the timing. Rates are per CPU second of this process, page faults included.
+// Every case but full_cold reuses one ScratchBuffers (FullScratch), warmed
+// by kWarmUps conversions before the timing. Rates are per CPU second of this process, page faults included.
 // After the runs a summary prints MB/s (10^6 bytes per second) per case and
 // checks the throughput goals: into a reused result at least 700 MB/s at
 // 64 MB, into a fresh one within 1.3 times that time; time per byte at 64 MB
 // within 1.2 times that at 4 MB; no pathological input more than 2 times
 // slower per byte than the normal 64 MB input; FindUntranslated at least
-// 1000 MB/s and formatting the notes no slower than finding them. A missed
+// 1000 MB/s and formatting the notes no slower than finding them; the full
+// translation at least 50 MB/s at 64 MB, its time per byte at 64 MB within
+// 1.5 times that at 4 MB. A missed
 // goal is printed, not turned into a failing exit status: a shared CI
 // machine is no place to assert timings.
 #include <benchmark/benchmark.h>
@@ -99,11 +104,24 @@ void RunConvertInto(benchmark::State& state, const Builder& build) {
   SetRates(state, input.size(), out.header.size() + out.body.size());
 }
 
-// ConvertFull, the full translation, as the filter calls it with --full.
+// ConvertFull, the full translation, into a fresh result with one
+// FullScratch reused, as the window and a batch convert.
 void RunFull(benchmark::State& state, const Builder& build) {
   const std::string input = build();
+  FullScratch scratch;
   std::size_t output_size = 0;
-  for (int i = 0; i < kWarmUps; ++i) output_size = ConvertFull(input).text.size();
+  for (int i = 0; i < kWarmUps; ++i) output_size = ConvertFull(input, scratch).text.size();
+  for (auto _ : state) {
+    FullConversion out = ConvertFull(input, scratch);
+    benchmark::DoNotOptimize(out.text.data());
+  }
+  SetRates(state, input.size(), output_size);
+}
+
+// ConvertFull with buffers of its own, as the filter calls it with --full.
+void RunFullCold(benchmark::State& state, const Builder& build) {
+  const std::string input = build();
+  const std::size_t output_size = ConvertFull(input).text.size();
   for (auto _ : state) {
     FullConversion out = ConvertFull(input);
     benchmark::DoNotOptimize(out.text.data());
@@ -209,6 +227,7 @@ void RegisterAll() {
     Register(std::string("convert_into/") + c.name, RunConvertInto, c);
     Register(std::string("memcpy/") + c.name, RunMemcpy, c);
     Register(std::string("full/") + c.name, RunFull, c);
+    Register(std::string("full_cold/") + c.name, RunFullCold, c);
   }
   for (const Case& c : PathologicalCases()) {
     Register(std::string("pathological/") + c.name, RunConvert, c);
@@ -272,13 +291,17 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       }
     }
 
-    std::printf("\n%-10s %14s %14s\n", "full mode", "full", "vs convert");
+    std::printf("\n%-10s %14s %14s %14s %14s\n", "full mode", "full", "full_cold",
+                "memcpy", "vs convert");
     for (const Case& c : NormalCases()) {
       const double full = Rate(std::string("full/") + c.name);
       const double convert = Rate(std::string("convert/") + c.name);
-      if (full <= 0) continue;
-      std::printf("%-10s %14.1f", c.name, full / 1e6);
-      if (convert > 0) std::printf(" %13.1fx", convert / full);
+      if (full <= 0 && Rate(std::string("full_cold/") + c.name) <= 0) continue;
+      std::printf("%-10s", c.name);
+      for (const char* kind : {"full/", "full_cold/", "memcpy/"}) {
+        PrintRate(std::string(kind) + c.name);
+      }
+      if (convert > 0 && full > 0) std::printf(" %13.1fx", convert / full);
       std::printf("\n");
     }
 

@@ -14,6 +14,7 @@
 #define C2E_ENGINE_FULL_FULL_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,28 @@ struct FullConversion {
   std::vector<FullNote> notes;   // in line order
 };
 
+namespace full {
+struct Workspace;
+}  // namespace full
+
+// The buffers of the full translation, for a caller that converts again and
+// again (the window, a batch, a benchmark): created once and handed to
+// every conversion, as ScratchBuffers is in the default mode. A conversion
+// refills them from the start, so no result depends on an earlier one; they
+// keep the capacity of the largest conversion so far, about 20 bytes per
+// byte of its source.
+class FullScratch {
+ public:
+  FullScratch();
+  ~FullScratch();
+  FullScratch(FullScratch&&) noexcept;
+  FullScratch& operator=(FullScratch&&) noexcept;
+
+ private:
+  friend struct FullFacade;
+  std::unique_ptr<full::Workspace> workspace_;
+};
+
 // source: UTF-8, CR LF line breaks; one or more C function definitions (top-level
 // text that is not a function definition is kept as "' C: " comment lines with a note).
 // Linear in the size of source.
@@ -38,6 +61,9 @@ struct FullConversion {
 // Example: ConvertFull("int One() { return 1; }").text is
 //   ".版本 2\r\n\r\n.子程序 One, 整数型\r\n\r\n返回 (1)\r\n"
 [[nodiscard]] FullConversion ConvertFull(std::string_view source);
+// The same, in the buffers of scratch. Example: FullScratch scratch; then
+// ConvertFull(a, scratch) and ConvertFull(b, scratch) reuse one set of buffers.
+[[nodiscard]] FullConversion ConvertFull(std::string_view source, FullScratch& scratch);
 
 // One note as a compiler-style line without a line break:
 // "FILE:LINE: note: REASON 'PIECE': TEXT", TEXT being the E line it refers to.

@@ -1,5 +1,6 @@
 #include "engine/full/lexer.h"
 
+#include "engine/full/workspace.h"
 #include "engine/text.h"
 
 #include <array>
@@ -40,11 +41,10 @@ class Lexer {
  public:
   explicit Lexer(std::string_view source) : source_(source) {}
 
-  Tokens Run() {
-    Tokens tokens;
+  void Run(Tokens& tokens) {
     // Reserved generously: pages that are never written cost nothing.
-    tokens.code.reserve(source_.size() / 2 + 16);
-    AdviseHugePages(tokens.code.data(), tokens.code.capacity() * sizeof(Token));
+    ClearPool(tokens.code, source_.size() / 2 + 16);
+    tokens.comments.clear();
     while (true) {
       SkipWhitespace();
       if (pos_ >= source_.size()) break;
@@ -60,7 +60,6 @@ class Lexer {
     }
     tokens.code.push_back({static_cast<std::uint32_t>(source_.size()), 0,
                            line_, TokenKind::kEnd, true});
-    return tokens;
   }
 
  private:
@@ -249,6 +248,6 @@ class Lexer {
 
 }  // namespace
 
-Tokens Lex(std::string_view source) { return Lexer(source).Run(); }
+void Lex(std::string_view source, Tokens& tokens) { Lexer(source).Run(tokens); }
 
 }  // namespace c2e::full

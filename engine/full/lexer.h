@@ -39,10 +39,12 @@ struct Tokens {
   std::vector<Token> comments;  // in source order
 };
 
-// Every byte of source lies in exactly one token or is whitespace.
+// Every byte of source lies in exactly one token or is whitespace. tokens
+// is emptied first; its capacity is reused.
 // Sources of 4 GB and more are beyond the 32-bit offsets and not supported.
-// Example: Lex("x+=1").code is "x", "+=", "1", then the end token.
-[[nodiscard]] Tokens Lex(std::string_view source);
+// Example: Lex("x+=1", tokens) leaves in tokens.code "x", "+=", "1", then
+// the end token.
+void Lex(std::string_view source, Tokens& tokens);
 
 // The text of a token. Example: TokenText("a = b", {4, 1, ...}) is "b".
 [[nodiscard]] inline std::string_view TokenText(std::string_view source,

@@ -1,5 +1,6 @@
 #include "engine/full/parser.h"
 
+#include "engine/full/workspace.h"
 #include "engine/text.h"
 
 #include <array>
@@ -95,11 +96,10 @@ std::uint8_t WordClass(std::string_view word) {
 
 class Parser {
  public:
-  Parser(std::string_view source, const Tokens& tokens)
-      : source_(source), tokens_(tokens.code) {
-    classes_.reserve(tokens_.size());
-    AdviseHugePages(classes_.data(), classes_.capacity());
-    classes_.assign(tokens_.size(), 0);
+  Parser(std::string_view source, const Tokens& tokens, Tree& tree,
+         std::vector<std::uint8_t>& classes)
+      : source_(source), tokens_(tokens.code), classes_(classes), tree_(tree) {
+    FillPool(classes_, tokens_.size(), std::uint8_t{0});
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       if (tokens_[i].kind == TokenKind::kIdentifier) {
         classes_[i] = WordClass(TokenText(source_, tokens_[i]));
@@ -107,17 +107,17 @@ class Parser {
     }
   }
 
-  Tree Run() {
+  void Run() {
     // Reserved generously: pages that are never written cost nothing, and
     // no pool is copied as it grows.
-    tree_.exprs.reserve(tokens_.size() + 16);
-    tree_.stmts.reserve(tokens_.size() / 3 + 16);
-    tree_.lists.reserve(tokens_.size() / 2 + 16);
-    AdviseHugePages(tree_.exprs.data(), tree_.exprs.capacity() * sizeof(Expr));
-    AdviseHugePages(tree_.stmts.data(), tree_.stmts.capacity() * sizeof(Stmt));
-    AdviseHugePages(tree_.lists.data(), tree_.lists.capacity() * sizeof(NodeId));
+    ClearPool(tree_.exprs, tokens_.size() + 16);
+    ClearPool(tree_.stmts, tokens_.size() / 3 + 16);
+    ClearPool(tree_.lists, tokens_.size() / 2 + 16);
+    tree_.types.clear();
+    tree_.declarators.clear();
+    tree_.functions.clear();
+    tree_.items.clear();
     while (Kind() != TokenKind::kEnd) ParseTopItem();
-    return std::move(tree_);
   }
 
  private:
@@ -922,10 +922,10 @@ class Parser {
 
   std::string_view source_;
   const std::vector<Token>& tokens_;
-  std::vector<std::uint8_t> classes_;  // WordClass of each identifier token
+  std::vector<std::uint8_t>& classes_;  // WordClass of each identifier token
   std::uint32_t pos_ = 0;
   int depth_ = 0;
-  Tree tree_;
+  Tree& tree_;
 };
 
 }  // namespace
@@ -934,8 +934,9 @@ bool IsTypeWord(std::string_view word) {
   return OneOf(kKeywordTypeWords, word) || FindTypeName(word) != nullptr;
 }
 
-Tree ParseUnit(std::string_view source, const Tokens& tokens) {
-  return Parser(source, tokens).Run();
+void ParseUnit(std::string_view source, const Tokens& tokens, Tree& tree,
+               std::vector<std::uint8_t>& word_classes) {
+  Parser(source, tokens, tree, word_classes).Run();
 }
 
 }  // namespace c2e::full

@@ -15,7 +15,9 @@
 #ifndef C2E_ENGINE_FULL_PARSER_H_
 #define C2E_ENGINE_FULL_PARSER_H_
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/full/lexer.h"
 #include "engine/full/tree.h"
@@ -24,8 +26,11 @@ namespace c2e::full {
 
 inline constexpr int kMaxDepth = 200;
 
-// source is the text the tokens were lexed from.
-[[nodiscard]] Tree ParseUnit(std::string_view source, const Tokens& tokens);
+// source is the text the tokens were lexed from. tree is emptied first and
+// word_classes is the parser's table per token; the capacity of both is
+// reused.
+void ParseUnit(std::string_view source, const Tokens& tokens, Tree& tree,
+               std::vector<std::uint8_t>& word_classes);
 
 // C's word for the base type, or false: "int", "unsigned", "uint8_t", ...
 // Example: IsTypeWord("double") is true, IsTypeWord("x") is false.

@@ -23,17 +23,14 @@ bool SameShape(const Binding& a, const CType& type, const Declarator& d,
 
 }  // namespace
 
-Translator::Translator(std::string_view source, const Tokens& tokens,
-                       const Tree& tree, Writer& writer)
-    : source_(source), tokens_(tokens), tree_(tree), writer_(writer),
-      declarator_binding_(tree.declarators.size(), kNone) {
-  // Advised before they are filled, so that the filling maps huge pages.
-  expr_binding_.reserve(tree.exprs.size());
-  AdviseHugePages(expr_binding_.data(), expr_binding_.capacity() * sizeof(expr_binding_[0]));
-  expr_binding_.assign(tree.exprs.size(), kNone);
-  kind_cache_.reserve(tree.exprs.size());
-  AdviseHugePages(kind_cache_.data(), kind_cache_.capacity());
-  kind_cache_.assign(tree.exprs.size(), kUnknownKind);
+Translator::Translator(std::string_view source, const Tree& tree, Writer& writer,
+                       Workspace& workspace)
+    : source_(source), tokens_(workspace.tokens), tree_(tree), writer_(writer),
+      expr_binding_(workspace.expr_binding), kind_cache_(workspace.kind_cache),
+      declarator_binding_(workspace.declarator_binding) {
+  FillPool(expr_binding_, tree.exprs.size(), kNone);
+  FillPool(kind_cache_, tree.exprs.size(), kUnknownKind);
+  FillPool(declarator_binding_, tree.declarators.size(), kNone);
 }
 
 // --- resolving names --------------------------------------------------------
@@ -1439,7 +1436,7 @@ void Translator::Run() {
   writer_.CommentsBefore(static_cast<std::uint32_t>(tokens_.code.size() - 1));
 }
 
-Translation TranslateSource(std::string_view source) {
+Translation TranslateSource(std::string_view source, Workspace& workspace) {
   Translation result;
   if (source.size() >= 0xFFFFFFF0u) {
     // Beyond the lexer's 32-bit offsets: kept as it is, as one note.
@@ -1447,13 +1444,18 @@ Translation TranslateSource(std::string_view source) {
     result.conversion.notes.push_back({3, "source too large", ""});
     return result;
   }
-  const Tokens tokens = Lex(source);
-  const Tree tree = ParseUnit(source, tokens);
-  Writer writer(source, tokens);
-  Translator(source, tokens, tree, writer).Run();
+  Lex(source, workspace.tokens);
+  ParseUnit(source, workspace.tokens, workspace.tree, workspace.word_classes);
+  Writer writer(source, workspace.tokens, workspace.accounted);
+  Translator(source, workspace.tree, writer, workspace).Run();
   result.unaccounted_tokens = writer.UnaccountedTokens();
   result.conversion = writer.Finish();
   return result;
+}
+
+Translation TranslateSource(std::string_view source) {
+  Workspace workspace;
+  return TranslateSource(source, workspace);
 }
 
 }  // namespace c2e::full

@@ -26,6 +26,7 @@
 #include "engine/full/lexer.h"
 #include "engine/full/library.h"
 #include "engine/full/tree.h"
+#include "engine/full/workspace.h"
 #include "engine/full/writer.h"
 
 namespace c2e::full {
@@ -36,7 +37,10 @@ struct Translation {
   std::size_t unaccounted_tokens = 0;  // code tokens neither translated nor kept
 };
 
+// With a workspace of its own, or into one that a caller keeps for the
+// next conversion (see workspace.h).
 [[nodiscard]] Translation TranslateSource(std::string_view source);
+[[nodiscard]] Translation TranslateSource(std::string_view source, Workspace& workspace);
 
 // A C variable or parameter and what the translation learnt about it.
 struct Binding {
@@ -62,8 +66,9 @@ struct Binding {
 
 class Translator {
  public:
-  Translator(std::string_view source, const Tokens& tokens, const Tree& tree,
-             Writer& writer);
+  // Its tables per expression and declarator are the workspace's.
+  Translator(std::string_view source, const Tree& tree, Writer& writer,
+             Workspace& workspace);
   void Run();
 
  private:
@@ -181,10 +186,10 @@ class Translator {
   Writer& writer_;
 
   std::vector<Binding> bindings_;
-  std::vector<std::uint32_t> expr_binding_;
+  std::vector<std::uint32_t>& expr_binding_;
   static constexpr std::uint8_t kUnknownKind = 0xFF;
-  mutable std::vector<std::uint8_t> kind_cache_;  // Kind per expression, once known
-  std::vector<std::uint32_t> declarator_binding_;
+  std::vector<std::uint8_t>& kind_cache_;  // Kind per expression, once known
+  std::vector<std::uint32_t>& declarator_binding_;
   std::vector<std::uint32_t> param_bindings_;
   // static locals with an initialiser -> the flag that it ran
   std::unordered_map<NodeId, std::uint32_t> static_flags_;

@@ -1,5 +1,6 @@
 #include "engine/full/writer.h"
 
+#include "engine/full/workspace.h"
 #include "engine/text.h"
 
 #include <algorithm>
@@ -59,12 +60,11 @@ std::string_view CutOnCharacter(std::string_view text, std::size_t max) {
 
 }  // namespace
 
-Writer::Writer(std::string_view source, const Tokens& tokens)
-    : source_(source), tokens_(tokens) {
+Writer::Writer(std::string_view source, const Tokens& tokens,
+               std::vector<std::uint8_t>& accounted)
+    : source_(source), tokens_(tokens), accounted_(accounted) {
   ReserveText(body_, source.size() * 2 + 64);
-  accounted_.reserve(tokens.code.size());
-  AdviseHugePages(accounted_.data(), accounted_.capacity());
-  accounted_.assign(tokens.code.size(), 0);
+  FillPool(accounted_, tokens.code.size(), std::uint8_t{0});
   body_.append(kHead);
 }
 

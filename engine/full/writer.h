@@ -21,7 +21,10 @@ namespace c2e::full {
 
 class Writer {
  public:
-  Writer(std::string_view source, const Tokens& tokens);
+  // accounted: the table of written tokens, refilled here; its capacity is
+  // reused.
+  Writer(std::string_view source, const Tokens& tokens,
+         std::vector<std::uint8_t>& accounted);
 
   // Four spaces per level.
   void Indent() { ++indent_; }
@@ -82,7 +85,7 @@ class Writer {
   const Tokens& tokens_;
   std::string body_;
   std::vector<FullNote> notes_;
-  std::vector<std::uint8_t> accounted_;
+  std::vector<std::uint8_t>& accounted_;
   std::set<std::string, std::less<>> libraries_;
   std::size_t lines_ = 0;
   std::size_t comment_ = 0;  // next comment to write

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/full/translate.h"
 #include "engine/sample.h"
@@ -478,6 +480,34 @@ TEST(FullGolden, EveryFixtureConvertsByteForByte) {
     ++fixtures;
   }
   EXPECT_GT(fixtures, 1) << "no fixtures found in " << dir;
+}
+
+// One FullScratch through conversions of every size, larger and smaller
+// than the one before, and sources the parser gives up on: each result is
+// what a fresh conversion gives, so nothing of an earlier one leaks in.
+TEST(FullScratch, ReusedBuffersGiveWhatFreshOnesGive) {
+  std::vector<std::string> sources = {std::string(kSampleSource), "",
+                                      "int f( { x = ; }", "int One() { return 1; }"};
+  for (const auto& entry : fs::directory_iterator(fs::path(C2E_GOLDEN_DIR) / "full")) {
+    if (entry.path().extension() == ".c") sources.push_back(ReadFile(entry.path()));
+  }
+  sources.push_back(sources.front() + "\r\n" + sources.back());
+  FullScratch scratch;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& c : sources) {
+      SCOPED_TRACE(c.substr(0, 40));
+      const FullConversion fresh = ConvertFull(c);
+      const FullConversion reused = ConvertFull(c, scratch);
+      EXPECT_EQ(reused.text, fresh.text);
+      ASSERT_EQ(reused.notes.size(), fresh.notes.size());
+      for (std::size_t i = 0; i < fresh.notes.size(); ++i) {
+        EXPECT_EQ(reused.notes[i].line, fresh.notes[i].line);
+        EXPECT_EQ(reused.notes[i].reason, fresh.notes[i].reason);
+        EXPECT_EQ(reused.notes[i].piece, fresh.notes[i].piece);
+      }
+    }
+    std::reverse(sources.begin(), sources.end());
+  }
 }
 
 }  // namespace

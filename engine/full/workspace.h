@@ -1,0 +1,54 @@
+// The buffers of the full translation that one conversion hands on to the
+// next: the tokens, the tree and the translator's tables per token and per
+// expression. Each conversion refills them from the start, so nothing of an
+// earlier conversion shows in a later one; what carries over is their
+// capacity, which spares a repeated conversion the cost of mapping fresh
+// memory (on a virtual machine, about a quarter of a 64 MB conversion).
+//
+// Example: Workspace w; TranslateSource(a, w); TranslateSource(b, w);
+// converts b into the memory that a was converted into.
+#ifndef C2E_ENGINE_FULL_WORKSPACE_H_
+#define C2E_ENGINE_FULL_WORKSPACE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/full/lexer.h"
+#include "engine/full/tree.h"
+#include "engine/text.h"
+
+namespace c2e::full {
+
+struct Workspace {
+  Tokens tokens;
+  Tree tree;
+  std::vector<std::uint8_t> word_classes;         // the parser's, per code token
+  std::vector<std::uint8_t> accounted;            // the writer's, per code token
+  std::vector<std::uint32_t> expr_binding;        // the translator's, per expression
+  std::vector<std::uint8_t> kind_cache;           // the translator's, per expression
+  std::vector<std::uint32_t> declarator_binding;  // the translator's, per declarator
+};
+
+// Empties pool and makes room for count elements; memory it has to take
+// anew is offered for huge pages before anything touches it.
+// Example: ClearPool(tree.exprs, tokens.code.size() + 16).
+template <typename T>
+void ClearPool(std::vector<T>& pool, std::size_t count) {
+  pool.clear();
+  if (pool.capacity() >= count) return;
+  pool.reserve(count);
+  AdviseHugePages(pool.data(), pool.capacity() * sizeof(T));
+}
+
+// ClearPool, then count copies of value.
+// Example: FillPool(accounted, tokens.code.size(), std::uint8_t{0}).
+template <typename T>
+void FillPool(std::vector<T>& pool, std::size_t count, const T& value) {
+  ClearPool(pool, count);
+  pool.assign(count, value);
+}
+
+}  // namespace c2e::full
+
+#endif  // C2E_ENGINE_FULL_WORKSPACE_H_
