@@ -393,8 +393,11 @@ bool Translator::IsUnsigned(NodeId id) const {
       return b != nullptr && b->type.base == BaseType::kUnsigned;
     }
     case ExprKind::kNumber: {
+      // "10u", or a hexadecimal constant above 2^31 - 1, which C makes unsigned.
       const std::string_view t = Text(e.token);
-      return Kind(id) == ValueKind::kInt && t.find_first_of("uU") != std::string_view::npos;
+      if (Kind(id) != ValueKind::kInt) return false;
+      const auto n = DecimalLiteral(t);
+      return t.find_first_of("uU") != std::string_view::npos || (n && n->text.starts_with('-'));
     }
     case ExprKind::kCast:
       return e.pointers == 0 && tree_.types[e.count].base == BaseType::kUnsigned;
@@ -474,10 +477,19 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
     return;
   }
   if (const std::string_view command = BitCommand(op); !command.empty()) {
+    // A wide constant beside a 32-bit operand: only its low 32 bits count.
+    const auto operand = [&](NodeId x, NodeId other) {
+      const BaseType base = op == "&" || op == "|" || op == "^" ? ValueBase(other) : BaseType::kNone;
+      if (base != BaseType::kInt && base != BaseType::kUnsigned) {
+        Write(x, out);
+      } else if (!WriteStoredConstant(x, base, out)) {
+        Write(x, out);
+      }
+    };
     out.append(command).append(" (");
-    Write(a, out);
+    operand(a, b);
     out.append(", ");
-    Write(b, out);
+    operand(b, a);
     out.push_back(')');
     return;
   }
@@ -530,8 +542,9 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
 
 // A value stored into a variable of kind target: C truncates a double
 // stored into an integer, and turns a comparison into 0 or 1.
-void Translator::WriteValueFor(ValueKind target, NodeId value, std::string& out) {
+void Translator::WriteValueFor(ValueKind target, NodeId value, std::string& out, BaseType store) {
   const ValueKind kind = Kind(value);
+  if (store != BaseType::kNone && WriteStoredConstant(value, store, out)) return;
   if (target == ValueKind::kInt && kind == ValueKind::kFloat) {
     out.append("绝对取整 (");
     Write(value, out);
@@ -542,6 +555,32 @@ void Translator::WriteValueFor(ValueKind target, NodeId value, std::string& out)
     Fail("truth value stored as a number", value);
   } else {
     Write(value, out);
+  }
+}
+
+// An integer constant between 2^31 and 2^32 stored into a variable: C keeps
+// the value's low 32 bits in a 32-bit one, which in E's 整数型 is the same
+// bits as a negative number, and the whole value in a wider one.
+// Example: 2166136261 into an unsigned is -2128831035; 0xFFFFFFFF into a
+// long long is 4294967295.
+bool Translator::WriteStoredConstant(NodeId value, BaseType store, std::string& out) {
+  const Expr& e = tree_.exprs[value];
+  if (e.kind != ExprKind::kNumber) return false;
+  const auto n = DecimalLiteral(Text(e.token));
+  if (!n || n->kind != ValueKind::kInt || n->text.size() > 11) return false;
+  long long v = std::stoll(n->text);
+  if (v < 0) v += 0x100000000ll;  // the 32 bits of an unsigned int, as a number
+  if (v <= 0x7FFFFFFFll || v > 0xFFFFFFFFll) return false;
+  switch (store) {
+    case BaseType::kInt: case BaseType::kUnsigned:
+      out.append(std::to_string(v - 0x100000000ll));
+      return true;
+    case BaseType::kLongLong: case BaseType::kUnsignedLongLong:
+    case BaseType::kFloat: case BaseType::kDouble:
+      out.append(std::to_string(v));
+      return true;
+    default:
+      return false;
   }
 }
 

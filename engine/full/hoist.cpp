@@ -75,8 +75,7 @@ BaseType Translator::ValueBase(NodeId id) const {
                : kind == ValueKind::kFloat ? BaseType::kDouble
                                            : BaseType::kNone;
       }
-      return b->pointers == 0 && !b->is_array && !b->text && !b->reference ? b->type.base
-                                                                           : BaseType::kNone;
+      return b->pointers == 0 && !b->is_array && !b->text ? b->type.base : BaseType::kNone;
     }
     case ExprKind::kNumber: {
       const std::string_view text = Text(e.token);
@@ -102,6 +101,9 @@ BaseType Translator::ValueBase(NodeId id) const {
       const std::string_view op = Text(e.token);
       if (op == "!") return BaseType::kInt;
       if (op == "-" || op == "+" || op == "~") return Promoted(ValueBase(e.a));
+      if (op == "*" && tree_.exprs[e.a].kind == ExprKind::kName && BindingOf(e.a) != nullptr) {
+        return BindingOf(e.a)->type.base;
+      }
       return BaseType::kNone;
     }
     case ExprKind::kPostfix:
@@ -271,7 +273,7 @@ void Translator::WriteHoisted(NodeId id, std::string& out) {
     if (value == kNone) {
       line.append(constant);
     } else {
-      WriteValueFor(kind, value, line);
+      WriteValueFor(kind, value, line, t.type.base);
     }
     for (std::string& inner : hoist_.pre) lines.push_back("    " + inner);
     lines.push_back("    " + line);

@@ -136,8 +136,11 @@ std::optional<Number> DecimalLiteral(std::string_view literal) {
     }
     return Number{out, ValueKind::kFloat};
   }
+  bool is_unsigned = false, is_long_long = false;
   while (!text.empty() && (text.back() == 'u' || text.back() == 'U' ||
                            text.back() == 'l' || text.back() == 'L')) {
+    is_unsigned = is_unsigned || text.back() == 'u' || text.back() == 'U';
+    is_long_long = is_long_long || text.ends_with("ll") || text.ends_with("LL");
     text.remove_suffix(1);
   }
   int base = 10;
@@ -157,7 +160,10 @@ std::optional<Number> DecimalLiteral(std::string_view literal) {
     if (value > (~0ull) / 16) return std::nullopt;
     value = next;
   }
-  if (base != 10 && value > 0x7FFFFFFFull && value <= 0xFFFFFFFFull) {
+  // C gives these the type unsigned int (long being 32 bits, as on
+  // Windows): E's 整数型 holds the same bits.
+  if ((base != 10 || is_unsigned) && !is_long_long && value > 0x7FFFFFFFull &&
+      value <= 0xFFFFFFFFull) {
     return Number{std::to_string(static_cast<long long>(value) - 0x100000000ll),
                   ValueKind::kInt};
   }

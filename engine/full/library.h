@@ -22,8 +22,9 @@ struct Number {
 
 // A C number literal in decimal; nothing for forms E cannot take (hex
 // floats, malformed numbers). Integer suffixes and "f" are dropped; an octal
-// or binary literal is converted; a hexadecimal one above 2^31 - 1 and below
-// 2^32 keeps its 32 bits as a negative number, as E's 32-bit 整数型 does.
+// or binary literal is converted; one of C's type unsigned int above 2^31 - 1
+// (hexadecimal, or with a "u" suffix, and no "ll") keeps its 32 bits as a
+// negative number, as E's 32-bit 整数型 does.
 // Example: DecimalLiteral("017") is "15", DecimalLiteral(".5f") is "0.5".
 [[nodiscard]] std::optional<Number> DecimalLiteral(std::string_view literal);
 

@@ -604,7 +604,7 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
   }
   line.append(" ＝ ");
   if (op == "=") {
-    WriteValueFor(target, rhs, line);
+    WriteValueFor(target, rhs, line, lhs != kNone ? ValueBase(lhs) : init_store_);
   } else {
     const std::string_view bare = op.substr(0, op.size() - 1);
     const ValueKind result = bare == "/" || bare == "*" || bare == "+" || bare == "-"
@@ -795,7 +795,10 @@ bool Translator::EmitInitialiser(NodeId d_id) {
   const ValueKind kind = b.text ? ValueKind::kText : ScalarKind(b.type);
   if (init.kind != ExprKind::kInitList) {
     if (b.is_array) return Fail("array initialiser", d.init);
-    return EmitAssign(kNone, b.e_name, kind, "=", d.init, d.end);
+    init_store_ = b.type.base;
+    const bool ok = EmitAssign(kNone, b.e_name, kind, "=", d.init, d.end);
+    init_store_ = BaseType::kNone;
+    return ok;
   }
   if (!b.is_array) return Fail("initialiser list", d.init);
   // Element by element, the index path growing with the nesting.
@@ -816,7 +819,10 @@ bool Translator::EmitInitialiser(NodeId d_id) {
       // Flat lists fill the last dimension first, as C does for one
       // dimension; nested lists for more.
       if (path.size() != d.dims_count) return Fail("initialiser list", item);
-      if (!EmitAssign(kNone, target, kind, "=", item, d.end)) return false;
+      init_store_ = b.type.base;
+      const bool ok = EmitAssign(kNone, target, kind, "=", item, d.end);
+      init_store_ = BaseType::kNone;
+      if (!ok) return false;
       ++written;
     }
     path.pop_back();
@@ -1202,7 +1208,7 @@ bool Translator::EmitCountingLoop(const Stmt& s) {
     return false;
   }
   std::string line = ".变量循环首 (";
-  WriteValueFor(ValueKind::kInt, start, line);
+  WriteValueFor(ValueKind::kInt, start, line, b.type.base);
   line.append(", ");
   WriteOffset(bound, op == "<" ? -1 : op == ">" ? 1 : 0, line);
   line.append(", ").append(std::to_string(step)).append(", ").append(b.e_name).append(")");
@@ -1391,7 +1397,8 @@ bool Translator::EmitReturnValue(NodeId value, std::uint32_t end_token) {
   hoist_ = {};
   hoist_.allowed = true;
   std::string line = "返回 (";
-  WriteValueFor(return_kind_, value, line);
+  WriteValueFor(return_kind_, value, line,
+                function_->return_pointers == 0 ? function_->return_type.base : BaseType::kNone);
   line.push_back(')');
   std::vector<std::string> lines;
   if (!FinishHoist({value}, std::move(line), lines)) return false;

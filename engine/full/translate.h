@@ -148,7 +148,9 @@ class Translator {
   void WriteOperand(NodeId e, int min, std::string& out);
   void WriteBool(NodeId e, int min, std::string& out);
   void WriteBinary(std::string_view op, NodeId a, NodeId b, std::string& out);
-  void WriteValueFor(ValueKind target, NodeId value, std::string& out);
+  void WriteValueFor(ValueKind target, NodeId value, std::string& out,
+                     BaseType store = BaseType::kNone);
+  bool WriteStoredConstant(NodeId value, BaseType store, std::string& out);
   void WriteOffset(NodeId e, long long delta, std::string& out);
   void WriteCall(const Expr& call, std::string& out);
   void WriteSubscript(NodeId e, std::string& out);
@@ -207,6 +209,7 @@ class Translator {
   std::unordered_map<NodeId, std::uint32_t> loop_flags_;
   bool hoist_context_ = false;
   NodeId writing_temp_ = kNone;  // the hoisted value being written as itself
+  BaseType init_store_ = BaseType::kNone;  // the type of the variable an initialiser sets
   std::vector<std::vector<std::string_view>> scopes_;
   const Function* function_ = nullptr;
   ValueKind return_kind_ = ValueKind::kUnknown;

@@ -239,6 +239,16 @@ TEST(FullExpressions, Literals) {
        ".子程序 f, 双精度小数型\n\n返回 (31 ＋ 15 ＋ 3 ＋ 10 ＋ 1.0 ＋ 0.5 ＋ 2.0 ＋ 1e3 ＋ 97 ＋ 10)\n"},
       {"hex above 2^31 keeps its 32 bits", "int f(int x) { return x & 0xFFFFFFFF; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n\n返回 (位与 (x, -1))\n"},
+      {"constants between 2^31 and 2^32: their 32 bits where C keeps 32, else the value",
+       "unsigned f(unsigned h) { unsigned a = 2166136261, b = 4000000000u; long long w = 0xFFFFFFFF; "
+       "double d = 3000000000; h ^= 2166136261; w = w & 0xFFFFFFFFll; return 0x80000000; }",
+       ".子程序 f, 整数型\n.参数 h, 整数型\n.局部变量 a, 整数型\n.局部变量 b, 整数型\n.局部变量 w, 长整数型\n"
+       ".局部变量 d, 双精度小数型\n\na ＝ -2128831035\nb ＝ -294967296\nw ＝ 4294967295\nd ＝ 3000000000\n"
+       "h ＝ 位异或 (h, -2128831035)\nw ＝ 位与 (w, 4294967295)\n返回 (-2147483648)\n"},
+      {"a hexadecimal constant above 2^31 - 1 is unsigned",
+       "int f(unsigned h) { return h < 0x80000000; }",
+       ".子程序 f, 整数型\n.参数 h, 整数型\n\n.如果 (位异或 (h, -2147483648) ＜ 位异或 (-2147483648, -2147483648))\n"
+       "    返回 (1)\n.否则\n    返回 (0)\n.如果结束\n"},
       {"strings with escapes",
        "void f() { puts(\"say \\\"hi\\\"\\n\"); puts(\"\"); puts(\"a\\tb\"); }",
        ".子程序 f\n\n输出调试文本 (“say ” ＋ #引号 ＋ “hi” ＋ #引号 ＋ #换行符)\n输出调试文本 (“”)\n"

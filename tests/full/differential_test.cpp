@@ -515,6 +515,11 @@ std::vector<Case> Cases() {
       {"block_statics.c", "two_counters",
        [](Args& a) { return Value::Int(c_block_statics::two_counters(Int(a, 0))); },
        {{I(5)}, {I(-3)}, {I(2)}, {I(-1)}, {I(0)}}},
+      {"constants.c", "wide_constants",
+       [](Args& a) {
+         return Value::Int(static_cast<std::int32_t>(c_constants::wide_constants(static_cast<unsigned>(Int(a, 0)))));
+       },
+       {{I(0)}, {I(1)}, {I(-1)}, {I(0x7FFFFFFF)}, {I(0x12345678)}}},
       {"constants.c", "constants_mix", [](Args& a) { return Value::Double(c_constants::constants_mix(Int(a, 0))); },
        {{I(0)}, {I(0x1FF)}, {I(0x2A)}, {I(0xF37)}, {I(-1)}}},
   };

@@ -11,3 +11,18 @@ double constants_mix(int flags)
         r += 1.0;
     return r + low + high * 1000 + c + f;
 }
+
+/* Constants beyond int: the bits of 2166136261 in an unsigned, the whole
+   value of 0xFFFFFFFF in a long long. */
+unsigned int wide_constants(unsigned int x)
+{
+    unsigned int h = 2166136261;
+    long long w = 0xFFFFFFFF;
+    h ^= x;
+    h = h & 4294967040;
+    if (w > 4294967294)
+        h += 1;
+    if (h < 0x80000000)
+        h += 2;
+    return h;
+}
