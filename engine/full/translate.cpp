@@ -800,7 +800,7 @@ bool Translator::EmitInitialiser(NodeId d_id) {
     init_store_ = BaseType::kNone;
     return ok;
   }
-  if (!b.is_array) return Fail("initialiser list", d.init);
+  if (!b.is_array) return EmitStructInitialiser(b, d.init, d.end);
   // Element by element, the index path growing with the nesting.
   std::vector<long long> path;
   std::size_t written = 0;
@@ -1430,6 +1430,9 @@ void Translator::TranslateFunction(const Function& f) {
 }
 
 void Translator::Run() {
+  for (const TopItem& item : tree_.items) {
+    if (item.kind == TopKind::kOther) LearnStructs(item.first, item.end);
+  }
   for (const TopItem& item : tree_.items) {
     if (item.kind == TopKind::kFunction) {
       if (writer_.LineCount() > 0) writer_.EmptyLine();

@@ -133,6 +133,14 @@ class Translator {
   void MakeTemp(NodeId id);
   void NameTemps();
   bool HasIncrement(NodeId e) const;
+
+  // --- struct definitions of the text (structs.cpp) ---
+  struct StructMember {
+    std::string_view name;
+    BaseType base;
+  };
+  void LearnStructs(std::uint32_t first, std::uint32_t end);
+  bool EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token);
   bool EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag);
   BaseType ValueBase(NodeId e) const;
   bool HasEffects(NodeId e) const;
@@ -210,6 +218,8 @@ class Translator {
   bool hoist_context_ = false;
   NodeId writing_temp_ = kNone;  // the hoisted value being written as itself
   BaseType init_store_ = BaseType::kNone;  // the type of the variable an initialiser sets
+  // struct tag or typedef name -> its scalar members, in order
+  std::unordered_map<std::string_view, std::vector<StructMember>> structs_;
   std::vector<std::vector<std::string_view>> scopes_;
   const Function* function_ = nullptr;
   ValueKind return_kind_ = ValueKind::kUnknown;

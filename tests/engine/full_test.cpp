@@ -114,6 +114,12 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "void f(int n) { double w[n + 1][N]; w[0][0] = 1; }",
        ".子程序 f\n.参数 n, 整数型\n.局部变量 w, 双精度小数型, , \"0\"\n\n重定义数组 (w, 假, n ＋ 1, N)\n"
        "w [1] [1] ＝ 1\n"},
+      {"a struct of the same text: its initialiser list member by member, the rest zero",
+       "typedef struct { float x, y; } Vec2;\nstruct P { int a; double b; bool c; };\n"
+       "double f(int n) { Vec2 v = {0.0f, 1.5f}; struct P p = { n }; return v.y + p.b; }",
+       "' C: typedef struct { float x, y; }\n' C: Vec2;\n' C: struct P { int a; double b; bool c; };\n\n"
+       ".子程序 f, 双精度小数型\n.参数 n, 整数型\n.局部变量 v, Vec2\n.局部变量 p, P\n\n"
+       "v.x ＝ 0.0\nv.y ＝ 1.5\np.a ＝ n\np.b ＝ 0\np.c ＝ 假\n返回 (v.y ＋ p.b)\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
        ".子程序 f\n.局部变量 s, 文本型\n\ns ＝ “hi”\ng (s)\n"},
   };
@@ -379,6 +385,8 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "' C: int x = (a ? g(a) : 0) + 1;", "conditional expression", "a ? g(a) : 0"},
       {"truth value as a number in a condition", "int f(int a, int b) {\nif ((a < b) + a) a = 2;\nreturn a; }",
        "' C: if ((a < b) + a) a = 2;", "truth value used as a number", "a < b"},
+      {"initialiser list of a struct defined elsewhere", "Vector2 f() {\nVector2 r = { 0 };\nreturn r; }",
+       "' C: Vector2 r = { 0 };", "initialiser list", "{ 0 }"},
       {"library call without an E form", "double f(double y, double x) {\nreturn atan2(y, x);\n}",
        "' C: return atan2(y, x);", "C library call", "atan2(y, x)"},
   };

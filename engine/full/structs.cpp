@@ -1,0 +1,117 @@
+// Struct definitions of the same text, so that a struct local's initialiser
+// list can be written member by member. The parser keeps such a definition
+// as text outside a function; its members are read from the tokens here.
+//
+// Example: with "typedef struct { float x, y; } Vec2;" in the text,
+// "Vec2 v = { 1.0f };" becomes "v.x ＝ 1.0" / "v.y ＝ 0".
+#include <string>
+
+#include "engine/full/translate.h"
+
+namespace c2e::full {
+namespace {
+
+// The base type that scalar type words give; kNone for any other word.
+BaseType MemberBase(const std::vector<std::string_view>& words) {
+  bool is_unsigned = false, is_float = false, is_double = false, is_char = false;
+  bool is_bool = false, is_short = false;
+  int longs = 0;
+  for (std::string_view w : words) {
+    if (w == "const" || w == "volatile" || w == "signed" || w == "int") continue;
+    if (w == "unsigned") is_unsigned = true;
+    else if (w == "float") is_float = true;
+    else if (w == "double") is_double = true;
+    else if (w == "char") is_char = true;
+    else if (w == "bool" || w == "_Bool") is_bool = true;
+    else if (w == "short") is_short = true;
+    else if (w == "long") ++longs;
+    else if (w == "int8_t" || w == "int16_t" || w == "int32_t") is_short = w != "int32_t";
+    else if (w == "uint8_t") is_char = is_unsigned = true;
+    else if (w == "uint16_t" || w == "uint32_t") is_unsigned = true;
+    else if (w == "int64_t") longs = 2;
+    else if (w == "uint64_t") longs = 2, is_unsigned = true;
+    else return BaseType::kNone;
+  }
+  if (is_float) return BaseType::kFloat;
+  if (is_double) return BaseType::kDouble;
+  if (is_bool) return BaseType::kBool;
+  if (is_char) return is_unsigned ? BaseType::kUnsignedChar : BaseType::kChar;
+  if (is_short) return is_unsigned ? BaseType::kUnsignedShort : BaseType::kShort;
+  if (longs >= 2) return is_unsigned ? BaseType::kUnsignedLongLong : BaseType::kLongLong;
+  return is_unsigned ? BaseType::kUnsigned : BaseType::kInt;
+}
+
+}  // namespace
+
+// Every "struct NAME { ... } ALIAS;" among the code tokens [first, end)
+// whose members are all scalars, under its tag and its typedef name.
+void Translator::LearnStructs(std::uint32_t first, std::uint32_t end) {
+  for (std::uint32_t t = first; t + 2 < end; ++t) {
+    if (Text(t) != "struct") continue;
+    std::uint32_t open = t + 1;
+    const std::string_view tag = Text(open) != "{" ? Text(open++) : std::string_view();
+    if (open >= end || Text(open) != "{") continue;
+    std::vector<StructMember> members;
+    std::vector<std::string_view> words;
+    bool scalar = true;
+    std::uint32_t p = open + 1;
+    for (; p < end && Text(p) != "}"; ++p) {
+      const std::string_view w = Text(p);
+      if (w == ";" || w == ",") {
+        if (words.size() < 2) {
+          scalar = false;
+        } else {
+          const BaseType base = MemberBase({words.begin(), words.end() - 1});
+          scalar = scalar && base != BaseType::kNone;
+          members.push_back({words.back(), base});
+        }
+        // "float x, y;": the type words stay for the next name.
+        if (w == ";") words.clear();
+        else if (!words.empty()) words.pop_back();
+        continue;
+      }
+      if (tokens_.code[p].kind != TokenKind::kIdentifier) scalar = false;  // arrays, pointers, bit fields
+      words.push_back(w);
+    }
+    if (p >= end || !scalar || members.empty() || !words.empty()) continue;
+    if (!tag.empty()) structs_[tag] = members;
+    // "} Vec3;" of a typedef, which the parser may keep as an item of its own.
+    if (p + 2 < tokens_.code.size() && tokens_.code[p + 1].kind == TokenKind::kIdentifier &&
+        Text(p + 2) == ";") {
+      structs_[Text(p + 1)] = members;
+    }
+    t = p;
+  }
+}
+
+// "Vec3 v = {1, 2};": each member from its value in order, the rest zero as
+// in C (E zeroes a local only on entry, so the zeros are written too).
+bool Translator::EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token) {
+  const auto it = b.type.base == BaseType::kNamed && b.pointers == 0
+                      ? structs_.find(Text(b.type.name_token))
+                      : structs_.end();
+  const Expr& l = tree_.exprs[list];
+  if (it == structs_.end() || l.list_count > it->second.size()) {
+    return Fail("initialiser list", list);
+  }
+  for (std::size_t k = 0; k < it->second.size(); ++k) {
+    const StructMember& m = it->second[k];
+    const std::string target = b.e_name + "." + std::string(m.name);
+    CType type;
+    type.base = m.base;
+    const ValueKind kind = ScalarKind(type);
+    if (k < l.list_count) {
+      const NodeId item = tree_.lists[l.list_begin + k];
+      if (tree_.exprs[item].kind == ExprKind::kInitList) return Fail("initialiser list", item);
+      init_store_ = m.base;
+      const bool ok = EmitAssign(kNone, target, kind, "=", item, end_token);
+      init_store_ = BaseType::kNone;
+      if (!ok) return false;
+    } else {
+      writer_.Line(target + (kind == ValueKind::kBool ? " ＝ 假" : " ＝ 0"), end_token);
+    }
+  }
+  return true;
+}
+
+}  // namespace c2e::full
