@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/diagnostics.h"
 
@@ -227,10 +228,16 @@ void AppendTextLiteral(std::string_view body, std::string& out, int& pieces) {
 }
 
 const LibraryCall* FindLibraryCall(std::string_view c_name) {
-  for (const LibraryCall& call : kCalls) {
-    if (call.c_name == c_name) return &call;
-  }
-  return nullptr;
+  // Asked for every call and for every kind and precedence of one, so a
+  // hash lookup rather than a pass over the table; the first row of a name
+  // wins, as in the table.
+  static const std::unordered_map<std::string_view, const LibraryCall*> index = [] {
+    std::unordered_map<std::string_view, const LibraryCall*> map;
+    for (const LibraryCall& call : kCalls) map.emplace(call.c_name, &call);
+    return map;
+  }();
+  const auto it = index.find(c_name);
+  return it == index.end() ? nullptr : it->second;
 }
 
 bool IsOtherLibraryFunction(std::string_view c_name) {

@@ -131,10 +131,14 @@ class Parser {
   }
   TokenKind Kind() const { return Kind(pos_); }
   bool Is(std::string_view text) const { return IsAt(pos_, text); }
+  // Asked many times per token: the length and the first byte rule out
+  // almost every token before any comparison of text.
   bool IsAt(std::uint32_t at, std::string_view text) const {
-    const TokenKind k = Kind(at);
-    return (k == TokenKind::kPunctuator || k == TokenKind::kIdentifier) &&
-           Text(at) == text;
+    if (at >= tokens_.size()) return false;
+    const Token& t = tokens_[at];
+    if (t.length != text.size() || t.length == 0 || source_[t.offset] != text[0]) return false;
+    return (t.kind == TokenKind::kPunctuator || t.kind == TokenKind::kIdentifier) &&
+           source_.compare(t.offset, t.length, text) == 0;
   }
   bool Accept(std::string_view text) {
     if (!Is(text)) return false;

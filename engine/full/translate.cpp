@@ -27,7 +27,7 @@ Translator::Translator(std::string_view source, const Tree& tree, Writer& writer
                        Workspace& workspace)
     : source_(source), tokens_(workspace.tokens), tree_(tree), writer_(writer),
       expr_binding_(workspace.expr_binding), kind_cache_(workspace.kind_cache),
-      declarator_binding_(workspace.declarator_binding) {
+      declarator_binding_(workspace.declarator_binding), use_lists_(workspace.use_lists) {
   FillPool(expr_binding_, tree.exprs.size(), kNone);
   FillPool(kind_cache_, tree.exprs.size(), kUnknownKind);
   FillPool(declarator_binding_, tree.declarators.size(), kNone);
@@ -142,7 +142,36 @@ void Translator::Use(NodeId name_expr, std::uint8_t use) {
   if (it == visible_.end() || it->second.empty()) return;
   const std::uint32_t b = it->second.back().first;
   expr_binding_[name_expr] = b;
-  bindings_[b].uses.emplace_back(e.token, use == 0 ? kRead : use);
+  UseList& uses = bindings_[b].uses;
+  if (uses.size() == uses.capacity()) GrowUses(b);
+  uses.emplace_back(e.token, use == 0 ? kRead : use);
+}
+
+// A variable of a long function is used millions of times: its list takes
+// up the one its binding number had before, or else grows in huge pages,
+// as the tree does; fresh memory costs more than the work on it.
+void Translator::GrowUses(std::uint32_t binding) {
+  UseList& uses = bindings_[binding].uses;
+  if (binding < use_lists_.size() && use_lists_[binding].capacity() > uses.size()) {
+    use_lists_[binding].assign(uses.begin(), uses.end());
+    uses.swap(use_lists_[binding]);
+    return;
+  }
+  UseList grown;
+  grown.reserve(std::max<std::size_t>(16, uses.size() * 2));
+  AdviseHugePages(grown.data(), grown.capacity() * sizeof(uses[0]));
+  grown.assign(uses.begin(), uses.end());
+  uses.swap(grown);
+}
+
+void Translator::KeepUseLists() {
+  if (use_lists_.size() < bindings_.size()) use_lists_.resize(bindings_.size());
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    UseList& uses = bindings_[i].uses;
+    if (uses.capacity() <= use_lists_[i].capacity()) continue;
+    uses.clear();
+    use_lists_[i].swap(uses);
+  }
 }
 
 void Translator::ResolveExpr(NodeId id, std::uint8_t use) {
@@ -295,6 +324,7 @@ void Translator::ResolveStmt(NodeId id) {
 }
 
 void Translator::Resolve(const Function& f) {
+  KeepUseLists();
   bindings_.clear();
   static_flags_.clear();
   visible_.clear();
@@ -1444,6 +1474,7 @@ void Translator::Run() {
     }
   }
   writer_.CommentsBefore(static_cast<std::uint32_t>(tokens_.code.size() - 1));
+  KeepUseLists();
 }
 
 Translation TranslateSource(std::string_view source, Workspace& workspace) {

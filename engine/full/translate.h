@@ -61,7 +61,7 @@ struct Binding {
   std::vector<NodeId> redim; // dimensions that are no numbers, sized in place
   std::uint32_t declared = 0;  // declaration order
   // Every use, in token order: the token and kRead / kWrite bits.
-  std::vector<std::pair<std::uint32_t, std::uint8_t>> uses;
+  UseList uses;
 };
 
 class Translator {
@@ -85,6 +85,8 @@ class Translator {
   void OpenScope();
   void CloseScope();
   void Use(NodeId name_expr, std::uint8_t use);
+  void GrowUses(std::uint32_t binding);
+  void KeepUseLists();
 
   // --- statements (translate.cpp) ---
   void TranslateFunction(const Function& function);
@@ -200,6 +202,7 @@ class Translator {
   static constexpr std::uint8_t kUnknownKind = 0xFF;
   std::vector<std::uint8_t>& kind_cache_;  // Kind per expression, once known
   std::vector<std::uint32_t>& declarator_binding_;
+  std::vector<UseList>& use_lists_;
   std::vector<std::uint32_t> param_bindings_;
   // static locals with an initialiser -> the flag that it ran
   std::unordered_map<NodeId, std::uint32_t> static_flags_;

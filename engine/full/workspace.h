@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/full/lexer.h"
@@ -19,6 +20,9 @@
 #include "engine/text.h"
 
 namespace c2e::full {
+
+// Where a variable is used: the token and its read and write bits.
+using UseList = std::vector<std::pair<std::uint32_t, std::uint8_t>>;
 
 struct Workspace {
   Tokens tokens;
@@ -28,6 +32,9 @@ struct Workspace {
   std::vector<std::uint32_t> expr_binding;        // the translator's, per expression
   std::vector<std::uint8_t> kind_cache;           // the translator's, per expression
   std::vector<std::uint32_t> declarator_binding;  // the translator's, per declarator
+  // The translator's use lists by binding number, kept for the binding of
+  // that number in the next function or conversion.
+  std::vector<UseList> use_lists;
 };
 
 // Empties pool and makes room for count elements; memory it has to take
