@@ -7,7 +7,9 @@
 //   statement (and each converted comment) stands on a line of its own.
 // - Statements are rewritten line by line on that structure.
 // - Symbols are mapped last, so the "*" and "/" that the statement stage
-//   writes into spelled-out assignments are mapped as well.
+//   writes into spelled-out assignments are mapped as well. The two stages
+//   run as one pass (TranslateStatementsMappingSymbols), which saves a pass
+//   over the whole text; each keeps its own file.
 #include "engine/pipeline.h"
 
 #include "engine/comments.h"
@@ -58,9 +60,8 @@ void RunBodyStages(std::string_view source, std::string* spent_source,
   if (spent_source != nullptr) other = std::move(*spent_source);
   RebaseSubscripts(work, other);
   BreakAtSemicolons(other, work);
-  TranslateStatements(work, other, body);
-  MapSymbols(other, work, prefix);
-  body.swap(work);
+  TranslateStatementsMappingSymbols(work, other, body, prefix);
+  body.swap(other);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "engine/statements.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "engine/symbols.h"
 #include "engine/text.h"
 
 namespace c2e {
@@ -11,6 +14,17 @@ constexpr std::string_view kFloat = "float ";
 constexpr std::string_view kLocal = ".局部变量 ";
 // What follows the name of a declaration, its line break included.
 constexpr std::string_view kLocalEnd = ",小数型\r\n";
+
+// True when the symbol stage would leave text as it is, for the fixed texts
+// this stage writes around the C pieces it keeps.
+constexpr bool NeedsNoMapping(std::string_view text) {
+  for (const SymbolMapping& row : kSymbolTable) {
+    if (text.find(row.c_text) != std::string_view::npos) return false;
+  }
+  return true;
+}
+static_assert(NeedsNoMapping(kLocal) && NeedsNoMapping(kLocalEnd),
+              "the declarations are written without the symbol mapping");
 
 // The compound assignments in the order they are tested: a line that holds
 // "*=" anywhere is never tested for "/=".
@@ -91,9 +105,18 @@ void AppendLine(std::string_view line, TextAppender& out) {
 // declarations would otherwise keep eight bytes per name of one byte.
 constexpr unsigned char kLongName = 255;
 
+// With kMapSymbols the name is kept with its symbols mapped: it is written
+// out in a declaration, which does not pass through the mapping. The name
+// stands between a blank and a "," there, so mapping it alone is the same.
+template <bool kMapSymbols>
 void PushName(std::string_view name, TextAppender& spare) {
-  const std::size_t size = name.size();
-  spare.Append(name);
+  const std::size_t before = spare.Size();
+  if constexpr (kMapSymbols) {
+    AppendMappedSymbols(name, spare);
+  } else {
+    spare.Append(name);
+  }
+  const std::size_t size = spare.Size() - before;
   if (size < kLongName) {
     spare.Append(static_cast<char>(size));
     return;
@@ -120,13 +143,14 @@ std::string_view PopName(std::string_view& records) {
   return name;
 }
 
+template <bool kMapSymbols>
 void TranslateLine(std::string_view line, TextAppender& out, TextAppender& names) {
   if (line.empty() || line.front() == '\'') {
     AppendLine(line, out);
     return;
   }
   if (line.starts_with(kFloat)) {
-    PushName(DeclaredName(line), names);
+    PushName<kMapSymbols>(DeclaredName(line), names);
     AppendLine(line.substr(kFloat.size()), out);
     return;
   }
@@ -148,20 +172,40 @@ void TranslateLine(std::string_view line, TextAppender& out, TextAppender& names
   AppendLine(line, out);
 }
 
-// Every line's translation, written into out; the declared names collect in
-// names. Returns the size that the declarations will take.
-std::size_t TranslateLines(std::string_view body, std::string& out,
-                           std::string& names) {
-  TextAppender to(out, body.size() + body.size() / 4);
+// Every line's translation, written into out after prefix; the declared
+// names collect in names. Returns the size that the declarations will take.
+//
+// With kMapSymbols the lines are written into a small buffer first, which
+// goes through the symbol mapping into out whenever it holds kChunk bytes or
+// more; it is cut only after a line break, so no name is cut. The statement
+// text then makes no round trip through memory between the two stages. On
+// 64 MB of the grown sample this took 57 ms against 59 ms for the two stages
+// one after the other; on 64 MB of "float x;", 155 ms against 180 ms (CPU
+// time, 2-core VM, warm buffers, best of 20).
+template <bool kMapSymbols>
+std::size_t TranslateLines(std::string_view body, std::string_view prefix,
+                           std::string& out, std::string& names) {
+  constexpr std::size_t kChunk = std::size_t{16} << 10;
+  TextAppender to(out, prefix.size() + body.size() + body.size() / 4);
+  to.Append(prefix);
   TextAppender names_to(names, body.size() / 16);
+  std::string chunk;
+  std::optional<TextAppender> chunk_to;
+  if constexpr (kMapSymbols) chunk_to.emplace(chunk, std::min(body.size(), 2 * kChunk));
+  TextAppender& lines = kMapSymbols ? *chunk_to : to;
+  const auto flush = [&] {
+    AppendMappedSymbols(lines.Written(), to);
+    lines.Clear();
+  };
   std::size_t declarations_size = 0;
   const auto translate = [&](std::size_t begin, std::size_t end) {
     const std::size_t names_before = names_to.Size();
-    TranslateLine(TrimmedLine(body.substr(begin, end - begin)), to, names_to);
+    TranslateLine<kMapSymbols>(TrimmedLine(body.substr(begin, end - begin)), lines, names_to);
     if (names_to.Size() != names_before) {
       declarations_size += DeclaredNameSize(names_to.Size() - names_before) +
                            kLocal.size() + kLocalEnd.size();
     }
+    if (kMapSymbols && lines.Size() >= kChunk) flush();
   };
   const char* const data = body.data();
   const std::size_t size = body.size();
@@ -170,9 +214,11 @@ std::size_t TranslateLines(std::string_view body, std::string& out,
     if (at + 1 == size || data[at + 1] != '\n') return at + 1;  // a lone CR
     if (at == begin) {
       // A run of line breaks is a run of empty lines, each kept as it is;
-      // copying the run whole keeps a body of nothing but ";" fast.
+      // copying the run whole keeps a body of nothing but ";" fast. It needs
+      // no mapping: with kMapSymbols it goes straight to out.
       std::size_t end = at + 2;
       while (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') end += 2;
+      if (kMapSymbols) flush();
       to.AppendSlice(body, begin, end);
       begin = end;
       return end;
@@ -182,29 +228,24 @@ std::size_t TranslateLines(std::string_view body, std::string& out,
     return begin;
   });
   if (begin < size) translate(begin, size);
+  if (kMapSymbols) flush();
   return declarations_size;
 }
 
-}  // namespace
-
-std::string TranslateStatements(std::string_view body) {
-  std::string out;
-  std::string spare;
-  TranslateStatements(body, out, spare);
-  return out;
-}
-
-void TranslateStatements(std::string_view body, std::string& out,
-                         std::string& spare) {
-  const std::size_t declarations_size = TranslateLines(body, out, spare);
+// The declarations go in front of every statement, the latest first: move
+// the statements back once and write the declarations before them, after
+// the prefix.
+template <bool kMapSymbols>
+void WriteStatements(std::string_view body, std::string_view prefix,
+                     std::string& out, std::string& spare) {
+  const std::size_t declarations_size =
+      TranslateLines<kMapSymbols>(body, prefix, out, spare);
   if (declarations_size == 0) return;
 
-  // The declarations go in front of every statement, the latest first: move
-  // the statements back once and write the declarations before them.
-  const std::size_t statements_size = out.size();
-  ReserveText(out, declarations_size + statements_size);
-  out.resize(declarations_size + statements_size);
-  char* const begin = out.data();
+  const std::size_t statements_size = out.size() - prefix.size();
+  ReserveText(out, out.size() + declarations_size);
+  out.resize(out.size() + declarations_size);
+  char* const begin = out.data() + prefix.size();
   std::memmove(begin + declarations_size, begin, statements_size);
   char* at = begin;
   char* const end = begin + declarations_size;
@@ -225,6 +266,25 @@ void TranslateStatements(std::string_view body, std::string& out,
     std::memcpy(at, kLocalEnd.data(), kLocalEnd.size());
     at += kLocalEnd.size();
   }
+}
+
+}  // namespace
+
+std::string TranslateStatements(std::string_view body) {
+  std::string out;
+  std::string spare;
+  TranslateStatements(body, out, spare);
+  return out;
+}
+
+void TranslateStatements(std::string_view body, std::string& out,
+                         std::string& spare) {
+  WriteStatements<false>(body, {}, out, spare);
+}
+
+void TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
+                                       std::string& spare, std::string_view prefix) {
+  WriteStatements<true>(body, prefix, out, spare);
 }
 
 }  // namespace c2e

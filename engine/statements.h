@@ -24,6 +24,17 @@ namespace c2e {
 void TranslateStatements(std::string_view body, std::string& out,
                          std::string& spare);
 
+// TranslateStatements followed by MapSymbols (symbols.h), in one pass: the
+// statements are mapped a few kilobytes at a time as they are written, and
+// the result follows prefix, which is not mapped. The pipeline runs this
+// instead of the two stages one after the other, for the time that
+// statements.cpp gives with TranslateLines.
+// Example: TranslateStatementsMappingSymbols("x *= 2", out, spare, "H\r\n")
+// leaves out == "H\r\nx= x×2\r\n".
+void TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
+                                       std::string& spare,
+                                       std::string_view prefix);
+
 }  // namespace c2e
 
 #endif  // C2E_ENGINE_STATEMENTS_H_

@@ -64,23 +64,27 @@ void MapSymbols(std::string_view body, std::string& work,
                 std::string_view prefix) {
   TextAppender to(work, prefix.size() + body.size() + body.size() / 8);
   to.Append(prefix);
-  const char* const data = body.data();
+  AppendMappedSymbols(body, to);
+}
+
+void AppendMappedSymbols(std::string_view text, TextAppender& to) {
+  const char* const data = text.data();
   std::size_t copied = 0;
-  ForEachOf<'/', '*', 'f'>(body, [&](std::size_t at) {
+  ForEachOf<'/', '*', 'f'>(text, [&](std::size_t at) {
     if (data[at] != 'f') {
-      to.AppendSlice(body, copied, at);
+      to.AppendSlice(text, copied, at);
       // Both signs' E forms are two bytes long: a fixed copy, no call.
       std::memcpy(to.Reserve(2), kSymbolTable[data[at] == '/' ? 0 : 1].e_text.data(), 2);
       to.Advance(2);
       copied = at + 1;
-    } else if (const SymbolMapping* row = NameEndingAt(body, at)) {
-      to.AppendSlice(body, copied, at + 1 - row->c_text.size());
+    } else if (const SymbolMapping* row = NameEndingAt(text, at)) {
+      to.AppendSlice(text, copied, at + 1 - row->c_text.size());
       to.Append(row->e_text);
       copied = at + 1;
     }
     return at + 1;
   });
-  to.Append(body.substr(copied));
+  to.AppendSlice(text, copied, text.size());
 }
 
 }  // namespace c2e

@@ -5,13 +5,17 @@
 //          "len = 求平方根(nx × nx) ÷ 求余弦(t) + 求正弦 (t)".
 //
 // The last stage of the body, so the "*" and "/" that the statement stage
-// writes are mapped too. The signs are mapped wherever they stand; the
-// function names only where they are whole identifiers, so "mysinf" stays.
+// writes are mapped too; the pipeline runs it inside the statement stage's
+// pass (TranslateStatementsMappingSymbols). The signs are mapped wherever
+// they stand; the function names only where they are whole identifiers, so
+// "mysinf" stays.
 #ifndef C2E_ENGINE_SYMBOLS_H_
 #define C2E_ENGINE_SYMBOLS_H_
 
 #include <string>
 #include <string_view>
+
+#include "engine/text.h"
 
 namespace c2e {
 
@@ -35,6 +39,13 @@ inline constexpr SymbolMapping kSymbolTable[] = {
 // prefix; out must not hold the memory that body or prefix views.
 void MapSymbols(std::string_view body, std::string& out,
                 std::string_view prefix = {});
+
+// The same mapping of one piece of text, appended to `to`, for a stage that
+// writes its result with the symbols already mapped. The piece must begin
+// and end where the whole text has a byte other than an identifier byte, or
+// its end, on the far side: a name is only ever looked for inside the piece.
+// Example: AppendMappedSymbols("a*sinf(t)", to) appends "a×求正弦 (t)".
+void AppendMappedSymbols(std::string_view text, TextAppender& to);
 
 }  // namespace c2e
 

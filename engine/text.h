@@ -207,6 +207,10 @@ class TextAppender {
   [[nodiscard]] std::size_t Size() const {
     return static_cast<std::size_t>(at_ - out_.data());
   }
+  // The text written so far.
+  [[nodiscard]] std::string_view Written() const { return {out_.data(), Size()}; }
+  // Starts again from the empty text, keeping the room made so far.
+  void Clear() { at_ = out_.data(); }
 
  private:
   void MakeRoom(std::size_t n);

@@ -188,6 +188,33 @@ TEST(TranslateStatements, Table) {
   }
 }
 
+// The pipeline's single pass must give what the two stages give one after
+// the other, including at the places where it hands a piece of its text to
+// the mapping and in the declarations, which skip the mapping.
+TEST(TranslateStatementsMappingSymbols, EqualsBothStages) {
+  std::string long_body;
+  for (int i = 0; long_body.size() < 70000; ++i) {
+    long_body += i % 3 == 0 ? "float s" + std::to_string(i) + "*cosf = sinf(x)/2;" : "";
+    long_body += "a *= sqrtf(b)\r\n\r\nc/=d\r\nk++\r\n' x*y\r\n";
+  }
+  const Row rows[] = {
+      {"signs and names in every kind of line",
+       "float len = sqrtf(nx * nx)\r\nx *= cosf(t)/2\r\nk++\r\n' a/b\r\nfloat *p", ""},
+      {"declared names with symbols", "float f\r\nfloat sinf\r\nfloat a/b = 1", ""},
+      {"spelled-out signs", "x*=2\r\nnx /= len\r\na /= b *= c", ""},
+      {"empty lines between", "\r\n\r\nsinf(x)\r\n\r\n", ""},
+      {"nothing", "", ""},
+      {"past several pieces", long_body, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string out;
+    std::string spare;
+    TranslateStatementsMappingSymbols(row.in, out, spare, "H\r\n");
+    EXPECT_EQ(out, "H\r\n" + MapSymbols(TranslateStatements(row.in)));
+  }
+}
+
 TEST(MapSymbols, Table) {
   const Row rows[] = {
       {"operators", "nx * nx / len", "nx × nx ÷ len"},
