@@ -282,9 +282,13 @@ int RunFilter(const FilterOptions& options) {
   //
   // When the output is the text as it stands (UTF-8, CR LF, no console), the
   // notes are found on a second thread while this one writes the result: on
-  // a 64 MB input both take a good part of the run.
-  const bool text_is_output = !output.IsConsole() && options.encoding == Encoding::kUtf8 &&
-                              options.line_breaks == LineBreaks::kCrLf;
+  // a 64 MB input both take a good part of the run. A text below a megabyte
+  // is noted on this thread: starting a thread, and the memory arena it
+  // makes, costs more than noting it.
+  constexpr std::size_t kNoteOnAThreadFrom = std::size_t{1} << 20;
+  const bool note_alongside = !output.IsConsole() && options.encoding == Encoding::kUtf8 &&
+                              options.line_breaks == LineBreaks::kCrLf &&
+                              e_text.size() >= kNoteOnAThreadFrom;
   std::jthread noter;
   bool out_of_memory = false;  // on the second thread, reported by this one
   if (!options.each_function && !options.full && (!options.quiet || options.strict)) {
@@ -296,7 +300,7 @@ int RunFilter(const FilterOptions& options) {
         out_of_memory = true;
       }
     };
-    if (text_is_output) {
+    if (note_alongside) {
       noter = std::jthread(note);
     } else {
       note();
