@@ -2,6 +2,7 @@
 // precedence, E's 1-based subscripts and the kinds of values that decide
 // between integer and floating division.
 #include <algorithm>
+#include <functional>
 
 #include "engine/full/translate.h"
 
@@ -57,6 +58,12 @@ bool IsAllCaps(std::string_view name) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return letter;
+}
+
+// A type that holds every value of an unsigned int.
+bool IsWide(BaseType t) {
+  return t == BaseType::kLongLong || t == BaseType::kUnsignedLongLong || t == BaseType::kFloat ||
+         t == BaseType::kDouble;
 }
 
 ValueKind Arithmetic(ValueKind a, ValueKind b) {
@@ -180,6 +187,9 @@ ValueKind Translator::ComputeKind(NodeId id) const {
 }
 
 int Translator::Precedence(NodeId id) const {
+  if (!widened_.empty() && id != writing_widened_ && widened_.count(id) > 0) {
+    return tree_.exprs[id].kind == ExprKind::kNumber ? kPrimary : kAdd;
+  }
   if (!temps_.empty() && id != writing_temp_ && HasTemp(id)) return kPrimary;  // a local's name
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {
@@ -412,13 +422,16 @@ bool Translator::IsUnsigned(NodeId id) const {
     case ExprKind::kPostfix:
       return IsUnsigned(e.a);
     case ExprKind::kConditional:
-      return IsUnsigned(e.b) || IsUnsigned(e.c);
+      return (IsUnsigned(e.b) || IsUnsigned(e.c)) && !IsWide(ValueBase(e.b)) &&
+             !IsWide(ValueBase(e.c));
     case ExprKind::kBinary: {
       const std::string_view op = Text(e.token);
       if (op == "<<" || op == ">>") return IsUnsigned(e.a);
       if (op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "&" ||
           op == "|" || op == "^") {
-        return Kind(id) == ValueKind::kInt && (IsUnsigned(e.a) || IsUnsigned(e.b));
+        // Beside a long long the result is a long long.
+        return Kind(id) == ValueKind::kInt && (IsUnsigned(e.a) || IsUnsigned(e.b)) &&
+               !IsWide(ValueBase(e.a)) && !IsWide(ValueBase(e.b));
       }
       return false;
     }
@@ -427,13 +440,63 @@ bool Translator::IsUnsigned(NodeId id) const {
   }
 }
 
-// An unsigned 32-bit value as the number it stands for, exactly, in a double.
+// An unsigned 32-bit value as the number it stands for, 0 to 4294967295,
+// exactly: "h" is (位与 (h, 2147483647) ＋ 位与 (右移 (h, 31), 1) × 2147483648),
+// a constant its whole value; without the parentheses where a widened
+// operand is written.
 void Translator::WriteUnsignedValue(NodeId e, std::string& out) {
-  out.append("(位与 (");
-  Write(e, out);
-  out.append(", 2147483647) ＋ 位与 (右移 (");
-  Write(e, out);
-  out.append(", 31), 1) × 2147483648)");
+  if (tree_.exprs[e].kind == ExprKind::kNumber && WriteStoredConstant(e, BaseType::kLongLong, out)) {
+    return;
+  }
+  // Written once: its increments become lines of their own only once.
+  const std::size_t hoisted = hoist_.pre.size() + hoist_.post.size();
+  const bool parens = writing_widened_ != e;
+  const NodeId outer = writing_widened_;
+  writing_widened_ = e;
+  std::string value;
+  Write(e, value);
+  writing_widened_ = outer;
+  if (tree_.exprs[e].kind == ExprKind::kNumber) {
+    out.append(value);
+    return;
+  }
+  if (HasEffects(e) && hoist_.pre.size() + hoist_.post.size() == hoisted) {
+    Fail("side effect inside an expression", e);
+    return;
+  }
+  out.append(parens ? "(位与 (" : "位与 (").append(value).append(", 2147483647) ＋ 位与 (右移 (");
+  out.append(value).append(", 31), 1) × 2147483648");
+  if (parens) out.push_back(')');
+}
+
+// C converts an unsigned int to long long, float or double by its value,
+// while E's 整数型 holds the same bits as a negative number once the top bit
+// is set: such a value is marked to be written with its whole value.
+// Example: with long long w and unsigned h, "w - h" is
+// "w － (位与 (h, 2147483647) ＋ 位与 (右移 (h, 31), 1) × 2147483648)".
+void Translator::Widen(NodeId value, BaseType target) {
+  if (!IsWide(target) || !IsUnsigned(value)) return;
+  // A logical shift and a mask with a small constant leave the top bit clear.
+  const Expr& e = tree_.exprs[value];
+  const auto small_constant = [&](NodeId x) {
+    const Expr& c = tree_.exprs[x];
+    const auto n = c.kind == ExprKind::kNumber ? DecimalLiteral(Text(c.token)) : std::nullopt;
+    return n && n->kind == ValueKind::kInt && !n->text.starts_with('-');
+  };
+  if (e.kind == ExprKind::kBinary && ((Text(e.token) == ">>" && small_constant(e.b) &&
+                                       Text(tree_.exprs[e.b].token) != "0") ||
+                                      (Text(e.token) == "&" && (small_constant(e.a) || small_constant(e.b))))) {
+    return;
+  }
+  // Nor do small constants joined by + | ^ (10u + 1 is 11).
+  const std::function<bool(NodeId)> small_sum = [&](NodeId x) {
+    const Expr& c = tree_.exprs[x];
+    if (c.kind != ExprKind::kBinary) return small_constant(x);
+    const std::string_view op = Text(c.token);
+    return (op == "+" || op == "|" || op == "^") && small_sum(c.a) && small_sum(c.b);
+  };
+  if (small_sum(value)) return;
+  widened_.insert(value);
 }
 
 void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::string& out) {
@@ -442,8 +505,15 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
     Fail("truth value used as a number", truth(a) ? a : b);
     return;
   }
+  if (op != "<<" && op != ">>" && op != "&&" && op != "||") {
+    // Beside a wider operand, an unsigned one counts with its whole value.
+    Widen(a, ValueBase(b));
+    Widen(b, ValueBase(a));
+  }
   const bool is_unsigned = Kind(a) == ValueKind::kInt && Kind(b) == ValueKind::kInt &&
-                           (op == ">>" ? IsUnsigned(a) : IsUnsigned(a) || IsUnsigned(b));
+                           (op == ">>" ? IsUnsigned(a)
+                                       : (IsUnsigned(a) || IsUnsigned(b)) &&
+                                             widened_.count(a) == 0 && widened_.count(b) == 0);
   if (is_unsigned && op == ">>") {
     // A logical shift: the arithmetic one with the bits it shifted in cleared.
     const Expr& n = tree_.exprs[b];
@@ -545,6 +615,7 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
 void Translator::WriteValueFor(ValueKind target, NodeId value, std::string& out, BaseType store) {
   const ValueKind kind = Kind(value);
   if (store != BaseType::kNone && WriteStoredConstant(value, store, out)) return;
+  Widen(value, store);
   if (target == ValueKind::kInt && kind == ValueKind::kFloat) {
     out.append("绝对取整 (");
     Write(value, out);
@@ -676,6 +747,13 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
 }
 
 void Translator::Write(NodeId id, std::string& out) {
+  if (!widened_.empty() && id != writing_widened_ && widened_.count(id) > 0) {
+    const NodeId outer = writing_widened_;
+    writing_widened_ = id;
+    WriteUnsignedValue(id, out);
+    writing_widened_ = outer;
+    return;
+  }
   if (!temps_.empty() && id != writing_temp_ && HasTemp(id)) {
     WriteHoisted(id, out);
     return;
@@ -811,12 +889,15 @@ void Translator::Write(NodeId id, std::string& out) {
         Fail("pointer cast", id);
         return;
       }
+      Widen(e.a, tree_.types[e.count].base);
       if (target == ValueKind::kInt && Kind(e.a) == ValueKind::kFloat) {
         out.append("绝对取整 (");
         Write(e.a, out);
         out.push_back(')');
       } else if (target == ValueKind::kBool) {
         WriteBool(e.a, 0, out);
+      } else if (widened_.count(e.a) > 0) {
+        WriteOperand(e.a, kPrimary, out);  // the cast's level was taken as the operand's
       } else {
         Write(e.a, out);
       }

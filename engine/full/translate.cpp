@@ -333,6 +333,7 @@ void Translator::Resolve(const Function& f) {
   temps_.clear();
   temp_order_.clear();
   loop_flags_.clear();
+  widened_.clear();
   scopes_.clear();
   OpenScope();
   param_bindings_.clear();

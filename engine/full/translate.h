@@ -169,6 +169,7 @@ class Translator {
   bool IsPointerValue(NodeId e) const;
   bool IsUnsigned(NodeId e) const;
   void WriteUnsignedValue(NodeId e, std::string& out);
+  void Widen(NodeId value, BaseType target);
   bool NeedsShortCircuit(NodeId e) const;
   std::size_t CountUses(NodeId e, std::uint32_t binding) const;
   bool Fail(const char* reason, NodeId e);
@@ -219,6 +220,10 @@ class Translator {
   // A while loop whose condition increments -> the 逻辑型 local it is kept in.
   std::unordered_map<NodeId, std::uint32_t> loop_flags_;
   bool hoist_context_ = false;
+  // Unsigned 32-bit operands of a wider type's arithmetic, written with
+  // their whole value; the one being written as itself.
+  std::unordered_set<NodeId> widened_;
+  NodeId writing_widened_ = kNone;
   NodeId writing_temp_ = kNone;  // the hoisted value being written as itself
   BaseType init_store_ = BaseType::kNone;  // the type of the variable an initialiser sets
   // struct tag or typedef name -> its scalar members, in order

@@ -178,6 +178,13 @@ TEST(FullExpressions, OperatorsTypesAndPrecedence) {
        "    返回 (位与 (右移 (a, 1), 2147483647))\n.如果真结束\n"
        "返回 (求余数 ((位与 (a, 2147483647) ＋ 位与 (右移 (a, 31), 1) × 2147483648), "
        "(位与 (b, 2147483647) ＋ 位与 (右移 (b, 31), 1) × 2147483648)))\n"},
+      {"unsigned 32-bit beside long long and double: its whole value; a shifted or masked one as it is",
+       "double f(long long w, unsigned h, double d) { w = w / h; d = h; return w < h ? d : (h >> 1) - (h & 7u) * d; }",
+       ".子程序 f, 双精度小数型\n.参数 w, 长整数型\n.参数 h, 整数型\n.参数 d, 双精度小数型\n\n"
+       "w ＝ 绝对取整 (w ÷ (位与 (h, 2147483647) ＋ 位与 (右移 (h, 31), 1) × 2147483648))\n"
+       "d ＝ 位与 (h, 2147483647) ＋ 位与 (右移 (h, 31), 1) × 2147483648\n"
+       ".如果 (w ＜ 位与 (h, 2147483647) ＋ 位与 (右移 (h, 31), 1) × 2147483648)\n    返回 (d)\n.否则\n"
+       "    返回 (位与 (右移 (h, 1), 2147483647) － 位与 (h, 7) × d)\n.如果结束\n"},
       {"a comparison added to a count",
        "int f(int a[], int n) { int c = 0; for (int i = 0; i < n; i++) c += a[i] > 0; return c; }",
        ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.局部变量 c, 整数型\n.局部变量 i, 整数型\n\n"

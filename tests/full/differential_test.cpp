@@ -156,6 +156,9 @@ namespace c_constants {
 namespace c_block_statics {
 #include "functions/block_statics.c"
 }
+namespace c_unsigned_widening {
+#include "functions/unsigned_widening.c"
+}
 
 namespace c2e {
 namespace {
@@ -166,6 +169,7 @@ using e_eval::Value;
 using Args = std::vector<Argument>;
 
 Argument I(std::int64_t v) { return Argument::Scalar(Value::Int(v)); }
+Argument L(std::int64_t v) { return Argument::Scalar(Value::Long(v)); }
 Argument D(double v) { return Argument::Scalar(Value::Double(v)); }
 Argument F(float v) { return Argument::Scalar(Value::Float(v)); }
 Argument Ints(std::vector<std::int64_t> v) {
@@ -515,6 +519,23 @@ std::vector<Case> Cases() {
       {"block_statics.c", "two_counters",
        [](Args& a) { return Value::Int(c_block_statics::two_counters(Int(a, 0))); },
        {{I(5)}, {I(-3)}, {I(2)}, {I(-1)}, {I(0)}}},
+      // Unsigned arguments with the top bit set: -1 is 4294967295 in C.
+      {"unsigned_widening.c", "widen_to_long",
+       [](Args& a) {
+         return Value::Long(c_unsigned_widening::widen_to_long(a[0].slot.cells[0].i, static_cast<unsigned>(Int(a, 1))));
+       },
+       {{L(0), I(5)}, {L(10), I(-1)}, {L(-3), I(-2147483647 - 1)}, {L(5000000000), I(-7)},
+        {L(-5000000000), I(123456)}, {L(4294967295), I(-1)}}},
+      {"unsigned_widening.c", "widen_to_double",
+       [](Args& a) {
+         return Value::Double(c_unsigned_widening::widen_to_double(static_cast<unsigned>(Int(a, 0)), Dbl(a, 1)));
+       },
+       {{I(0), D(1.5)}, {I(7), D(100)}, {I(-1), D(0.25)}, {I(-2147483647 - 1), D(-2)}, {I(-100), D(4e9)}}},
+      {"unsigned_widening.c", "widened_return",
+       [](Args& a) {
+         return Value::Long(c_unsigned_widening::widened_return(static_cast<unsigned>(Int(a, 0))));
+       },
+       {{I(0)}, {I(41)}, {I(-2)}, {I(-1)}, {I(-2147483647 - 1)}}},
       {"constants.c", "wide_constants",
        [](Args& a) {
          return Value::Int(static_cast<std::int32_t>(c_constants::wide_constants(static_cast<unsigned>(Int(a, 0)))));
