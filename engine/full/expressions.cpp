@@ -74,10 +74,6 @@ ValueKind Arithmetic(ValueKind a, ValueKind b) {
 
 }  // namespace
 
-std::string_view Translator::Text(std::uint32_t token) const {
-  return TokenText(source_, tokens_.code[token]);
-}
-
 const Binding* Translator::BindingOf(NodeId name_expr) const {
   const std::uint32_t b = expr_binding_[name_expr];
   return b == kNone ? nullptr : &bindings_[b];

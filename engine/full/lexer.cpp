@@ -11,22 +11,43 @@ namespace {
 
 constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
 
-bool IsIdentifierStart(unsigned char c) {
+constexpr bool IsIdentifierStart(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
          c == '$' || c >= 0x80;
 }
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool IsIdentifierChar(unsigned char c) {
+constexpr bool IsIdentifierChar(unsigned char c) {
   return IsIdentifierStart(c) || IsDigit(c);
 }
 
-// Longest first, so that the first match at a place is the longest one.
-constexpr std::array<std::string_view, 24> kLongPunctuators = {
-    "<<=", ">>=", "...", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=",
-    "&&", "||", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "::", "##"};
+// IsIdentifierChar per byte, for the loop that most bytes of a source pass.
+constexpr std::array<bool, 256> kIdentifierChar = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = IsIdentifierChar(static_cast<unsigned char>(c));
+  return table;
+}();
+
+// The bytes that start one of C's punctuators of two or three bytes:
+// "<<=", ">>=", "...", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=",
+// "&&", "||", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "::", "##".
 constexpr std::string_view kLongStarts = "<>.-+=!&|*/%^:#";
+
+// The length of the longest punctuator that starts with c, d, e (c one of
+// kLongStarts). Example: PunctuatorLength('<', '<', '=') is 3.
+std::size_t PunctuatorLength(unsigned char c, unsigned char d, unsigned char e) {
+  switch (c) {
+    case '<': case '>':
+      if (d == c) return e == '=' ? 3 : 2;
+      return d == '=' ? 2 : 1;
+    case '.': return d == '.' && e == '.' ? 3 : 1;
+    case '-': return d == '>' || d == '-' || d == '=' ? 2 : 1;
+    case '+': case '&': case '|': return d == c || d == '=' ? 2 : 1;
+    case ':': case '#': return d == c ? 2 : 1;
+    default: return d == '=' ? 2 : 1;  // = ! * / % ^
+  }
+}
 constexpr std::string_view kShortPunctuators = "{}[]()<>;:,.?+-*/%&|^!~=#";
 
 // Per byte: 0 no punctuator, 1 a punctuator, 2 one that may start a longer one.
@@ -75,7 +96,9 @@ class Lexer {
   void SkipWhitespace() {
     while (pos_ < source_.size()) {
       const unsigned char c = At(pos_);
-      if (c == '\n') {
+      if (c == ' ') {
+        ++pos_;  // by far the most frequent
+      } else if (c == '\n') {
         NewLine();
         ++pos_;
       } else if (c == '\r') {
@@ -219,19 +242,18 @@ class Lexer {
       return c == '"' ? TokenKind::kString : TokenKind::kChar;
     }
     if (IsIdentifierStart(c)) {
-      while (pos_ < source_.size() && IsIdentifierChar(At(pos_))) {
-        if (At(pos_) == 0xE3 && source_.substr(pos_, 3) == kIdeographicSpace) break;
+      const std::size_t size = source_.size();
+      while (pos_ < size) {
+        const auto d = static_cast<unsigned char>(source_[pos_]);
+        if (!kIdentifierChar[d]) break;
+        if (d == 0xE3 && source_.substr(pos_, 3) == kIdeographicSpace) break;
         ++pos_;
       }
       return TokenKind::kIdentifier;
     }
     if (kPunctuatorClass[c] == 2) {
-      for (std::string_view p : kLongPunctuators) {
-        if (p[0] == static_cast<char>(c) && source_.substr(pos_, p.size()) == p) {
-          pos_ += p.size();
-          return TokenKind::kPunctuator;
-        }
-      }
+      pos_ += PunctuatorLength(c, At(pos_ + 1), At(pos_ + 2));
+      return TokenKind::kPunctuator;
     }
     ++pos_;
     if (kPunctuatorClass[c] != 0) {

@@ -174,7 +174,9 @@ class Translator {
   std::size_t CountUses(NodeId e, std::uint32_t binding) const;
   bool Fail(const char* reason, NodeId e);
   bool Failed() const { return failure_.reason != nullptr; }
-  std::string_view Text(std::uint32_t token) const;
+  std::string_view Text(std::uint32_t token) const {
+    return TokenText(source_, tokens_.code[token]);
+  }
   const Binding* BindingOf(NodeId name_expr) const;
 
   struct Failure {

@@ -189,7 +189,7 @@ void Writer::KeptText(std::string_view text, std::string_view reason,
 
 void Writer::Account(std::uint32_t first, std::uint32_t end) {
   end = std::min<std::uint32_t>(end, static_cast<std::uint32_t>(accounted_.size()));
-  for (std::uint32_t i = first; i < end; ++i) accounted_[i] = 1;
+  if (first < end) std::fill(accounted_.begin() + first, accounted_.begin() + end, std::uint8_t{1});
 }
 
 std::size_t Writer::UnaccountedTokens() const {
