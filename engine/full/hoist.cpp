@@ -287,7 +287,31 @@ void Translator::WriteHoisted(NodeId id, std::string& out) {
   if (Failed()) return;
   hoist_.pre.insert(hoist_.pre.end(), lines.begin(), lines.end());
   hoist_.temps.push_back(id);
+  used_temps_.push_back(temps_.at(id));
   out.append(name);
+}
+
+// After a first pass over the body: the locals that a statement kept as C
+// left unused are not declared, and the others are numbered again without
+// gaps, in source order ("临时值1", "临时值2"; "循环条件", "循环条件2").
+void Translator::NameUsedTemps() {
+  std::sort(used_temps_.begin(), used_temps_.end());
+  used_temps_.erase(std::unique(used_temps_.begin(), used_temps_.end()), used_temps_.end());
+  const auto used = [&](std::uint32_t b) {
+    return std::binary_search(used_temps_.begin(), used_temps_.end(), b);
+  };
+  std::erase_if(temp_order_, [&](const auto& temp) { return !used(temp.second); });
+  for (std::size_t i = 0; i < temp_order_.size(); ++i) {
+    bindings_[temp_order_[i].second].e_name = "临时值" + std::to_string(i + 1);
+  }
+  std::vector<std::uint32_t> flags;
+  for (const auto& flag : loop_flags_) {
+    if (used(flag.second)) flags.push_back(flag.second);
+  }
+  std::sort(flags.begin(), flags.end());
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    bindings_[flags[i]].e_name = i == 0 ? "循环条件" : "循环条件" + std::to_string(i + 1);
+  }
 }
 
 bool Translator::HasIncrement(NodeId id) const {
@@ -322,6 +346,7 @@ bool Translator::EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag) {
     }
     return false;
   }
+  used_temps_.push_back(flag);
   const Stmt& body = tree_.stmts[s.body];
   writer_.BlockLine(".判断循环首 (真)");
   contexts_.push_back({true, kNone});

@@ -433,7 +433,11 @@ void Translator::WriteHead(const Function& f) {
   // The values computed before their statements, after the C locals.
   for (const auto& temp : temp_order_) declare(bindings_[temp.second]);
   std::vector<std::uint32_t> flags;
-  for (const auto& flag : loop_flags_) flags.push_back(flag.second);
+  for (const auto& flag : loop_flags_) {
+    if (std::binary_search(used_temps_.begin(), used_temps_.end(), flag.second)) {
+      flags.push_back(flag.second);
+    }
+  }
   std::sort(flags.begin(), flags.end());
   for (std::uint32_t flag : flags) declare(bindings_[flag]);
 }
@@ -553,6 +557,7 @@ void Translator::EmitStmt(NodeId id) {
 bool Translator::EmitStmtOrFail(NodeId id) {
   const Stmt& s = tree_.stmts[id];
   const Writer::Mark mark = writer_.Save();
+  const std::size_t used_temps = used_temps_.size();
   failure_ = {};
   hoist_ = {};
   bool ok = false;
@@ -591,6 +596,7 @@ bool Translator::EmitStmtOrFail(NodeId id) {
   }
   const Failure failure = failure_;
   writer_.Restore(mark);
+  used_temps_.resize(used_temps);
   Keep(s, failure.reason != nullptr ? failure.reason : "not translated",
        failure.end > failure.first ? writer_.Piece(failure.first, failure.end)
                                    : std::string_view());
@@ -1454,6 +1460,15 @@ void Translator::TranslateFunction(const Function& f) {
                      : ScalarKind(f.return_type);
   const Stmt& body = tree_.stmts[f.body];
   writer_.Account(f.first, body.first);
+  used_temps_.clear();
+  if (!temp_order_.empty() || !loop_flags_.empty()) {
+    // The head declares them, but only the body tells which a statement
+    // kept as C leaves unused: a first pass over it, written and taken back.
+    const Writer::Mark mark = writer_.Save();
+    EmitStmt(f.body);
+    writer_.Restore(mark);
+    NameUsedTemps();
+  }
   WriteHead(f);
   writer_.EmptyLine();
   EmitStmt(f.body);

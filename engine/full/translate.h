@@ -134,6 +134,7 @@ class Translator {
   void NoteTemps(NodeId id);
   void MakeTemp(NodeId id);
   void NameTemps();
+  void NameUsedTemps();
   bool HasIncrement(NodeId e) const;
 
   // --- struct definitions of the text (structs.cpp) ---
@@ -222,6 +223,9 @@ class Translator {
   // A while loop whose condition increments -> the 逻辑型 local it is kept in.
   std::unordered_map<NodeId, std::uint32_t> loop_flags_;
   bool hoist_context_ = false;
+  // The locals above whose lines were written, in the order written; those
+  // of a statement kept as C are taken back.
+  std::vector<std::uint32_t> used_temps_;
   // Unsigned 32-bit operands of a wider type's arithmetic, written with
   // their whole value; the one being written as itself.
   std::unordered_set<NodeId> widened_;
