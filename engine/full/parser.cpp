@@ -194,6 +194,11 @@ class Parser {
       tree_.items.push_back({TopKind::kOther, 0, start, pos_, "preprocessor line"});
       return;
     }
+    if (IsTypeDefinitionStart()) {
+      SkipTypeDefinition();
+      tree_.items.push_back({TopKind::kOther, 0, start, pos_, "type definition"});
+      return;
+    }
     try {
       ParseFunction();
       return;
@@ -203,6 +208,36 @@ class Parser {
       tree_.items.push_back({TopKind::kOther, 0, start, pos_,
                              had_body ? "function not understood"
                                       : "outside a function"});
+    }
+  }
+
+  // "typedef …;", "struct S { … };", "enum { A, B } mode;": no function, and
+  // kept whole, the names after its closing brace too.
+  bool IsTypeDefinitionStart() const {
+    std::uint32_t at = pos_;
+    while (IsAt(at, "static") || IsAt(at, "const") || IsAt(at, "extern") || IsAt(at, "volatile")) {
+      ++at;
+    }
+    if (IsAt(at, "typedef")) return true;
+    if (!IsAt(at, "struct") && !IsAt(at, "union") && !IsAt(at, "enum")) return false;
+    ++at;
+    if (Kind(at) == TokenKind::kIdentifier) ++at;
+    return IsAt(at, "{");
+  }
+
+  // To after the ";" outside braces, or to an unmatched "}" (of the block
+  // around it) or the end.
+  void SkipTypeDefinition() {
+    int braces = 0;
+    while (Kind() != TokenKind::kEnd) {
+      if (Is("{")) {
+        ++braces;
+      } else if (Is("}")) {
+        if (braces == 0) return;
+        --braces;
+      }
+      ++pos_;
+      if (braces == 0 && Kind(pos_ - 1) == TokenKind::kPunctuator && Text(pos_ - 1) == ";") return;
     }
   }
 
@@ -613,7 +648,14 @@ class Parser {
         return Simple(StmtKind::kLabel, first);
       }
       if (w == "else") throw ParseError{"else without if"};
-      if (w == "typedef") throw ParseError{"typedef"};
+      if (IsTypeDefinitionStart()) {
+        SkipTypeDefinition();
+        Stmt s{StmtKind::kError};
+        s.reason = "type definition";
+        s.first = first;
+        s.end = pos_;
+        return AddStmt(s);
+      }
       if (IsDeclarationStart()) return ParseDeclaration();
     }
     Stmt s{StmtKind::kExpression};

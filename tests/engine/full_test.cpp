@@ -117,7 +117,7 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
       {"a struct of the same text: its initialiser list member by member, the rest zero",
        "typedef struct { float x, y; } Vec2;\nstruct P { int a; double b; bool c; };\n"
        "double f(int n) { Vec2 v = {0.0f, 1.5f}; struct P p = { n }; return v.y + p.b; }",
-       "' C: typedef struct { float x, y; }\n' C: Vec2;\n' C: struct P { int a; double b; bool c; };\n\n"
+       "' C: typedef struct { float x, y; } Vec2;\n' C: struct P { int a; double b; bool c; };\n\n"
        ".子程序 f, 双精度小数型\n.参数 n, 整数型\n.局部变量 v, Vec2\n.局部变量 p, P\n\n"
        "v.x ＝ 0.0\nv.y ＝ 1.5\np.a ＝ n\np.b ＝ 0\np.c ＝ 假\n返回 (v.y ＋ p.b)\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
@@ -397,6 +397,16 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "' C: #include <math.h>", "preprocessor line", "#include <math.h>"},
       {"a function that does not parse is kept whole", "int f( { return 1; }",
        "' C: int f( { return 1; }", "function not understood", "int f( { return 1; }"},
+      {"a typedef of a struct before the functions, kept whole with its name",
+       "typedef struct {\n  float x, y;\n} Vec2;\nint f() { return 1; }",
+       "' C: typedef struct {", "type definition", "typedef struct {"},
+      {"a struct definition with a variable", "struct P { int a; } origin = { 0 };\nint f() { return 1; }",
+       "' C: struct P { int a; } origin = { 0 };", "type definition", "struct P { int a; } origin = { 0 };"},
+      {"a type definition inside a function", "int f(int a) {\nenum { LOW, HIGH } level;\nreturn a; }",
+       "' C: enum { LOW, HIGH } level;", "type definition", "enum { LOW, HIGH } level;"},
+      {"a typedef inside a function, up to its name",
+       "int f(int a) {\ntypedef struct { int z; } T;\nreturn a; }",
+       "' C: typedef struct { int z; } T;", "type definition", "typedef struct { int z; } T;"},
       {"?: whose branch has a side effect", "int f(int a) {\nint x = (a ? g(a) : 0) + 1;\nreturn x; }",
        "' C: int x = (a ? g(a) : 0) + 1;", "conditional expression", "a ? g(a) : 0"},
       {"truth value as a number in a condition", "int f(int a, int b) {\nif ((a < b) + a) a = 2;\nreturn a; }",
