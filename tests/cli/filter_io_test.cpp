@@ -128,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
                     RewriteCase{"trailing_cr", "a\r\nb\r", "a\nb\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Line breaks at every offset from the blocks the search compares at once,
+// CR and LF on either side of a block's edge among them.
+TEST(LineBreaks, EveryOffsetAcrossBlocks) {
+  std::string text;
+  std::string expected;
+  for (int run = 0; run < 40; ++run) {
+    const std::string filler(static_cast<std::size_t>(run), 'x');
+    text += filler + "\r\n" + filler + "\n" + "\n\r";
+    expected += filler + "\r\n" + filler + "\r\n" + "\r\n\r";
+  }
+  NormalizeLineBreaks(text);
+  EXPECT_EQ(text, expected);
+}
+
 TEST(LineBreaks, RoundTripLargeText) {
   std::string lf;
   for (int i = 0; i < 100000; ++i) lf += "line " + std::to_string(i) + '\n';
