@@ -669,6 +669,10 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
     Fail("C library call", id);
     return;
   }
+  if (call != nullptr && call->result == ValueKind::kFloat) {
+    // The math functions take doubles.
+    for (std::uint32_t i = 0; i < e.list_count; ++i) Widen(args[i], BaseType::kDouble);
+  }
   const auto argument = [&](NodeId arg) {
     const Expr& a = tree_.exprs[arg];
     // E passes a variable to a 参考 parameter as it is.

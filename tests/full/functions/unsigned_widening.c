@@ -18,6 +18,7 @@ double widen_to_double(unsigned int h, double scale)
     d += (double)h * 0.5 + h * scale;
     if (h > scale)
         d -= 1.0;
+    d += sqrt(h) + floor(h / 3.0);
     return d + f;
 }
 
