@@ -385,6 +385,12 @@ void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
 // C's unsigned 32-bit values live in E's signed 整数型 with the same bits;
 // where the top bit changes the result, they are written so that it does not.
 bool Translator::IsUnsigned(NodeId id) const {
+  std::uint8_t& cached = unsigned_cache_[id];
+  if (cached == kUnknownKind) cached = ComputeIsUnsigned(id) ? 1 : 0;
+  return cached == 1;
+}
+
+bool Translator::ComputeIsUnsigned(NodeId id) const {
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {
     case ExprKind::kName: {

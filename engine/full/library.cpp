@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/diagnostics.h"
 
@@ -228,16 +228,21 @@ void AppendTextLiteral(std::string_view body, std::string& out, int& pieces) {
 }
 
 const LibraryCall* FindLibraryCall(std::string_view c_name) {
-  // Asked for every call and for every kind and precedence of one, so a
-  // hash lookup rather than a pass over the table; the first row of a name
-  // wins, as in the table.
-  static const std::unordered_map<std::string_view, const LibraryCall*> index = [] {
-    std::unordered_map<std::string_view, const LibraryCall*> map;
-    for (const LibraryCall& call : kCalls) map.emplace(call.c_name, &call);
-    return map;
+  // Asked for every call, and again for its kind and its precedence: the
+  // rows grouped by first byte leave a few names to compare at most. The
+  // first row of a name wins, as in the table.
+  static const auto by_first = [] {
+    std::array<std::vector<const LibraryCall*>, 256> groups;
+    for (const LibraryCall& call : kCalls) {
+      groups[static_cast<unsigned char>(call.c_name[0])].push_back(&call);
+    }
+    return groups;
   }();
-  const auto it = index.find(c_name);
-  return it == index.end() ? nullptr : it->second;
+  if (c_name.empty()) return nullptr;
+  for (const LibraryCall* call : by_first[static_cast<unsigned char>(c_name[0])]) {
+    if (call->c_name == c_name) return call;
+  }
+  return nullptr;
 }
 
 bool IsOtherLibraryFunction(std::string_view c_name) {

@@ -27,9 +27,12 @@ Translator::Translator(std::string_view source, const Tree& tree, Writer& writer
                        Workspace& workspace)
     : source_(source), tokens_(workspace.tokens), tree_(tree), writer_(writer),
       expr_binding_(workspace.expr_binding), kind_cache_(workspace.kind_cache),
+      value_base_cache_(workspace.value_base_cache), unsigned_cache_(workspace.unsigned_cache),
       declarator_binding_(workspace.declarator_binding), use_lists_(workspace.use_lists) {
   FillPool(expr_binding_, tree.exprs.size(), kNone);
   FillPool(kind_cache_, tree.exprs.size(), kUnknownKind);
+  FillPool(value_base_cache_, tree.exprs.size(), kUnknownKind);
+  FillPool(unsigned_cache_, tree.exprs.size(), kUnknownKind);
   FillPool(declarator_binding_, tree.declarators.size(), kNone);
 }
 

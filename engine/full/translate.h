@@ -146,6 +146,7 @@ class Translator {
   bool EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token);
   bool EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag);
   BaseType ValueBase(NodeId e) const;
+  BaseType ComputeValueBase(NodeId e) const;
   bool HasEffects(NodeId e) const;
   bool HasTemp(NodeId e) const { return temps_.count(e) > 0; }
   void WriteHoisted(NodeId id, std::string& out);
@@ -169,6 +170,7 @@ class Translator {
   void WriteIncrement(const Expr& e, bool prefix, std::string& out);
   bool IsPointerValue(NodeId e) const;
   bool IsUnsigned(NodeId e) const;
+  bool ComputeIsUnsigned(NodeId e) const;
   void WriteUnsignedValue(NodeId e, std::string& out);
   void Widen(NodeId value, BaseType target);
   bool NeedsShortCircuit(NodeId e) const;
@@ -205,6 +207,11 @@ class Translator {
   std::vector<std::uint32_t>& expr_binding_;
   static constexpr std::uint8_t kUnknownKind = 0xFF;
   std::vector<std::uint8_t>& kind_cache_;  // Kind per expression, once known
+  // ValueBase and IsUnsigned per expression, once known (kUnknownKind
+  // before): each looks at the whole operand below it, so without these a
+  // chain "a + b + c + ..." took time in the square of its length.
+  std::vector<std::uint8_t>& value_base_cache_;
+  std::vector<std::uint8_t>& unsigned_cache_;
   std::vector<std::uint32_t>& declarator_binding_;
   std::vector<UseList>& use_lists_;
   std::vector<std::uint32_t> param_bindings_;

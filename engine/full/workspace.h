@@ -31,6 +31,8 @@ struct Workspace {
   std::vector<std::uint8_t> accounted;            // the writer's, per code token
   std::vector<std::uint32_t> expr_binding;        // the translator's, per expression
   std::vector<std::uint8_t> kind_cache;           // the translator's, per expression
+  std::vector<std::uint8_t> value_base_cache;     // the translator's, per expression
+  std::vector<std::uint8_t> unsigned_cache;       // the translator's, per expression
   std::vector<std::uint32_t> declarator_binding;  // the translator's, per declarator
   // The translator's use lists by binding number, kept for the binding of
   // that number in the next function or conversion.
