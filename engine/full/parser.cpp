@@ -3,6 +3,7 @@
 #include "engine/full/workspace.h"
 #include "engine/text.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <utility>
@@ -97,8 +98,8 @@ std::uint8_t WordClass(std::string_view word) {
 class Parser {
  public:
   Parser(std::string_view source, const Tokens& tokens, Tree& tree,
-         std::vector<std::uint8_t>& classes)
-      : source_(source), tokens_(tokens.code), classes_(classes), tree_(tree) {
+         std::vector<std::uint8_t>& classes, std::vector<std::uint16_t>& depths)
+      : source_(source), tokens_(tokens.code), classes_(classes), depths_(depths), tree_(tree) {
     FillPool(classes_, tokens_.size(), std::uint8_t{0});
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       if (tokens_[i].kind == TokenKind::kIdentifier) {
@@ -111,6 +112,7 @@ class Parser {
     // Reserved generously: pages that are never written cost nothing, and
     // no pool is copied as it grows.
     ClearPool(tree_.exprs, tokens_.size() + 16);
+    ClearPool(depths_, tokens_.size() + 16);
     ClearPool(tree_.stmts, tokens_.size() / 3 + 16);
     ClearPool(tree_.lists, tokens_.size() / 2 + 16);
     tree_.types.clear();
@@ -168,8 +170,19 @@ class Parser {
     int& depth_;
   };
 
+  // Children come before their parent, so a node's depth is known when it
+  // is added.
   NodeId AddExpr(Expr e) {
+    std::uint16_t depth = 0;
+    for (const NodeId child : {e.a, e.b, e.c}) {
+      if (child != kNone) depth = std::max(depth, depths_[child]);
+    }
+    for (std::uint32_t i = 0; i < e.list_count; ++i) {
+      depth = std::max(depth, depths_[tree_.lists[e.list_begin + i]]);
+    }
+    if (depth >= kMaxTreeDepth) throw ParseError{"nested too deeply"};
     tree_.exprs.push_back(e);
+    depths_.push_back(static_cast<std::uint16_t>(depth + 1));
     return static_cast<NodeId>(tree_.exprs.size() - 1);
   }
   NodeId AddStmt(Stmt s) {
@@ -969,6 +982,7 @@ class Parser {
   std::string_view source_;
   const std::vector<Token>& tokens_;
   std::vector<std::uint8_t>& classes_;  // WordClass of each identifier token
+  std::vector<std::uint16_t>& depths_;  // height of each expression's tree
   std::uint32_t pos_ = 0;
   int depth_ = 0;
   Tree& tree_;
@@ -981,8 +995,9 @@ bool IsTypeWord(std::string_view word) {
 }
 
 void ParseUnit(std::string_view source, const Tokens& tokens, Tree& tree,
-               std::vector<std::uint8_t>& word_classes) {
-  Parser(source, tokens, tree, word_classes).Run();
+               std::vector<std::uint8_t>& word_classes,
+               std::vector<std::uint16_t>& expr_depths) {
+  Parser(source, tokens, tree, word_classes, expr_depths).Run();
 }
 
 }  // namespace c2e::full

@@ -8,7 +8,9 @@
 // it skipped, so every code token belongs to some node or top-level item.
 // Top-level text that is no function definition becomes a TopKind::kOther
 // item. Nesting deeper than kMaxDepth is an error too, so the parser's stack
-// stays bounded whatever the input.
+// stays bounded whatever the input; so is an expression tree deeper than
+// kMaxTreeDepth, which the translation walks by recursion: a chain
+// "a + a + ... + a" nests to the left without nesting in the text.
 //
 // Example: ParseUnit over the tokens of "int f(int a) { return a+; }" gives
 // one function whose block holds one kError statement "return a+;".
@@ -25,12 +27,14 @@
 namespace c2e::full {
 
 inline constexpr int kMaxDepth = 200;
+inline constexpr std::uint16_t kMaxTreeDepth = 1000;
 
-// source is the text the tokens were lexed from. tree is emptied first and
-// word_classes is the parser's table per token; the capacity of both is
-// reused.
+// source is the text the tokens were lexed from. tree is emptied first;
+// word_classes (per token) and expr_depths (per expression) are the
+// parser's tables. The capacity of all three is reused.
 void ParseUnit(std::string_view source, const Tokens& tokens, Tree& tree,
-               std::vector<std::uint8_t>& word_classes);
+               std::vector<std::uint8_t>& word_classes,
+               std::vector<std::uint16_t>& expr_depths);
 
 // C's word for the base type, or false: "int", "unsigned", "uint8_t", ...
 // Example: IsTypeWord("double") is true, IsTypeWord("x") is false.

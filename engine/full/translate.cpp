@@ -1505,7 +1505,8 @@ Translation TranslateSource(std::string_view source, Workspace& workspace) {
     return result;
   }
   Lex(source, workspace.tokens);
-  ParseUnit(source, workspace.tokens, workspace.tree, workspace.word_classes);
+  ParseUnit(source, workspace.tokens, workspace.tree, workspace.word_classes,
+            workspace.expr_depths);
   Writer writer(source, workspace.tokens, workspace.accounted);
   Translator(source, workspace.tree, writer, workspace).Run();
   result.unaccounted_tokens = writer.UnaccountedTokens();

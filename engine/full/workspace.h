@@ -28,6 +28,7 @@ struct Workspace {
   Tokens tokens;
   Tree tree;
   std::vector<std::uint8_t> word_classes;         // the parser's, per code token
+  std::vector<std::uint16_t> expr_depths;         // the parser's, per expression
   std::vector<std::uint8_t> accounted;            // the writer's, per code token
   std::vector<std::uint32_t> expr_binding;        // the translator's, per expression
   std::vector<std::uint8_t> kind_cache;           // the translator's, per expression

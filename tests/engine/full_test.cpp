@@ -473,16 +473,30 @@ TEST(FullKept, EveryTokenAccountedFor) {
   }
 }
 
+// Brackets nest the parser; chains of operators, subscripts, calls and
+// commas nest the tree to the left without any bracket, and the translation
+// walks the tree by recursion.
 TEST(FullKept, DeepNestingIsKeptNotOverflowed) {
-  std::string deep = "int f() { return ";
-  deep.append(5000, '(');
-  deep.append("1");
-  deep.append(5000, ')');
-  deep.append("; }");
-  const full::Translation t = full::TranslateSource(deep);
-  EXPECT_EQ(t.unaccounted_tokens, 0u);
-  ASSERT_FALSE(t.conversion.notes.empty());
-  EXPECT_EQ(t.conversion.notes.front().reason, "nested too deeply");
+  const auto repeat = [](std::string_view piece, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text.append(piece);
+    return text;
+  };
+  const std::string cases[] = {
+      "int f() { return " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; }",
+      "int f(int a) { return a" + repeat(" + a", 200000) + "; }",
+      "int f(int a) { a = a" + repeat(" * a - a", 100000) + "; return a; }",
+      "int f(int a[]) { return a" + repeat("[0]", 200000) + "; }",
+      "int f(int a) { g" + repeat("(a)", 200000) + "; return a; }",
+      "int f(int a) { a" + repeat(", a", 200000) + "; return a; }",
+  };
+  for (const std::string& deep : cases) {
+    SCOPED_TRACE(deep.substr(0, 40));
+    const full::Translation t = full::TranslateSource(deep);
+    EXPECT_EQ(t.unaccounted_tokens, 0u);
+    ASSERT_FALSE(t.conversion.notes.empty());
+    EXPECT_EQ(t.conversion.notes.front().reason, "nested too deeply");
+  }
 }
 
 std::string Diff(const std::string& want, const std::string& got) {
