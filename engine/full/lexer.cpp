@@ -183,6 +183,23 @@ class Lexer {
 
   TokenKind Scan() {
     const unsigned char c = At(pos_);
+    // Names and operators first, the most frequent tokens; no other kind
+    // of token starts with their bytes ("/", "#" and "." start comments,
+    // directives and numbers too, and go the long way).
+    if (IsIdentifierStart(c)) {
+      const std::size_t size = source_.size();
+      while (pos_ < size) {
+        const auto d = static_cast<unsigned char>(source_[pos_]);
+        if (!kIdentifierChar[d]) break;
+        if (d == 0xE3 && source_.substr(pos_, 3) == kIdeographicSpace) break;
+        ++pos_;
+      }
+      return TokenKind::kIdentifier;
+    }
+    if (kPunctuatorClass[c] != 0 && c != '/' && c != '#' && c != '.') {
+      pos_ += kPunctuatorClass[c] == 2 ? PunctuatorLength(c, At(pos_ + 1), At(pos_ + 2)) : 1;
+      return TokenKind::kPunctuator;
+    }
     if (c == '/' && At(pos_ + 1) == '/') {
       ToLineEnd();
       return TokenKind::kComment;
@@ -240,16 +257,6 @@ class Lexer {
       }
       if (At(pos_) == c) ++pos_;
       return c == '"' ? TokenKind::kString : TokenKind::kChar;
-    }
-    if (IsIdentifierStart(c)) {
-      const std::size_t size = source_.size();
-      while (pos_ < size) {
-        const auto d = static_cast<unsigned char>(source_[pos_]);
-        if (!kIdentifierChar[d]) break;
-        if (d == 0xE3 && source_.substr(pos_, 3) == kIdeographicSpace) break;
-        ++pos_;
-      }
-      return TokenKind::kIdentifier;
     }
     if (kPunctuatorClass[c] == 2) {
       pos_ += PunctuatorLength(c, At(pos_ + 1), At(pos_ + 2));

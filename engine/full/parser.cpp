@@ -139,8 +139,11 @@ class Parser {
     if (at >= tokens_.size()) return false;
     const Token& t = tokens_[at];
     if (t.length != text.size() || t.length == 0 || source_[t.offset] != text[0]) return false;
-    return (t.kind == TokenKind::kPunctuator || t.kind == TokenKind::kIdentifier) &&
-           source_.compare(t.offset, t.length, text) == 0;
+    const char* bytes = source_.data() + t.offset;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      if (bytes[i] != text[i]) return false;
+    }
+    return t.kind == TokenKind::kPunctuator || t.kind == TokenKind::kIdentifier;
   }
   bool Accept(std::string_view text) {
     if (!Is(text)) return false;
