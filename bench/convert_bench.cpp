@@ -47,6 +47,7 @@
 #include "engine/full/full.h"
 #include "engine/pipeline.h"
 #include "engine/sample.h"
+#include "engine/text.h"
 
 namespace c2e::bench {
 namespace {
@@ -169,7 +170,10 @@ void RunFind(benchmark::State& state, const Builder& build) {
 void RunFormat(benchmark::State& state, const Builder& build) {
   const EText e = ConvertToEText(build());
   const std::vector<Finding> findings = FindUntranslated(e.text, e.header_size);
+  // Room reserved up front, as the filter reserves it, so that the first
+  // run is not the only one that copies the notes as the buffer grows.
   std::string notes;
+  ReserveText(notes, e.text.size());
   for (auto _ : state) {
     notes.clear();
     for (const Finding& finding : findings) {

@@ -1,5 +1,7 @@
 #include "engine/lines.h"
 
+#include <cstring>
+
 #include "engine/text.h"
 
 namespace c2e {
@@ -21,6 +23,15 @@ void BreakAtSemicolons(std::string_view body, std::string& out) {
   std::size_t copied = 0;
   ForEachOf<';', '\r'>(body, [&](std::size_t at) {
     to.AppendSlice(body, copied, at);
+    // A ";" with other text on both sides, the usual case, needs none of
+    // the run handling below (64 MB of "float x;": 45 ms through it, 37 ms
+    // past it).
+    if (data[at] == ';' && at + 1 < size && data[at + 1] != ';' && data[at + 1] != '\r') {
+      std::memcpy(to.Reserve(2), "\r\n", 2);
+      to.Advance(2);
+      copied = at + 1;
+      return at + 1;
+    }
     // A run of ";" and CR LF is handled here byte by byte: bodies of nothing
     // else would otherwise cost a search per byte.
     for (;;) {

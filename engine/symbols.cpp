@@ -42,10 +42,13 @@ const SymbolMapping* NameEndingAt(std::string_view text, std::size_t f) {
   for (const auto& row : kSymbolTable) {
     if (!row.whole_identifier || row.c_text.size() > end) continue;
     const std::size_t begin = end - row.c_text.size();
-    if (text[end - 2] != row.c_text[row.c_text.size() - 2] ||
-        text.compare(begin, row.c_text.size(), row.c_text) != 0) {
-      continue;
+    // Byte by byte: the names are a few bytes long, shorter than a call to
+    // memcmp, and most tries fail at the byte before the "f".
+    bool same = true;
+    for (std::size_t k = row.c_text.size() - 1; k-- > 0 && same;) {
+      same = text[begin + k] == row.c_text[k];
     }
+    if (!same) continue;
     if (begin > 0 && IsIdentifierByte(text[begin - 1])) continue;
     return &row;
   }

@@ -182,11 +182,26 @@ class TextAppender {
   }
   // text[begin, end), copied as sixteen bytes at once when it is that short
   // and text holds sixteen bytes from begin: most pieces between two hits
-  // are short, and a call to memcpy costs more than the copy.
+  // are short, and a call to memcpy costs more than the copy. A short piece
+  // at the end of a short text is copied in two overlapping fixed-size
+  // pieces, which read none of the bytes beyond it.
   void AppendSlice(std::string_view text, std::size_t begin, std::size_t end) {
     const std::size_t n = end - begin;
-    if (n <= 16 && text.size() - begin >= 16 && end_ - at_ >= 16) {
-      std::memcpy(at_, text.data() + begin, 16);
+    if (n <= 16 && end_ - at_ >= 16) {
+      const char* const from = text.data() + begin;
+      if (text.size() - begin >= 16) {
+        std::memcpy(at_, from, 16);
+      } else if (n >= 8) {
+        std::memcpy(at_, from, 8);
+        std::memcpy(at_ + n - 8, from + n - 8, 8);
+      } else if (n >= 4) {
+        std::memcpy(at_, from, 4);
+        std::memcpy(at_ + n - 4, from + n - 4, 4);
+      } else if (n > 0) {
+        at_[0] = from[0];
+        at_[n / 2] = from[n / 2];
+        at_[n - 1] = from[n - 1];
+      }
       at_ += n;
       return;
     }

@@ -155,6 +155,25 @@ TEST(TextAppender, GrowsPastTheExpectedSizeAndTrims) {
   EXPECT_EQ(out.substr(9996), "ababyz!");
 }
 
+// Every short piece of a text too short to copy sixteen bytes from, each of
+// its lengths taking its own way of copying, lands whole and alone.
+TEST(TextAppender, SlicesOfShortTexts) {
+  const std::string text = "0123456789abcde";  // fifteen bytes
+  for (std::size_t begin = 0; begin <= text.size(); ++begin) {
+    for (std::size_t end = begin; end <= text.size(); ++end) {
+      SCOPED_TRACE(testing::Message() << begin << ".." << end);
+      std::string out;
+      {
+        TextAppender to(out, 64);
+        to.Append('[');
+        to.AppendSlice(std::string_view(text).substr(0, end), begin, end);
+        to.Append(']');
+      }
+      EXPECT_EQ(out, "[" + text.substr(begin, end - begin) + "]");
+    }
+  }
+}
+
 TEST(Extraction, BetweenOuterAndBeforeLast) {
   EXPECT_EQ(TextBetween("(&ptIn)", "(&", ")"), "ptIn");
   EXPECT_EQ(TextBetween("abc", "x", "y"), "abc");
