@@ -1311,7 +1311,10 @@ bool Translator::EmitSwitch(const Stmt& s) {
       continue;
     }
     if (groups.empty()) {
-      if (item.kind == StmtKind::kEmpty) continue;
+      if (item.kind == StmtKind::kEmpty) {
+        writer_.Account(item.first, item.end);
+        continue;
+      }
       return Fail("code before the first case", kNone);
     }
     groups.back().stmts.push_back(id);
@@ -1330,7 +1333,10 @@ bool Translator::EmitSwitch(const Stmt& s) {
     }
   }
   for (Group& g : groups) {
-    while (!g.stmts.empty() && tree_.stmts[g.stmts.back()].kind == StmtKind::kEmpty) g.stmts.pop_back();
+    while (!g.stmts.empty() && tree_.stmts[g.stmts.back()].kind == StmtKind::kEmpty) {
+      writer_.Account(tree_.stmts[g.stmts.back()].first, tree_.stmts[g.stmts.back()].end);
+      g.stmts.pop_back();
+    }
     if (!g.stmts.empty()) {
       const StmtKind last = tree_.stmts[g.stmts.back()].kind;
       if (last == StmtKind::kBreak) {
