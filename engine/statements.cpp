@@ -82,9 +82,23 @@ CompoundHits FindCompoundOperators(std::string_view line) {
   return hits;
 }
 
+// Writes what it is given with the symbols mapped, for a line too long to
+// go through the small buffer of TranslateLines. The line's pieces begin
+// and end next to a line break, a blank, "=" or an operator sign, so mapping
+// them one by one maps the whole line.
+class MappingWriter {
+ public:
+  explicit MappingWriter(TextAppender& out) : out_(out) {}
+  void Append(std::string_view piece) { AppendMappedSymbols(piece, out_); }
+
+ private:
+  TextAppender& out_;
+};
+
 // "target= target<op><rest>"
+template <typename Writer>
 void AppendSpelledOut(std::string_view target, std::string_view op,
-                      std::string_view rest, TextAppender& out) {
+                      std::string_view rest, Writer& out) {
   out.Append(target);
   out.Append("= ");
   out.Append(target);
@@ -93,7 +107,8 @@ void AppendSpelledOut(std::string_view target, std::string_view op,
   out.Append(kLineBreak);
 }
 
-void AppendLine(std::string_view line, TextAppender& out) {
+template <typename Writer>
+void AppendLine(std::string_view line, Writer& out) {
   out.Append(line);
   out.Append(kLineBreak);
 }
@@ -143,8 +158,8 @@ std::string_view PopName(std::string_view& records) {
   return name;
 }
 
-template <bool kMapSymbols>
-void TranslateLine(std::string_view line, TextAppender& out, TextAppender& names) {
+template <bool kMapSymbols, typename Writer>
+void TranslateLine(std::string_view line, Writer& out, TextAppender& names) {
   if (line.empty() || line.front() == '\'') {
     AppendLine(line, out);
     return;
@@ -177,7 +192,8 @@ void TranslateLine(std::string_view line, TextAppender& out, TextAppender& names
 //
 // With kMapSymbols the lines are written into a small buffer first, which
 // goes through the symbol mapping into out whenever it holds kChunk bytes or
-// more; it is cut only after a line break, so no name is cut. The statement
+// more; it is cut only after a line break, so no name is cut. A line as long
+// as the buffer goes straight into out, mapped piece by piece. The statement
 // text then makes no round trip through memory between the two stages. On
 // 64 MB of the grown sample this took 57 ms against 59 ms for the two stages
 // one after the other; on 64 MB of "float x;", 155 ms against 180 ms (CPU
@@ -200,7 +216,15 @@ std::size_t TranslateLines(std::string_view body, std::string_view prefix,
   std::size_t declarations_size = 0;
   const auto translate = [&](std::size_t begin, std::size_t end) {
     const std::size_t names_before = names_to.Size();
-    TranslateLine<kMapSymbols>(TrimmedLine(body.substr(begin, end - begin)), lines, names_to);
+    const std::string_view line = TrimmedLine(body.substr(begin, end - begin));
+    if (kMapSymbols && line.size() >= kChunk) {
+      // Not through the small buffer, which would grow to the line's size.
+      flush();
+      MappingWriter mapped(to);
+      TranslateLine<kMapSymbols>(line, mapped, names_to);
+    } else {
+      TranslateLine<kMapSymbols>(line, lines, names_to);
+    }
     if (names_to.Size() != names_before) {
       declarations_size += DeclaredNameSize(names_to.Size() - names_before) +
                            kLocal.size() + kLocalEnd.size();

@@ -192,6 +192,10 @@ TEST(TranslateStatements, Table) {
 // the other, including at the places where it hands a piece of its text to
 // the mapping and in the declarations, which skip the mapping.
 TEST(TranslateStatementsMappingSymbols, EqualsBothStages) {
+  std::string long_line;
+  while (long_line.size() < 40000) long_line += "a*sinf(b)/cosf ";
+  const std::string long_lines = "x *= " + long_line + "\r\nfloat " + long_line +
+                                 "= 1\r\n" + long_line + "k++\r\nsqrtf(y)";
   std::string long_body;
   for (int i = 0; long_body.size() < 70000; ++i) {
     long_body += i % 3 == 0 ? "float s" + std::to_string(i) + "*cosf = sinf(x)/2;" : "";
@@ -205,6 +209,7 @@ TEST(TranslateStatementsMappingSymbols, EqualsBothStages) {
       {"empty lines between", "\r\n\r\nsinf(x)\r\n\r\n", ""},
       {"nothing", "", ""},
       {"past several pieces", long_body, ""},
+      {"lines longer than a piece", long_lines, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
