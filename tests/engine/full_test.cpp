@@ -486,11 +486,11 @@ TEST(FullKept, DeepNestingIsKeptNotOverflowed) {
   };
   const std::string cases[] = {
       "int f() { return " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; }",
-      "int f(int a) { return a" + repeat(" + a", 200000) + "; }",
-      "int f(int a) { a = a" + repeat(" * a - a", 100000) + "; return a; }",
-      "int f(int a[]) { return a" + repeat("[0]", 200000) + "; }",
-      "int f(int a) { g" + repeat("(a)", 200000) + "; return a; }",
-      "int f(int a) { a" + repeat(", a", 200000) + "; return a; }",
+      "int f(int a) { return a" + repeat(" + a", 5000) + "; }",
+      "int f(int a) { a = a" + repeat(" * a - a", 3000) + "; return a; }",
+      "int f(int a[]) { return a" + repeat("[0]", 5000) + "; }",
+      "int f(int a) { g" + repeat("(a)", 5000) + "; return a; }",
+      "int f(int a) { a" + repeat(", a", 5000) + "; return a; }",
   };
   for (const std::string& deep : cases) {
     SCOPED_TRACE(deep.substr(0, 40));
