@@ -1305,8 +1305,13 @@ bool Translator::EmitSwitch(const Stmt& s) {
         groups.emplace_back();
         groups.back().label = id;
       }
-      if (item.kind == StmtKind::kCase) groups.back().values.push_back(item.expr);
-      else groups.back().is_default = true;
+      if (item.kind == StmtKind::kCase) {
+        groups.back().values.push_back(item.expr);
+      } else if (std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.is_default; })) {
+        return Fail("default twice", kNone);
+      } else {
+        groups.back().is_default = true;
+      }
       writer_.Account(item.first, item.end);
       continue;
     }

@@ -464,6 +464,7 @@ TEST(FullKept, EveryTokenAccountedFor) {
       "void f() { if (x) { y = 1; else z; } q(); }",
       "void f() { switch (x) { y; case 1: break; } }",
       "int h() { switch (m) { ; } }",
+      "void f(int n) { switch (n) { default: k; default: } }",
       "void f(int x) { switch (x) { case 1: x = 2; break; ; default: ; } }",
       "struct S { int a; }; int g; int f(int); void h() { for (int i = 0; i < 2; i++) ; }",
       "void f() { a[i][j]++ ; *p++ = 0; x = y ? z : w ? 1 : 2; (void)x; }",
