@@ -106,7 +106,7 @@ void RunConvertInto(benchmark::State& state, const Builder& build) {
 }
 
 // ConvertFull, the full translation, into a fresh result with one
-// FullScratch reused, as the window and a batch convert.
+// FullScratch reused, as a caller that converts again and again can.
 void RunFull(benchmark::State& state, const Builder& build) {
   const std::string input = build();
   FullScratch scratch;

@@ -37,7 +37,7 @@ struct Workspace;
 }  // namespace full
 
 // The buffers of the full translation, for a caller that converts again and
-// again (the window, a batch, a benchmark): created once and handed to
+// again (a batch of files, a benchmark): created once and handed to
 // every conversion, as ScratchBuffers is in the default mode. A conversion
 // refills them from the start, so no result depends on an earlier one; they
 // keep the capacity of the largest conversion so far, about 20 bytes per
