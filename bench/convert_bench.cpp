@@ -29,10 +29,12 @@
 // translation at least 50 MB/s at 64 MB, its time per byte at 64 MB within
 // 1.5 times that at 4 MB. A missed
 // goal is printed, not turned into a failing exit status: a shared CI
-// machine is no place to assert timings.
+// machine is no place to assert timings. On a busy machine, run it with
+// --benchmark_repetitions=5: the summary then takes each case's best run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -249,11 +251,17 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   using ConsoleReporter::ConsoleReporter;
 
+  // With --benchmark_repetitions=N the summary takes the best of the N
+  // repetitions of each case: on a shared machine it is the figure that
+  // other work has disturbed least, and every ratio still compares figures
+  // taken the same way in the same run.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second;
+      if (it == run.counters.end()) continue;
+      double& rate = rates_[run.run_name.function_name];
+      rate = std::max(rate, static_cast<double>(it->second));
     }
     ConsoleReporter::ReportRuns(runs);
   }
