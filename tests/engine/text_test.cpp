@@ -169,7 +169,11 @@ TEST(TextAppender, SlicesOfShortTexts) {
         to.AppendSlice(std::string_view(text).substr(0, end), begin, end);
         to.Append(']');
       }
-      EXPECT_EQ(out, "[" + text.substr(begin, end - begin) + "]");
+      // Built by append: GCC 12 at -O3 warns falsely (-Wrestrict) on
+      // "[" + std::string&&.
+      std::string want = "[";
+      want.append(text, begin, end - begin).push_back(']');
+      EXPECT_EQ(out, want);
     }
   }
 }
