@@ -797,6 +797,8 @@ bool Translator::EmitDeclaration(const Stmt& s) {
       // Dimensions that are no numbers: E sizes the array where C declared it.
       std::string line = "重定义数组 (" + b.e_name + ", 假";
       for (NodeId dim : b.redim) {
+        // "a[][n]": C takes no initialiser with n, so there is no size.
+        if (dim == kNone) return Fail("array without a size", kNone);
         line.append(", ");
         Write(dim, line);
       }

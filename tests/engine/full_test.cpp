@@ -465,6 +465,7 @@ TEST(FullKept, EveryTokenAccountedFor) {
       "void f() { switch (x) { y; case 1: break; } }",
       "int h() { switch (m) { ; } }",
       "void f(int n) { switch (n) { default: k; default: } }",
+      "void f(int n) { int m[][n]; }",
       "void f(int x) { switch (x) { case 1: x = 2; break; ; default: ; } }",
       "struct S { int a; }; int g; int f(int); void h() { for (int i = 0; i < 2; i++) ; }",
       "void f() { a[i][j]++ ; *p++ = 0; x = y ? z : w ? 1 : 2; (void)x; }",
