@@ -340,7 +340,7 @@ bool Translator::EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag) {
   if (NeedsSplit(s.expr) || HasHiddenShortCircuit(s.expr)) {
     return Fail("condition needs short-circuit", s.expr);
   }
-  hoist_ = {};
+  hoist_.Reset();
   hoist_.allowed = hoist_.post_allowed = true;
   const std::string& name = bindings_[flag].e_name;
   std::string line = name + " ＝ ";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <unordered_map>
 #include <utility>
 
@@ -80,19 +81,35 @@ constexpr std::uint8_t kTypeClass = 2;
 constexpr std::uint8_t kQualifierClass = 4;
 constexpr std::uint8_t kTagClass = 8;  // struct, union, enum
 
-// What a word is to the grammar; 0 for a name. One table lookup per word.
+// A slot of a 4096-bit filter for a word from its length and its first and
+// last letters; every word of the grammar sets its slot.
+// Example: "theta" and "throw" fall into different slots.
+std::size_t WordSlot(std::string_view word) {
+  const auto first = static_cast<unsigned char>(word.front());
+  const auto last = static_cast<unsigned char>(word.back());
+  return (word.size() * 131 + first * 31 + last) & 4095;
+}
+
+// What a word is to the grammar; 0 for a name. Most names miss the filter
+// and cost no hashing; the rest take one table lookup.
 std::uint8_t WordClass(std::string_view word) {
-  static const std::unordered_map<std::string_view, std::uint8_t> classes = [] {
+  struct Classes {
     std::unordered_map<std::string_view, std::uint8_t> map;
-    for (std::string_view w : kStatementWords) map[w] |= kStatementClass;
-    for (std::string_view w : kKeywordTypeWords) map[w] |= kTypeClass;
-    for (const TypeName& t : kTypeNames) map[t.word] |= kTypeClass;
-    for (std::string_view w : kQualifiers) map[w] |= kQualifierClass;
-    for (std::string_view w : {"struct", "union", "enum"}) map[w] |= kTagClass;
-    return map;
+    std::bitset<4096> filter;
+  };
+  static const Classes classes = [] {
+    Classes c;
+    for (std::string_view w : kStatementWords) c.map[w] |= kStatementClass;
+    for (std::string_view w : kKeywordTypeWords) c.map[w] |= kTypeClass;
+    for (const TypeName& t : kTypeNames) c.map[t.word] |= kTypeClass;
+    for (std::string_view w : kQualifiers) c.map[w] |= kQualifierClass;
+    for (std::string_view w : {"struct", "union", "enum"}) c.map[w] |= kTagClass;
+    for (const auto& [w, word_class] : c.map) c.filter.set(WordSlot(w));
+    return c;
   }();
-  const auto it = classes.find(word);
-  return it == classes.end() ? 0 : it->second;
+  if (word.empty() || !classes.filter.test(WordSlot(word))) return 0;
+  const auto it = classes.map.find(word);
+  return it == classes.map.end() ? 0 : it->second;
 }
 
 class Parser {

@@ -9,6 +9,9 @@
 namespace c2e::full {
 namespace {
 
+// The bytes reserved for a line of E before it is written.
+constexpr std::size_t kLineRoom = 256;
+
 bool IsZeroLiteral(std::string_view text) {
   return text == "0" || text == "0.0" || text == "0.0f" || text == "0.f" ||
          text == "0.0F" || text == "false" || text == "NULL";
@@ -562,7 +565,7 @@ bool Translator::EmitStmtOrFail(NodeId id) {
   const Writer::Mark mark = writer_.Save();
   const std::size_t used_temps = used_temps_.size();
   failure_ = {};
-  hoist_ = {};
+  hoist_.Reset();
   bool ok = false;
   switch (s.kind) {
     case StmtKind::kExpression:
@@ -592,7 +595,7 @@ bool Translator::EmitStmtOrFail(NodeId id) {
     default:
       break;
   }
-  hoist_ = {};
+  hoist_.Reset();
   if (ok && !Failed()) {
     AccountHeader(s);
     return true;
@@ -620,16 +623,19 @@ bool Translator::FinishHoist(std::initializer_list<NodeId> exprs, std::string li
   lines.insert(lines.end(), hoist_.pre.begin(), hoist_.pre.end());
   if (!line.empty()) lines.push_back(std::move(line));
   lines.insert(lines.end(), hoist_.post.begin(), hoist_.post.end());
-  hoist_ = {};
+  hoist_.Reset();
   return true;
 }
 
 bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind target,
                              std::string_view op, NodeId rhs,
                              std::vector<std::string>& lines) {
-  hoist_ = {};
+  hoist_.Reset();
   hoist_.allowed = hoist_.post_allowed = true;
+  // Room for most lines at once: grown from empty, a line of a long
+  // expression took several allocations.
   std::string line;
+  line.reserve(kLineRoom);
   if (lhs != kNone) {
     const Expr& l = tree_.exprs[lhs];
     const bool lvalue = l.kind == ExprKind::kSubscript || l.kind == ExprKind::kMember ||
@@ -720,7 +726,7 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       const std::string_view op = Text(e.token);
       if (op != "++" && op != "--") break;
       if (IsPointerValue(e.a)) return Fail("pointer arithmetic", id);
-      hoist_ = {};
+      hoist_.Reset();
       hoist_.allowed = hoist_.post_allowed = true;
       std::string target;
       Write(e.a, target);
@@ -738,9 +744,10 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
         }) && name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
         if (caps && FindLibraryCall(name) == nullptr) return Fail("macro used as a statement", id);
       }
-      hoist_ = {};
+      hoist_.Reset();
       hoist_.allowed = hoist_.post_allowed = true;
       std::string line;
+      line.reserve(kLineRoom);
       Write(id, line);
       return FinishHoist({id}, std::move(line), lines);
     }
@@ -771,7 +778,7 @@ bool Translator::EmitExpressionStatement(NodeId expr, std::uint32_t end_token) {
       Kind(e.b) == ValueKind::kBool && Kind(e.a) == ValueKind::kInt) {
     // "n += a > b" adds one when the comparison holds.
     std::string target;
-    hoist_ = {};
+    hoist_.Reset();
     Write(e.a, target);
     if (!hoist_.bindings.empty()) return Fail("side effect inside an expression", e.a);
     const std::string line = target + " ＝ " + target + (Text(e.token) == "+=" ? " ＋ 1" : " － 1");
@@ -929,7 +936,7 @@ bool Translator::CheckCondition(NodeId id) {
     return CheckCondition(e.a) && CheckCondition(e.b);
   }
   if (HasHiddenShortCircuit(id)) return Fail("condition needs short-circuit", id);
-  hoist_ = {};
+  hoist_.Reset();
   std::string probe;
   WriteBool(id, 0, probe);
   if (Failed() && std::string_view(failure_.reason) == "side effect inside an expression") {
@@ -1447,7 +1454,7 @@ bool Translator::EmitReturnValue(NodeId value, std::uint32_t end_token) {
     };
     return EmitIf(value, then, &otherwise);
   }
-  hoist_ = {};
+  hoist_.Reset();
   hoist_.allowed = true;
   std::string line = "返回 (";
   WriteValueFor(return_kind_, value, line,

@@ -192,6 +192,16 @@ class Translator {
     std::vector<std::string> pre, post;
     std::vector<std::uint32_t> bindings;
     std::vector<NodeId> temps;  // whose lines are in pre already
+    // Empties it for the next statement; the lists keep their memory,
+    // which spares an allocation per statement.
+    // Example: hoist_.Reset(); hoist_.allowed = true;
+    void Reset() {
+      allowed = post_allowed = false;
+      pre.clear();
+      post.clear();
+      bindings.clear();
+      temps.clear();
+    }
   };
   struct Context {
     bool is_loop;          // else a switch
