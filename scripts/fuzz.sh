@@ -22,8 +22,12 @@ fuzzer=$build/fuzz/c2e_fuzz
 work=$(mktemp -d)
 out=${C2E_FUZZ_OUT:-$work/findings}
 mkdir -p "$work/corpus" "$out"
-# The golden inputs seed the corpus as well.
+# The golden inputs seed the corpus as well, and the full translation's
+# fixtures (prefixed: some share a name with the default mode's).
 cp "$root"/fuzz/corpus/* "$root"/tests/golden/*.c "$work/corpus/"
+for seed in "$root"/tests/golden/full/*.c "$root"/tests/full/functions/*.c; do
+  cp "$seed" "$work/corpus/full_$(basename "$seed")"
+done
 
 # Earlier findings first: each must pass before new ones are looked for.
 shopt -s nullglob
