@@ -2,7 +2,10 @@
 // precedence, E's 1-based subscripts and the kinds of values that decide
 // between integer and floating division.
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "engine/full/translate.h"
 
@@ -338,12 +341,23 @@ void Translator::WriteOffset(NodeId id, long long delta, std::string& out) {
 }
 
 void Translator::WriteSubscript(NodeId id, std::string& out) {
-  std::vector<NodeId> indices;
+  // Most subscripts have a dimension or two: their indices need no list.
+  std::array<NodeId, 4> few{};
+  std::vector<NodeId> many;
+  std::size_t count = 0;
   NodeId base = id;
   while (tree_.exprs[base].kind == ExprKind::kSubscript) {
-    indices.push_back(tree_.exprs[base].b);
+    if (count == few.size()) many.assign(few.begin(), few.end());
+    if (count >= few.size()) {
+      many.push_back(tree_.exprs[base].b);
+    } else {
+      few[count] = tree_.exprs[base].b;
+    }
+    ++count;
     base = tree_.exprs[base].a;
   }
+  const std::span<const NodeId> indices =
+      count > few.size() ? std::span<const NodeId>(many) : std::span<const NodeId>(few.data(), count);
   const Expr& b = tree_.exprs[base];
   if (b.kind == ExprKind::kName) {
     const Binding* binding = BindingOf(base);

@@ -914,10 +914,18 @@ class Parser {
         Expect("]", "subscript not closed");
         e = Binary(ExprKind::kSubscript, op, e, index);
       } else if (Accept("(")) {
-        std::vector<NodeId> args;
+        // The arguments wait on one stack shared by the calls inside them,
+        // instead of a list of their own per call.
+        const std::size_t base = args_.size();
+        struct Unwind {
+          std::vector<NodeId>& stack;
+          std::size_t size;
+          ~Unwind() { stack.resize(size); }
+        } unwind{args_, base};
         if (!Is(")")) {
           while (true) {
-            args.push_back(ParseAssignment());
+            const NodeId arg = ParseAssignment();
+            args_.push_back(arg);
             if (!Accept(",")) break;
           }
         }
@@ -925,8 +933,10 @@ class Parser {
         Expr call{ExprKind::kCall};
         call.token = op;
         call.a = e;
-        call.list_begin = AddList(args);
-        call.list_count = static_cast<std::uint32_t>(args.size());
+        call.list_begin = static_cast<std::uint32_t>(tree_.lists.size());
+        tree_.lists.insert(tree_.lists.end(), args_.begin() + static_cast<std::ptrdiff_t>(base),
+                           args_.end());
+        call.list_count = static_cast<std::uint32_t>(args_.size() - base);
         call.first = tree_.exprs[e].first;
         call.end = pos_;
         e = AddExpr(call);
@@ -1002,6 +1012,7 @@ class Parser {
   std::string_view source_;
   const std::vector<Token>& tokens_;
   std::vector<std::uint8_t>& classes_;  // WordClass of each identifier token
+  std::vector<NodeId> args_;  // the arguments of the calls being parsed, outermost first
   std::vector<std::uint16_t>& depths_;  // height of each expression's tree
   std::uint32_t pos_ = 0;
   int depth_ = 0;
