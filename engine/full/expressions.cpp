@@ -389,8 +389,7 @@ void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
     return;
   }
   const Binding& b = *BindingOf(e.a);
-  std::string line = b.e_name;
-  line.append(" ＝ ").append(b.e_name).append(Text(e.token) == "++" ? " ＋ 1" : " － 1");
+  std::string line = StepLine(b.e_name, Text(e.token) == "++", b.type.base);
   (prefix ? hoist_.pre : hoist_.post).push_back(std::move(line));
   hoist_.bindings.push_back(expr_binding_[e.a]);
   out.append(b.e_name);
@@ -629,6 +628,14 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
 // A value stored into a variable of kind target: C truncates a double
 // stored into an integer, and turns a comparison into 0 or 1.
 void Translator::WriteValueFor(ValueKind target, NodeId value, std::string& out, BaseType store) {
+  if (store == BaseType::kUnsignedShort && !FitsUnsignedShort(value)) {
+    // E has no unsigned 16-bit type: the value lives in a 整数型 and keeps
+    // only the low 16 bits C keeps.
+    out.append("位与 (");
+    WriteValueFor(target, value, out);
+    out.append(", 65535)");
+    return;
+  }
   const ValueKind kind = Kind(value);
   if (store != BaseType::kNone && WriteStoredConstant(value, store, out)) return;
   Widen(value, store);
@@ -643,6 +650,30 @@ void Translator::WriteValueFor(ValueKind target, NodeId value, std::string& out,
   } else {
     Write(value, out);
   }
+}
+
+// Whether a value is within 0..65535 before it is stored into an unsigned
+// short, seen from its constant or its type alone.
+// Example: 65535, an unsigned char and another unsigned short fit; -1, 70000
+// and any int do not.
+bool Translator::FitsUnsignedShort(NodeId value) const {
+  const Expr& e = tree_.exprs[value];
+  if (e.kind == ExprKind::kNumber) {
+    const auto n = DecimalLiteral(Text(e.token));
+    return n && n->kind == ValueKind::kInt && !n->text.empty() && n->text.size() <= 5 &&
+           n->text[0] != '-' && std::stol(n->text) <= 65535;
+  }
+  const BaseType base = ValueBase(value);
+  return base == BaseType::kUnsignedShort || base == BaseType::kUnsignedChar ||
+         base == BaseType::kBool;
+}
+
+std::string StepLine(std::string_view target, bool up, BaseType store) {
+  const bool wrap = store == BaseType::kUnsignedShort;
+  std::string line(target);
+  line.append(wrap ? " ＝ 位与 (" : " ＝ ").append(target).append(up ? " ＋ 1" : " － 1");
+  if (wrap) line.append(", 65535)");
+  return line;
 }
 
 // An integer constant between 2^31 and 2^32 stored into a variable: C keeps

@@ -659,9 +659,14 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
                                         : Kind(rhs))
                                  : ValueKind::kInt;
     const bool truncate = target == ValueKind::kInt && result == ValueKind::kFloat;
+    // An unsigned short only keeps its range under "&=" and ">>=".
+    const bool wrap = (lhs != kNone ? ValueBase(lhs) : init_store_) == BaseType::kUnsignedShort &&
+                      bare != "&" && bare != ">>";
+    if (wrap) line.append("位与 (");
     if (truncate) line.append("绝对取整 (");
     WriteBinary(bare, lhs, rhs, line);
     if (truncate) line.push_back(')');
+    if (wrap) line.append(", 65535)");
   }
   return FinishHoist({lhs, rhs}, std::move(line), lines);
 }
@@ -730,7 +735,7 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       hoist_.allowed = hoist_.post_allowed = true;
       std::string target;
       Write(e.a, target);
-      std::string line = target + " ＝ " + target + (op == "++" ? " ＋ 1" : " － 1");
+      std::string line = StepLine(target, op == "++", ValueBase(e.a));
       // "a[i++]++" would need i twice.
       if (!hoist_.bindings.empty()) return Fail("order of side effects", id);
       return FinishHoist({e.a}, std::move(line), lines);
@@ -781,7 +786,7 @@ bool Translator::EmitExpressionStatement(NodeId expr, std::uint32_t end_token) {
     hoist_.Reset();
     Write(e.a, target);
     if (!hoist_.bindings.empty()) return Fail("side effect inside an expression", e.a);
-    const std::string line = target + " ＝ " + target + (Text(e.token) == "+=" ? " ＋ 1" : " － 1");
+    const std::string line = StepLine(target, Text(e.token) == "+=", ValueBase(e.a));
     const Emit then = [this, line, end_token] { writer_.Line(line, end_token); };
     return EmitIf(e.b, then, nullptr);
   }

@@ -64,6 +64,10 @@ struct Binding {
   UseList uses;
 };
 
+// A variable's value one up or down, kept within an unsigned short's range.
+// Example: "n ＝ n ＋ 1"; for an unsigned short "n ＝ 位与 (n ＋ 1, 65535)".
+[[nodiscard]] std::string StepLine(std::string_view target, bool up, BaseType store);
+
 class Translator {
  public:
   // Its tables per expression and declarator are the workspace's.
@@ -163,6 +167,7 @@ class Translator {
   void WriteValueFor(ValueKind target, NodeId value, std::string& out,
                      BaseType store = BaseType::kNone);
   bool WriteStoredConstant(NodeId value, BaseType store, std::string& out);
+  bool FitsUnsignedShort(NodeId value) const;
   void WriteOffset(NodeId e, long long delta, std::string& out);
   void WriteCall(const Expr& call, std::string& out);
   void WriteSubscript(NodeId e, std::string& out);

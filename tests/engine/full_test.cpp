@@ -267,6 +267,14 @@ TEST(FullExpressions, Literals) {
        ".子程序 f, 整数型\n.参数 h, 整数型\n.局部变量 a, 整数型\n.局部变量 b, 整数型\n.局部变量 w, 长整数型\n"
        ".局部变量 d, 双精度小数型\n\na ＝ -2128831035\nb ＝ -294967296\nw ＝ 4294967295\nd ＝ 3000000000\n"
        "h ＝ 位异或 (h, -2128831035)\nw ＝ 位与 (w, 4294967295)\n返回 (-2147483648)\n"},
+      {"unsigned 16-bit: held in 整数型, every store kept to 0..65535 unless it is in range already",
+       "unsigned short f(uint16_t a, int b, unsigned char c) { unsigned short d = -1, e = 65535; a = b; a = c; "
+       "a = e; a++; e = a--; a |= b; a &= b; a >>= 2; d += b > 3; return a + d; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n.参数 c, 字节型\n.局部变量 d, 整数型\n"
+       ".局部变量 e, 整数型\n\nd ＝ 位与 (-1, 65535)\ne ＝ 65535\na ＝ 位与 (b, 65535)\na ＝ c\na ＝ e\n"
+       "a ＝ 位与 (a ＋ 1, 65535)\ne ＝ a\na ＝ 位与 (a － 1, 65535)\na ＝ 位与 (位或 (a, b), 65535)\n"
+       "a ＝ 位与 (a, b)\na ＝ 右移 (a, 2)\n.如果真 (b ＞ 3)\n    d ＝ 位与 (d ＋ 1, 65535)\n.如果真结束\n"
+       "返回 (位与 (a ＋ d, 65535))\n"},
       {"a hexadecimal constant above 2^31 - 1 is unsigned",
        "int f(unsigned h) { return h < 0x80000000; }",
        ".子程序 f, 整数型\n.参数 h, 整数型\n\n.如果 (位异或 (h, -2147483648) ＜ 位异或 (-2147483648, -2147483648))\n"

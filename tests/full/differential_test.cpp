@@ -111,6 +111,9 @@ namespace c_flat_matrix {
 namespace c_checksum {
 #include "functions/checksum.c"
 }
+namespace c_checksum16 {
+#include "functions/checksum16.c"
+}
 namespace c_collatz {
 #include "functions/collatz.c"
 }
@@ -424,6 +427,14 @@ std::vector<Case> Cases() {
          return Value::Int(c_checksum::checksum8(data.get(), Int(a, 1)));
        },
        {{Bytes({1, 2, 3}), I(3)}, {Bytes({255, 255, 255, 7}), I(4)}, {Bytes({200, 100}), I(2)}, {Bytes({9}), I(0)}}},
+      // 16-bit sums that wrap: above 32767, past 65535 and below 0.
+      {"checksum16.c", "checksum16",
+       [](Args& a) {
+         Buffer<int> data(a[0]);
+         return Value::Int(c_checksum16::checksum16(data.get(), Int(a, 1)));
+       },
+       {{Ints({1, 2, 3}), I(3)}, {Ints({40000, 30000, 5}), I(3)}, {Ints({-7, 65535, 123456}), I(3)},
+        {Ints({9}), I(0)}}},
       {"collatz.c", "collatz_steps", [](Args& a) { return Value::Int(c_collatz::collatz_steps(Int(a, 0))); },
        {{I(1)}, {I(2)}, {I(3)}, {I(7)}, {I(27)}, {I(-3)}}},
       {"quadratic.c", "quadratic",
