@@ -33,8 +33,9 @@ std::vector<LineMark> ConvertInBoxes(ConversionBoxes& boxes,
   return MarksFor(boxes.ReadResult(), header.size());
 }
 
-std::vector<LineMark> ConvertFullInBoxes(ConversionBoxes& boxes) {
-  const FullConversion full = ConvertFull(boxes.ReadSource());
+std::vector<LineMark> ConvertFullInBoxes(ConversionBoxes& boxes,
+                                         FullScratch& scratch) {
+  const FullConversion full = ConvertFull(boxes.ReadSource(), scratch);
   boxes.WriteResult(full.text);
   std::vector<LineMark> marks;
   marks.reserve(full.notes.size());

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/full/full.h"
 #include "engine/scratch.h"
 
 namespace c2e::app {
@@ -61,8 +62,11 @@ struct LineMark {
 // Example: for "int F(int *p) { return *(p + 1); }" in d1, d2 holds
 //   .版本 2 | (empty) | .子程序 F, 整数型 | .参数 p, 整数型, 参考 | (empty) |
 //   ' C: return *(p + 1);
-// and the one mark is {5, "pointer arithmetic '*(p + 1)'"}.
-[[nodiscard]] std::vector<LineMark> ConvertFullInBoxes(ConversionBoxes& boxes);
+// and the one mark is {5, "pointer arithmetic '*(p + 1)'"}. The translation
+// works in the buffers of scratch, which the window keeps from one click to
+// the next: fresh memory costs more than translating a pasted function.
+[[nodiscard]] std::vector<LineMark> ConvertFullInBoxes(ConversionBoxes& boxes,
+                                                       FullScratch& scratch);
 
 // The lines of an E text (UTF-8, CR LF) to mark, one per untranslated line;
 // header_size is the byte size of the header part at its front.

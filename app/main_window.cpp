@@ -101,7 +101,7 @@ void MainWindow::Convert() {
 
 void MainWindow::ConvertFull() {
   BoxPair boxes(*d1, *d2);
-  ShowMarks(ConvertFullInBoxes(boxes));
+  ShowMarks(ConvertFullInBoxes(boxes, full_scratch_));
 }
 
 void MainWindow::ShowMarks(const std::vector<LineMark>& marks) {

@@ -66,6 +66,7 @@ class MainWindow : public QWidget {
   void ShowMarks(const std::vector<LineMark>& marks);
 
   ScratchBuffers& scratch_;
+  FullScratch full_scratch_;  // the full conversion's, kept between clicks
   // Each member is named like its control's objectName (UTF-8 identifiers,
   // which MSVC reads with /utf-8).
   PlainTextBox* d1;      // the C source

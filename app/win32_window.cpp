@@ -26,6 +26,7 @@ constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
 // Everything the window procedure needs, kept in the window's user data.
 struct Window {
   ScratchBuffers* scratch = nullptr;
+  FullScratch full_scratch;  // the full conversion's, kept between clicks
   HWND hwnd = nullptr;
   HWND d1 = nullptr;
   HWND button = nullptr;
@@ -169,7 +170,7 @@ class ControlBoxes final : public ConversionBoxes {
 // Runs one of the two conversions and marks what it reports in d2.
 void Convert(Window& w, bool full) {
   ControlBoxes boxes(w);
-  w.marks = full ? ConvertFullInBoxes(boxes) : ConvertInBoxes(boxes, *w.scratch);
+  w.marks = full ? ConvertFullInBoxes(boxes, w.full_scratch) : ConvertInBoxes(boxes, *w.scratch);
   // The marks belong to the text just written; the edits made in writing it
   // are not the user's to undo.
   if (!w.marks.empty()) ColourMarkedLines(w, true);

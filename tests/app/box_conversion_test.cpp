@@ -118,10 +118,11 @@ TEST(ConvertInBoxes, EmptySourceEmptiesD2) {
 }
 
 TEST(ConvertFullInBoxes, WholeTextIntoD2AndTheCommentedLinesMarked) {
+  FullScratch scratch;  // one for all three, as the window keeps it
   for (const std::string_view line_break : {"\r\n", "\n", "\r"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(line_break)));
     FakeBoxes boxes(kSampleSource, line_break);
-    const std::vector<LineMark> marks = ConvertFullInBoxes(boxes);
+    const std::vector<LineMark> marks = ConvertFullInBoxes(boxes, scratch);
     const std::string shown = ToEngineLineBreaks(boxes.d2());
     EXPECT_EQ(shown, Golden("full/sample.e"));
     const std::vector<std::string> log = {"read d1", "write d2: " + shown};
