@@ -22,11 +22,6 @@ constexpr int kMultiply = 5;
 constexpr int kNegate = 6;
 constexpr int kPrimary = 7;
 
-bool IsComparison(std::string_view op) {
-  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
-         op == ">=";
-}
-
 std::string_view EOperator(std::string_view op) {
   if (op == "+") return " ＋ ";
   if (op == "-") return " － ";
@@ -76,6 +71,11 @@ ValueKind Arithmetic(ValueKind a, ValueKind b) {
 }
 
 }  // namespace
+
+bool IsComparison(std::string_view op) {
+  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
+         op == ">=";
+}
 
 const Binding* Translator::BindingOf(NodeId name_expr) const {
   const std::uint32_t b = expr_binding_[name_expr];

@@ -15,8 +15,7 @@ namespace c2e::full {
 namespace {
 
 bool IsTruthOperator(std::string_view op) {
-  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
-         op == ">=" || op == "&&" || op == "||";
+  return IsComparison(op) || op == "&&" || op == "||";
 }
 
 bool IsArithmeticOperator(std::string_view op) {

@@ -367,10 +367,8 @@ class Parser {
   // type name. allow_named: a leading unknown name may be the type.
   CType ParseTypeSpecifiers(bool allow_named) {
     CType type;
-    int longs = 0;
-    bool is_signed = false, is_unsigned = false, is_short = false,
-         is_char = false, is_int = false, is_float = false, is_double = false,
-         any = false;
+    TypeKeywords keywords;
+    bool any = false;
     bool named_first = false;  // the type so far is one unknown name
     while (Kind() == TokenKind::kIdentifier) {
       const std::string_view w = Text();
@@ -389,22 +387,7 @@ class Parser {
       } else if (w == "const" || w == "constexpr") {
         type.is_const = true;
       } else if ((classes_[pos_] & kQualifierClass) != 0) {
-      } else if (w == "long") {
-        ++longs;
-      } else if (w == "short") {
-        is_short = true;
-      } else if (w == "signed") {
-        is_signed = true;
-      } else if (w == "unsigned") {
-        is_unsigned = true;
-      } else if (w == "char") {
-        is_char = true;
-      } else if (w == "int") {
-        is_int = true;
-      } else if (w == "float") {
-        is_float = true;
-      } else if (w == "double") {
-        is_double = true;
+      } else if (keywords.Take(w)) {
       } else if (w == "auto") {
         throw ParseError{"auto type"};
       } else if (w == "std" && IsAt(pos_ + 1, "::") && type.base == BaseType::kNone) {
@@ -420,7 +403,8 @@ class Parser {
                  t != nullptr && type.base == BaseType::kNone && !any) {
         type.base = t->type;
       } else if (allow_named && type.base == BaseType::kNone && !any &&
-                 longs == 0 && !is_signed && !is_unsigned && !is_short &&
+                 keywords.longs == 0 && !keywords.is_signed && !keywords.is_unsigned &&
+                 !keywords.is_short &&
                  IsNameAt(pos_) && !IsAt(pos_ + 1, "(") && !IsAt(pos_ + 1, "::")) {
         type.base = BaseType::kNamed;
         type.name_token = pos_;
@@ -433,24 +417,9 @@ class Parser {
       if (Is("<")) throw ParseError{"template"};
     }
     if (type.base == BaseType::kNone) {
-      if (is_float) {
-        type.base = BaseType::kFloat;
-      } else if (is_double) {
-        type.base = BaseType::kDouble;
-      } else if (is_char) {
-        type.base = is_unsigned ? BaseType::kUnsignedChar
-                    : is_signed ? BaseType::kSignedChar
-                                : BaseType::kChar;
-      } else if (is_short) {
-        type.base = is_unsigned ? BaseType::kUnsignedShort : BaseType::kShort;
-      } else if (longs >= 2) {
-        type.base = is_unsigned ? BaseType::kUnsignedLongLong : BaseType::kLongLong;
-      } else if (is_int || is_signed || is_unsigned || longs == 1) {
-        type.base = is_unsigned ? BaseType::kUnsigned : BaseType::kInt;
-      } else if (!any) {
-        throw ParseError{"no type"};
-      }
-    } else if (longs == 1 && type.base == BaseType::kDouble) {
+      type.base = keywords.Base();
+      if (type.base == BaseType::kNone && !any) throw ParseError{"no type"};
+    } else if (keywords.longs == 1 && type.base == BaseType::kDouble) {
       type.base = BaseType::kDouble;
     }
     return type;
@@ -1023,6 +992,50 @@ class Parser {
 
 bool IsTypeWord(std::string_view word) {
   return OneOf(kKeywordTypeWords, word) || FindTypeName(word) != nullptr;
+}
+
+BaseType NamedBaseType(std::string_view word) {
+  const TypeName* t = FindTypeName(word);
+  return t != nullptr ? t->type : BaseType::kNone;
+}
+
+bool TypeKeywords::Take(std::string_view word) {
+  if (word == "long") {
+    ++longs;
+  } else if (word == "short") {
+    is_short = true;
+  } else if (word == "signed") {
+    is_signed = true;
+  } else if (word == "unsigned") {
+    is_unsigned = true;
+  } else if (word == "char") {
+    is_char = true;
+  } else if (word == "int") {
+    is_int = true;
+  } else if (word == "float") {
+    is_float = true;
+  } else if (word == "double") {
+    is_double = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+BaseType TypeKeywords::Base() const {
+  if (is_float) return BaseType::kFloat;
+  if (is_double) return BaseType::kDouble;
+  if (is_char) {
+    return is_unsigned ? BaseType::kUnsignedChar
+           : is_signed ? BaseType::kSignedChar
+                       : BaseType::kChar;
+  }
+  if (is_short) return is_unsigned ? BaseType::kUnsignedShort : BaseType::kShort;
+  if (longs >= 2) return is_unsigned ? BaseType::kUnsignedLongLong : BaseType::kLongLong;
+  if (is_int || is_signed || is_unsigned || longs == 1) {
+    return is_unsigned ? BaseType::kUnsigned : BaseType::kInt;
+  }
+  return BaseType::kNone;
 }
 
 void ParseUnit(std::string_view source, const Tokens& tokens, Tree& tree,

@@ -40,6 +40,24 @@ void ParseUnit(std::string_view source, const Tokens& tokens, Tree& tree,
 // Example: IsTypeWord("double") is true, IsTypeWord("x") is false.
 [[nodiscard]] bool IsTypeWord(std::string_view word);
 
+// The base type that a sized or platform type name stands for on its own,
+// or kNone. Example: NamedBaseType("uint16_t") is kUnsignedShort.
+[[nodiscard]] BaseType NamedBaseType(std::string_view word);
+
+// The keywords of a scalar type ("unsigned", "long", "char" ...) as they are
+// met, in any order, and the base type they add up to.
+// Example: Take("unsigned"), Take("long"), Take("long"), then Base() is
+// kUnsignedLongLong; Base() is kNone while no keyword was taken.
+struct TypeKeywords {
+  int longs = 0;
+  bool is_signed = false, is_unsigned = false, is_short = false, is_char = false,
+       is_int = false, is_float = false, is_double = false;
+
+  // Counts word if it is one of the keywords; false for any other word.
+  bool Take(std::string_view word);
+  [[nodiscard]] BaseType Base() const;
+};
+
 }  // namespace c2e::full
 
 #endif  // C2E_ENGINE_FULL_PARSER_H_

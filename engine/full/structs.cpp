@@ -6,39 +6,27 @@
 // "Vec2 v = { 1.0f };" becomes "v.x ＝ 1.0" / "v.y ＝ 0".
 #include <string>
 
+#include "engine/full/parser.h"
 #include "engine/full/translate.h"
 
 namespace c2e::full {
 namespace {
 
-// The base type that scalar type words give; kNone for any other word.
+// The base type that a member's type words give, as a declaration's would;
+// kNone for any other word, and for a type that is no scalar.
+// Example: {"unsigned", "short"} and {"uint16_t"} give kUnsignedShort.
 BaseType MemberBase(const std::vector<std::string_view>& words) {
-  bool is_unsigned = false, is_float = false, is_double = false, is_char = false;
-  bool is_bool = false, is_short = false;
-  int longs = 0;
+  TypeKeywords keywords;
+  BaseType named = BaseType::kNone;
   for (std::string_view w : words) {
-    if (w == "const" || w == "volatile" || w == "signed" || w == "int") continue;
-    if (w == "unsigned") is_unsigned = true;
-    else if (w == "float") is_float = true;
-    else if (w == "double") is_double = true;
-    else if (w == "char") is_char = true;
-    else if (w == "bool" || w == "_Bool") is_bool = true;
-    else if (w == "short") is_short = true;
-    else if (w == "long") ++longs;
-    else if (w == "int8_t" || w == "int16_t" || w == "int32_t") is_short = w != "int32_t";
-    else if (w == "uint8_t") is_char = is_unsigned = true;
-    else if (w == "uint16_t" || w == "uint32_t") is_unsigned = true;
-    else if (w == "int64_t") longs = 2;
-    else if (w == "uint64_t") longs = 2, is_unsigned = true;
-    else return BaseType::kNone;
+    if (w == "const" || w == "volatile" || keywords.Take(w)) continue;
+    if (named != BaseType::kNone) return BaseType::kNone;
+    named = NamedBaseType(w);
+    if (named == BaseType::kNone) return BaseType::kNone;
   }
-  if (is_float) return BaseType::kFloat;
-  if (is_double) return BaseType::kDouble;
-  if (is_bool) return BaseType::kBool;
-  if (is_char) return is_unsigned ? BaseType::kUnsignedChar : BaseType::kChar;
-  if (is_short) return is_unsigned ? BaseType::kUnsignedShort : BaseType::kShort;
-  if (longs >= 2) return is_unsigned ? BaseType::kUnsignedLongLong : BaseType::kLongLong;
-  return is_unsigned ? BaseType::kUnsigned : BaseType::kInt;
+  if (named == BaseType::kVoid || named == BaseType::kString) return BaseType::kNone;
+  return named != BaseType::kNone ? (keywords.Base() == BaseType::kNone ? named : BaseType::kNone)
+                                  : keywords.Base();
 }
 
 }  // namespace

@@ -31,6 +31,10 @@
 
 namespace c2e::full {
 
+// True for C's comparison operators. Example: IsComparison("<=") is true,
+// IsComparison("&&") is false.
+[[nodiscard]] bool IsComparison(std::string_view op);
+
 // The result and how much of the source it covers.
 struct Translation {
   FullConversion conversion;

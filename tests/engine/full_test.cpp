@@ -120,6 +120,12 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "' C: typedef struct { float x, y; } Vec2;\n' C: struct P { int a; double b; bool c; };\n\n"
        ".子程序 f, 双精度小数型\n.参数 n, 整数型\n.局部变量 v, Vec2\n.局部变量 p, P\n\n"
        "v.x ＝ 0.0\nv.y ＝ 1.5\np.a ＝ n\np.b ＝ 0\np.c ＝ 假\n返回 (v.y ＋ p.b)\n"},
+      {"struct members of sized types as declarations take them: a uint16_t keeps 16 bits",
+       "typedef struct { uint16_t n; int8_t s; size_t k; } R;\n"
+       "int f(int a) { R r = { a }; return r.n; }",
+       "' C: typedef struct { uint16_t n; int8_t s; size_t k; } R;\n\n"
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 r, R\n\n"
+       "r.n ＝ 位与 (a, 65535)\nr.s ＝ 0\nr.k ＝ 0\n返回 (r.n)\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
        ".子程序 f\n.局部变量 s, 文本型\n\ns ＝ “hi”\ng (s)\n"},
   };
