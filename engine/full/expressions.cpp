@@ -22,30 +22,34 @@ constexpr int kMultiply = 5;
 constexpr int kNegate = 6;
 constexpr int kPrimary = 7;
 
-std::string_view EOperator(std::string_view op) {
-  if (op == "+") return " ＋ ";
-  if (op == "-") return " － ";
-  if (op == "*") return " × ";
-  if (op == "/") return " ÷ ";
-  if (op == "==") return " ＝ ";
-  if (op == "!=") return " ≠ ";
-  if (op == "<") return " ＜ ";
-  if (op == ">") return " ＞ ";
-  if (op == "<=") return " ≤ ";
-  if (op == ">=") return " ≥ ";
-  if (op == "&&") return " 且 ";
-  if (op == "||") return " 或 ";
-  return {};
+std::string_view EOperator(Op op) {
+  switch (op) {
+    case Op::kPlus: return " ＋ ";
+    case Op::kMinus: return " － ";
+    case Op::kStar: return " × ";
+    case Op::kSlash: return " ÷ ";
+    case Op::kEqual: return " ＝ ";
+    case Op::kNotEqual: return " ≠ ";
+    case Op::kLess: return " ＜ ";
+    case Op::kGreater: return " ＞ ";
+    case Op::kLessEqual: return " ≤ ";
+    case Op::kGreaterEqual: return " ≥ ";
+    case Op::kAndAnd: return " 且 ";
+    case Op::kOrOr: return " 或 ";
+    default: return {};
+  }
 }
 
-std::string_view BitCommand(std::string_view op) {
-  if (op == "&") return "位与";
-  if (op == "|") return "位或";
-  if (op == "^") return "位异或";
-  if (op == "<<") return "左移";
-  if (op == ">>") return "右移";
-  if (op == "%") return "求余数";
-  return {};
+std::string_view BitCommand(Op op) {
+  switch (op) {
+    case Op::kAmp: return "位与";
+    case Op::kPipe: return "位或";
+    case Op::kCaret: return "位异或";
+    case Op::kShl: return "左移";
+    case Op::kShr: return "右移";
+    case Op::kPercent: return "求余数";
+    default: return {};
+  }
 }
 
 bool IsAllCaps(std::string_view name) {
@@ -71,11 +75,6 @@ ValueKind Arithmetic(ValueKind a, ValueKind b) {
 }
 
 }  // namespace
-
-bool IsComparison(std::string_view op) {
-  return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
-         op == ">=";
-}
 
 const Binding* Translator::BindingOf(NodeId name_expr) const {
   const std::uint32_t b = expr_binding_[name_expr];
@@ -155,21 +154,20 @@ ValueKind Translator::ComputeKind(NodeId id) const {
       return b != nullptr ? ScalarKind(b->type) : ValueKind::kUnknown;
     }
     case ExprKind::kUnary: {
-      const std::string_view op = Text(e.token);
-      if (op == "!") return ValueKind::kBool;
-      if (op == "*") {
+      const Op op = e.op;
+      if (op == Op::kNot) return ValueKind::kBool;
+      if (op == Op::kStar) {
         const Expr& a = tree_.exprs[e.a];
         const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
         return b != nullptr ? ScalarKind(b->type) : ValueKind::kUnknown;
       }
-      if (op == "&") return ValueKind::kUnknown;
+      if (op == Op::kAmp) return ValueKind::kUnknown;
       // C computes with a truth value as 0 or 1.
       return Kind(e.a) == ValueKind::kBool ? ValueKind::kInt : Kind(e.a);
     }
     case ExprKind::kPostfix: return Kind(e.a);
     case ExprKind::kBinary: {
-      const std::string_view op = Text(e.token);
-      if (IsComparison(op) || op == "&&" || op == "||") return ValueKind::kBool;
+      if (IsTruthOperator(e.op)) return ValueKind::kBool;
       const auto number = [](ValueKind k) { return k == ValueKind::kBool ? ValueKind::kInt : k; };
       return Arithmetic(number(Kind(e.a)), number(Kind(e.b)));
     }
@@ -203,21 +201,21 @@ int Translator::Precedence(NodeId id) const {
       return pieces > 1 ? kAdd : kPrimary;
     }
     case ExprKind::kUnary: {
-      const std::string_view op = Text(e.token);
+      const Op op = e.op;
       const ExprKind a = tree_.exprs[e.a].kind;
-      if (op == "-") return a == ExprKind::kNumber || a == ExprKind::kChar ? kPrimary : kNegate;
-      if (op == "+") return Precedence(e.a);
-      if (op == "!") return Kind(e.a) == ValueKind::kBool ? kPrimary : kCompare;
+      if (op == Op::kMinus) return a == ExprKind::kNumber || a == ExprKind::kChar ? kPrimary : kNegate;
+      if (op == Op::kPlus) return Precedence(e.a);
+      if (op == Op::kNot) return Kind(e.a) == ValueKind::kBool ? kPrimary : kCompare;
       return kPrimary;
     }
     case ExprKind::kBinary: {
-      const std::string_view op = Text(e.token);
-      if (op == "||") return kOr;
-      if (op == "&&") return kAnd;
+      const Op op = e.op;
+      if (op == Op::kOrOr) return kOr;
+      if (op == Op::kAndAnd) return kAnd;
       if (IsComparison(op)) return kCompare;
-      if (op == "+" || op == "-") return kAdd;
-      if (op == "*") return kMultiply;
-      if (op == "/") {
+      if (op == Op::kPlus || op == Op::kMinus) return kAdd;
+      if (op == Op::kStar) return kMultiply;
+      if (op == Op::kSlash) {
         return Kind(e.a) == ValueKind::kInt && Kind(e.b) == ValueKind::kInt ? kPrimary
                                                                             : kMultiply;
       }
@@ -316,12 +314,12 @@ void Translator::WriteOffset(NodeId id, long long delta, std::string& out) {
     }
   }
   if (e.kind == ExprKind::kBinary) {
-    const std::string_view op = Text(e.token);
+    const Op op = e.op;
     const Expr& b = tree_.exprs[e.b];
-    if ((op == "+" || op == "-") && b.kind == ExprKind::kNumber && !IsPointerValue(e.a)) {
+    if ((op == Op::kPlus || op == Op::kMinus) && b.kind == ExprKind::kNumber && !IsPointerValue(e.a)) {
       const auto n = DecimalLiteral(Text(b.token));
       if (n && n->kind == ValueKind::kInt && n->text.size() < 18) {
-        const long long k = (op == "+" ? 1 : -1) * std::stoll(n->text) + delta;
+        const long long k = (op == Op::kPlus ? 1 : -1) * std::stoll(n->text) + delta;
         if (k == 0) {
           Write(e.a, out);
         } else {
@@ -389,7 +387,7 @@ void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
     return;
   }
   const Binding& b = *BindingOf(e.a);
-  std::string line = StepLine(b.e_name, Text(e.token) == "++", b.type.base);
+  std::string line = StepLine(b.e_name, e.op == Op::kIncrement, b.type.base);
   (prefix ? hoist_.pre : hoist_.post).push_back(std::move(line));
   hoist_.bindings.push_back(expr_binding_[e.a]);
   out.append(b.e_name);
@@ -427,12 +425,12 @@ bool Translator::ComputeIsUnsigned(NodeId id) const {
     case ExprKind::kCast:
       return e.pointers == 0 && tree_.types[e.count].base == BaseType::kUnsigned;
     case ExprKind::kUnary: {
-      const std::string_view op = Text(e.token);
-      if (op == "*") {
+      const Op op = e.op;
+      if (op == Op::kStar) {
         const Binding* b = tree_.exprs[e.a].kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
         return b != nullptr && b->type.base == BaseType::kUnsigned;
       }
-      return (op == "~" || op == "-" || op == "+") && IsUnsigned(e.a);
+      return (op == Op::kTilde || op == Op::kMinus || op == Op::kPlus) && IsUnsigned(e.a);
     }
     case ExprKind::kPostfix:
       return IsUnsigned(e.a);
@@ -440,10 +438,9 @@ bool Translator::ComputeIsUnsigned(NodeId id) const {
       return (IsUnsigned(e.b) || IsUnsigned(e.c)) && !IsWide(ValueBase(e.b)) &&
              !IsWide(ValueBase(e.c));
     case ExprKind::kBinary: {
-      const std::string_view op = Text(e.token);
-      if (op == "<<" || op == ">>") return IsUnsigned(e.a);
-      if (op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "&" ||
-          op == "|" || op == "^") {
+      const Op op = e.op;
+      if (op == Op::kShl || op == Op::kShr) return IsUnsigned(e.a);
+      if (IsArithmeticOperator(op)) {
         // Beside a long long the result is a long long.
         return Kind(id) == ValueKind::kInt && (IsUnsigned(e.a) || IsUnsigned(e.b)) &&
                !IsWide(ValueBase(e.a)) && !IsWide(ValueBase(e.b));
@@ -498,38 +495,38 @@ void Translator::Widen(NodeId value, BaseType target) {
     const auto n = c.kind == ExprKind::kNumber ? DecimalLiteral(Text(c.token)) : std::nullopt;
     return n && n->kind == ValueKind::kInt && !n->text.starts_with('-');
   };
-  if (e.kind == ExprKind::kBinary && ((Text(e.token) == ">>" && small_constant(e.b) &&
+  if (e.kind == ExprKind::kBinary && ((e.op == Op::kShr && small_constant(e.b) &&
                                        Text(tree_.exprs[e.b].token) != "0") ||
-                                      (Text(e.token) == "&" && (small_constant(e.a) || small_constant(e.b))))) {
+                                      (e.op == Op::kAmp && (small_constant(e.a) || small_constant(e.b))))) {
     return;
   }
   // Nor do small constants joined by + | ^ (10u + 1 is 11).
   const std::function<bool(NodeId)> small_sum = [&](NodeId x) {
     const Expr& c = tree_.exprs[x];
     if (c.kind != ExprKind::kBinary) return small_constant(x);
-    const std::string_view op = Text(c.token);
-    return (op == "+" || op == "|" || op == "^") && small_sum(c.a) && small_sum(c.b);
+    return (c.op == Op::kPlus || c.op == Op::kPipe || c.op == Op::kCaret) && small_sum(c.a) &&
+           small_sum(c.b);
   };
   if (small_sum(value)) return;
   widened_.insert(value);
 }
 
-void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::string& out) {
+void Translator::WriteBinary(Op op, NodeId a, NodeId b, std::string& out) {
   const auto truth = [&](NodeId x) { return Kind(x) == ValueKind::kBool && !HasTemp(x); };
-  if (op != "&&" && op != "||" && !IsComparison(op) && (truth(a) || truth(b))) {
+  if (!IsTruthOperator(op) && (truth(a) || truth(b))) {
     Fail("truth value used as a number", truth(a) ? a : b);
     return;
   }
-  if (op != "<<" && op != ">>" && op != "&&" && op != "||") {
+  if (op != Op::kShl && op != Op::kShr && op != Op::kAndAnd && op != Op::kOrOr) {
     // Beside a wider operand, an unsigned one counts with its whole value.
     Widen(a, ValueBase(b));
     Widen(b, ValueBase(a));
   }
   const bool is_unsigned = Kind(a) == ValueKind::kInt && Kind(b) == ValueKind::kInt &&
-                           (op == ">>" ? IsUnsigned(a)
+                           (op == Op::kShr ? IsUnsigned(a)
                                        : (IsUnsigned(a) || IsUnsigned(b)) &&
                                              widened_.count(a) == 0 && widened_.count(b) == 0);
-  if (is_unsigned && op == ">>") {
+  if (is_unsigned && op == Op::kShr) {
     // A logical shift: the arithmetic one with the bits it shifted in cleared.
     const Expr& n = tree_.exprs[b];
     const auto count = n.kind == ExprKind::kNumber ? DecimalLiteral(Text(n.token)) : std::nullopt;
@@ -543,16 +540,17 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
     out.append(std::to_string((std::int64_t{1} << (32 - std::stoi(count->text))) - 1)).append(")");
     return;
   }
-  if (is_unsigned && (op == "%" || op == "/")) {
-    if (op == "/") out.append("绝对取整 (");
-    if (op == "%") out.append("求余数 (");
+  if (is_unsigned && (op == Op::kPercent || op == Op::kSlash)) {
+    if (op == Op::kSlash) out.append("绝对取整 (");
+    if (op == Op::kPercent) out.append("求余数 (");
     WriteUnsignedValue(a, out);
-    out.append(op == "/" ? " ÷ " : ", ");
+    out.append(op == Op::kSlash ? " ÷ " : ", ");
     WriteUnsignedValue(b, out);
     out.push_back(')');
     return;
   }
-  if (is_unsigned && (op == "<" || op == ">" || op == "<=" || op == ">=")) {
+  if (is_unsigned && (op == Op::kLess || op == Op::kGreater || op == Op::kLessEqual ||
+                      op == Op::kGreaterEqual)) {
     // Flipping the top bit orders unsigned values as signed ones.
     out.append("位异或 (");
     Write(a, out);
@@ -564,7 +562,8 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
   if (const std::string_view command = BitCommand(op); !command.empty()) {
     // A wide constant beside a 32-bit operand: only its low 32 bits count.
     const auto operand = [&](NodeId x, NodeId other) {
-      const BaseType base = op == "&" || op == "|" || op == "^" ? ValueBase(other) : BaseType::kNone;
+      const BaseType base =
+          op == Op::kAmp || op == Op::kPipe || op == Op::kCaret ? ValueBase(other) : BaseType::kNone;
       if (base != BaseType::kInt && base != BaseType::kUnsigned) {
         Write(x, out);
       } else if (!WriteStoredConstant(x, base, out)) {
@@ -578,14 +577,14 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
     out.push_back(')');
     return;
   }
-  if (op == "&&" || op == "||") {
+  if (op == Op::kAndAnd || op == Op::kOrOr) {
     // Under 或, a 且 is parenthesised for the reader, although E would
     // group it the same.
-    const int level = op == "&&" ? kAnd : kOr;
+    const int level = op == Op::kAndAnd ? kAnd : kOr;
     const auto operand = [&](NodeId x, int min) {
       const Expr& ex = tree_.exprs[x];
-      const bool and_under_or = op == "||" && ex.kind == ExprKind::kBinary &&
-                                Text(ex.token) == "&&";
+      const bool and_under_or = op == Op::kOrOr && ex.kind == ExprKind::kBinary &&
+                                ex.op == Op::kAndAnd;
       WriteBool(x, and_under_or ? kCompare : min, out);
     };
     operand(a, level);
@@ -593,7 +592,7 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
     operand(b, level + 1);
     return;
   }
-  if (op == "+" || op == "-") {
+  if (op == Op::kPlus || op == Op::kMinus) {
     if (IsPointerValue(a)) Fail("pointer arithmetic", a);
     if (IsPointerValue(b)) Fail("pointer arithmetic", b);
   }
@@ -606,7 +605,7 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
     WriteOperand(b, kAdd, out);
     return;
   }
-  if (op == "/" && Kind(a) == ValueKind::kInt && Kind(b) == ValueKind::kInt) {
+  if (op == Op::kSlash && Kind(a) == ValueKind::kInt && Kind(b) == ValueKind::kInt) {
     out.append("绝对取整 (");
     WriteOperand(a, kMultiply, out);
     out.append(" ÷ ");
@@ -619,7 +618,7 @@ void Translator::WriteBinary(std::string_view op, NodeId a, NodeId b, std::strin
     Fail("operator", a);
     return;
   }
-  const int level = op == "+" || op == "-" ? kAdd : kMultiply;
+  const int level = op == Op::kPlus || op == Op::kMinus ? kAdd : kMultiply;
   WriteOperand(a, level, out);
   out.append(e_op);
   WriteOperand(b, level + 1, out);
@@ -727,7 +726,7 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
   const auto argument = [&](NodeId arg) {
     const Expr& a = tree_.exprs[arg];
     // E passes a variable to a 参考 parameter as it is.
-    if (a.kind == ExprKind::kUnary && Text(a.token) == "&") {
+    if (a.kind == ExprKind::kUnary && a.op == Op::kAmp) {
       const ExprKind k = tree_.exprs[a.a].kind;
       if (k == ExprKind::kName || k == ExprKind::kMember) {
         Write(a.a, out);
@@ -868,13 +867,13 @@ void Translator::Write(NodeId id, std::string& out) {
       return;
     }
     case ExprKind::kUnary: {
-      const std::string_view op = Text(e.token);
+      const Op op = e.op;
       const Expr& a = tree_.exprs[e.a];
-      if ((op == "-" || op == "+" || op == "~") && Kind(e.a) == ValueKind::kBool && !HasTemp(e.a)) {
+      if ((op == Op::kMinus || op == Op::kPlus || op == Op::kTilde) && Kind(e.a) == ValueKind::kBool && !HasTemp(e.a)) {
         Fail("truth value used as a number", e.a);
         return;
       }
-      if (op == "-") {
+      if (op == Op::kMinus) {
         if (a.kind == ExprKind::kNumber || a.kind == ExprKind::kChar) {
           out.push_back('-');
           Write(e.a, out);
@@ -888,9 +887,9 @@ void Translator::Write(NodeId id, std::string& out) {
           Write(e.a, out);
           out.push_back(')');
         }
-      } else if (op == "+") {
+      } else if (op == Op::kPlus) {
         Write(e.a, out);
-      } else if (op == "!") {
+      } else if (op == Op::kNot) {
         if (Kind(e.a) == ValueKind::kBool) {
           out.append("取反 (");
           Write(e.a, out);
@@ -900,11 +899,11 @@ void Translator::Write(NodeId id, std::string& out) {
           WriteOperand(e.a, kAdd, out);
           out.append(" ＝ 0");
         }
-      } else if (op == "~") {
+      } else if (op == Op::kTilde) {
         out.append("位取反 (");
         Write(e.a, out);
         out.push_back(')');
-      } else if (op == "*") {
+      } else if (op == Op::kStar) {
         const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
         if (b == nullptr || !b->is_param || b->opaque) {
           Fail(a.kind == ExprKind::kBinary ? "pointer arithmetic" : "pointer dereference", id);
@@ -912,7 +911,7 @@ void Translator::Write(NodeId id, std::string& out) {
         }
         out.append(b->e_name);
         if (b->subscripted) out.append(" [1]");
-      } else if (op == "&") {
+      } else if (op == Op::kAmp) {
         Fail("address of", id);
       } else {
         WriteIncrement(e, true, out);
@@ -923,7 +922,7 @@ void Translator::Write(NodeId id, std::string& out) {
       WriteIncrement(e, false, out);
       return;
     case ExprKind::kBinary:
-      WriteBinary(Text(e.token), e.a, e.b, out);
+      WriteBinary(e.op, e.a, e.b, out);
       return;
     case ExprKind::kCast: {
       if (e.pointers == 0 && tree_.types[e.count].base == BaseType::kNamed &&
@@ -1011,13 +1010,12 @@ bool Translator::NeedsShortCircuit(NodeId id) const {
       return false;
     }
     case ExprKind::kUnary: {
-      const std::string_view op = Text(e.token);
-      if (op == "*" || op == "++" || op == "--") return true;
+      const Op op = e.op;
+      if (op == Op::kStar || op == Op::kIncrement || op == Op::kDecrement) return true;
       return NeedsShortCircuit(e.a);
     }
     case ExprKind::kBinary: {
-      const std::string_view op = Text(e.token);
-      if (op == "/" || op == "%") {
+      if (e.op == Op::kSlash || e.op == Op::kPercent) {
         // Only a divisor that can be zero needs the guard.
         const Expr& d = tree_.exprs[e.b];
         const auto n = d.kind == ExprKind::kNumber ? DecimalLiteral(Text(d.token)) : std::nullopt;

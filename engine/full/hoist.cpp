@@ -14,15 +14,6 @@
 namespace c2e::full {
 namespace {
 
-bool IsTruthOperator(std::string_view op) {
-  return IsComparison(op) || op == "&&" || op == "||";
-}
-
-bool IsArithmeticOperator(std::string_view op) {
-  return op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "&" ||
-         op == "|" || op == "^" || op == "<<" || op == ">>";
-}
-
 // C's integer promotion: what a value of the type takes part in arithmetic as.
 BaseType Promoted(BaseType t) {
   switch (t) {
@@ -103,10 +94,10 @@ BaseType Translator::ComputeValueBase(NodeId id) const {
       return b != nullptr && !b->text ? b->type.base : BaseType::kNone;
     }
     case ExprKind::kUnary: {
-      const std::string_view op = Text(e.token);
-      if (op == "!") return BaseType::kInt;
-      if (op == "-" || op == "+" || op == "~") return Promoted(ValueBase(e.a));
-      if (op == "*" && tree_.exprs[e.a].kind == ExprKind::kName && BindingOf(e.a) != nullptr) {
+      const Op op = e.op;
+      if (op == Op::kNot) return BaseType::kInt;
+      if (op == Op::kMinus || op == Op::kPlus || op == Op::kTilde) return Promoted(ValueBase(e.a));
+      if (op == Op::kStar && tree_.exprs[e.a].kind == ExprKind::kName && BindingOf(e.a) != nullptr) {
         return BindingOf(e.a)->type.base;
       }
       return BaseType::kNone;
@@ -114,9 +105,9 @@ BaseType Translator::ComputeValueBase(NodeId id) const {
     case ExprKind::kPostfix:
       return ValueBase(e.a);
     case ExprKind::kBinary: {
-      const std::string_view op = Text(e.token);
+      const Op op = e.op;
       if (IsTruthOperator(op)) return BaseType::kInt;
-      if (op == "<<" || op == ">>") return Promoted(ValueBase(e.a));
+      if (op == Op::kShl || op == Op::kShr) return Promoted(ValueBase(e.a));
       return IsArithmeticOperator(op) ? Common(ValueBase(e.a), ValueBase(e.b)) : BaseType::kNone;
     }
     case ExprKind::kConditional:
@@ -146,7 +137,7 @@ bool Translator::HasEffects(NodeId id) const {
     case ExprKind::kAssign: case ExprKind::kPostfix:
       return true;
     case ExprKind::kUnary:
-      if (Text(e.token) == "++" || Text(e.token) == "--") return true;
+      if (e.op == Op::kIncrement || e.op == Op::kDecrement) return true;
       break;
     case ExprKind::kCall: {
       const Expr& callee = tree_.exprs[e.a];
@@ -173,8 +164,8 @@ void Translator::NoteTemps(NodeId id) {
   const Expr& e = tree_.exprs[id];
   const auto truth = [&](NodeId x) {
     const Expr& v = tree_.exprs[x];
-    return (v.kind == ExprKind::kBinary && IsTruthOperator(Text(v.token))) ||
-           (v.kind == ExprKind::kUnary && Text(v.token) == "!");
+    return (v.kind == ExprKind::kBinary && IsTruthOperator(v.op)) ||
+           (v.kind == ExprKind::kUnary && v.op == Op::kNot);
   };
   const auto note = [&](NodeId x, bool numbers) {
     if (x == kNone) return;
@@ -183,14 +174,13 @@ void Translator::NoteTemps(NodeId id) {
   };
   switch (e.kind) {
     case ExprKind::kBinary:
-      if (IsArithmeticOperator(Text(e.token))) {
+      if (IsArithmeticOperator(e.op)) {
         note(e.a, true);
         note(e.b, true);
       }
       return;
     case ExprKind::kUnary: {
-      const std::string_view op = Text(e.token);
-      if (op == "-" || op == "+" || op == "~") note(e.a, true);
+      if (e.op == Op::kMinus || e.op == Op::kPlus || e.op == Op::kTilde) note(e.a, true);
       return;
     }
     case ExprKind::kCast:
@@ -323,7 +313,7 @@ bool Translator::HasIncrement(NodeId id) const {
   if (id == kNone) return false;
   const Expr& e = tree_.exprs[id];
   if (e.kind == ExprKind::kPostfix) return true;
-  if (e.kind == ExprKind::kUnary && (Text(e.token) == "++" || Text(e.token) == "--")) return true;
+  if (e.kind == ExprKind::kUnary && (e.op == Op::kIncrement || e.op == Op::kDecrement)) return true;
   if (HasIncrement(e.a) || HasIncrement(e.b) || HasIncrement(e.c)) return true;
   for (std::uint32_t i = 0; i < e.list_count; ++i) {
     if (HasIncrement(tree_.lists[e.list_begin + i])) return true;

@@ -71,10 +71,11 @@ class Lexer {
       if (pos_ >= source_.size()) break;
       const std::size_t start = pos_;
       const std::uint32_t line = line_;
+      op_ = Op::kNone;
       const TokenKind kind = Scan();
-      Token token{static_cast<std::uint32_t>(start),
-                  static_cast<std::uint32_t>(pos_ - start), line, kind,
-                  line_start_};
+      const Token token{static_cast<std::uint32_t>(start),
+                        static_cast<std::uint32_t>(pos_ - start), line, kind,
+                        line_start_, op_};
       line_start_ = false;
       (kind == TokenKind::kComment ? tokens.comments : tokens.code)
           .push_back(token);
@@ -197,8 +198,7 @@ class Lexer {
       return TokenKind::kIdentifier;
     }
     if (kPunctuatorClass[c] != 0 && c != '/' && c != '#' && c != '.') {
-      pos_ += kPunctuatorClass[c] == 2 ? PunctuatorLength(c, At(pos_ + 1), At(pos_ + 2)) : 1;
-      return TokenKind::kPunctuator;
+      return Punctuator(c);
     }
     if (c == '/' && At(pos_ + 1) == '/') {
       ToLineEnd();
@@ -258,18 +258,22 @@ class Lexer {
       if (At(pos_) == c) ++pos_;
       return c == '"' ? TokenKind::kString : TokenKind::kChar;
     }
-    if (kPunctuatorClass[c] == 2) {
-      pos_ += PunctuatorLength(c, At(pos_ + 1), At(pos_ + 2));
-      return TokenKind::kPunctuator;
-    }
+    if (kPunctuatorClass[c] != 0) return Punctuator(c);
     ++pos_;
-    if (kPunctuatorClass[c] != 0) {
-      return TokenKind::kPunctuator;
-    }
     return TokenKind::kUnknown;
   }
 
+  // The punctuator that starts with c at pos_, and the operator it is.
+  TokenKind Punctuator(unsigned char c) {
+    const std::size_t length =
+        kPunctuatorClass[c] == 2 ? PunctuatorLength(c, At(pos_ + 1), At(pos_ + 2)) : 1;
+    op_ = OperatorOf(source_.substr(pos_, length));
+    pos_ += length;
+    return TokenKind::kPunctuator;
+  }
+
   std::string_view source_;
+  Op op_ = Op::kNone;  // of the token Scan read
   std::size_t pos_ = 0;
   std::uint32_t line_ = 1;
   bool line_start_ = true;

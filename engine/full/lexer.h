@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/full/operators.h"
+
 namespace c2e::full {
 
 enum class TokenKind : std::uint8_t {
@@ -32,6 +34,7 @@ struct Token {
   std::uint32_t line;    // 1-based source line of the first byte
   TokenKind kind;
   bool first_on_line;    // no token (code or comment) before it on its line
+  Op op = Op::kNone;     // kPunctuator: the operator it is, if any
 };
 
 struct Tokens {

@@ -149,6 +149,7 @@ class Parser {
     return at < tokens_.size() ? tokens_[at].kind : TokenKind::kEnd;
   }
   TokenKind Kind() const { return Kind(pos_); }
+  Op CurrentOp() const { return pos_ < tokens_.size() ? tokens_[pos_].op : Op::kNone; }
   bool Is(std::string_view text) const { return IsAt(pos_, text); }
   // Asked many times per token: the length and the first byte rule out
   // almost every token before any comparison of text.
@@ -734,6 +735,7 @@ class Parser {
   NodeId Binary(ExprKind kind, std::uint32_t op, NodeId a, NodeId b) {
     Expr e{kind};
     e.token = op;
+    e.op = tokens_[op].op;
     e.a = a;
     e.b = b;
     e.first = tree_.exprs[a].first;
@@ -750,16 +752,10 @@ class Parser {
     return e;
   }
 
-  static bool IsAssignmentOperator(std::string_view t) {
-    return t == "=" || t == "+=" || t == "-=" || t == "*=" || t == "/=" ||
-           t == "%=" || t == "&=" || t == "|=" || t == "^=" || t == "<<=" ||
-           t == ">>=";
-  }
-
   NodeId ParseAssignment() {
     DepthGuard guard(depth_);
     const NodeId lhs = ParseConditional();
-    if (Kind() == TokenKind::kPunctuator && IsAssignmentOperator(Text())) {
+    if (IsAssignment(CurrentOp())) {
       const std::uint32_t op = pos_++;
       return Binary(ExprKind::kAssign, op, lhs, ParseAssignment());
     }
@@ -780,31 +776,27 @@ class Parser {
     return AddExpr(e);
   }
 
-  static int BinaryPrecedence(std::string_view op) {
-    if (op.size() == 1) {
-      switch (op[0]) {
-        case '|': return 3;
-        case '^': return 4;
-        case '&': return 5;
-        case '<': case '>': return 7;
-        case '+': case '-': return 9;
-        case '*': case '/': case '%': return 10;
-        default: return 0;
-      }
+  static int BinaryPrecedence(Op op) {
+    switch (op) {
+      case Op::kOrOr: return 1;
+      case Op::kAndAnd: return 2;
+      case Op::kPipe: return 3;
+      case Op::kCaret: return 4;
+      case Op::kAmp: return 5;
+      case Op::kEqual: case Op::kNotEqual: return 6;
+      case Op::kLess: case Op::kGreater: case Op::kLessEqual: case Op::kGreaterEqual: return 7;
+      case Op::kShl: case Op::kShr: return 8;
+      case Op::kPlus: case Op::kMinus: return 9;
+      case Op::kStar: case Op::kSlash: case Op::kPercent: return 10;
+      default: return 0;
     }
-    if (op == "||") return 1;
-    if (op == "&&") return 2;
-    if (op == "==" || op == "!=") return 6;
-    if (op == "<=" || op == ">=") return 7;
-    if (op == "<<" || op == ">>") return 8;
-    return 0;
   }
 
   NodeId ParseBinary(int min_precedence) {
     DepthGuard guard(depth_);
     NodeId lhs = ParseUnary();
-    while (Kind() == TokenKind::kPunctuator) {
-      const int precedence = BinaryPrecedence(Text());
+    while (true) {
+      const int precedence = BinaryPrecedence(CurrentOp());
       if (precedence < min_precedence || precedence == 0) break;
       const std::uint32_t op = pos_++;
       const NodeId rhs = ParseBinary(precedence + 1);
@@ -831,12 +823,13 @@ class Parser {
     DepthGuard guard(depth_);
     const std::uint32_t first = pos_;
     if (Kind() == TokenKind::kPunctuator) {
-      const std::string_view t = Text();
-      if (t == "-" || t == "+" || t == "!" || t == "~" || t == "*" || t == "&" ||
-          t == "++" || t == "--") {
+      const Op op = CurrentOp();
+      if (op == Op::kMinus || op == Op::kPlus || op == Op::kNot || op == Op::kTilde ||
+          op == Op::kStar || op == Op::kAmp || op == Op::kIncrement || op == Op::kDecrement) {
         ++pos_;
         Expr e{ExprKind::kUnary};
         e.token = first;
+        e.op = op;
         e.a = ParseUnary();
         e.first = first;
         e.end = pos_;
@@ -922,6 +915,7 @@ class Parser {
         ++pos_;
         Expr p{ExprKind::kPostfix};
         p.token = op;
+        p.op = tokens_[op].op;
         p.a = e;
         p.first = tree_.exprs[e].first;
         p.end = pos_;

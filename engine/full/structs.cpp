@@ -92,7 +92,7 @@ bool Translator::EmitStructInitialiser(const Binding& b, NodeId list, std::uint3
       const NodeId item = tree_.lists[l.list_begin + k];
       if (tree_.exprs[item].kind == ExprKind::kInitList) return Fail("initialiser list", item);
       init_store_ = m.base;
-      const bool ok = EmitAssign(kNone, target, kind, "=", item, end_token);
+      const bool ok = EmitAssign(kNone, target, kind, Op::kAssign, item, end_token);
       init_store_ = BaseType::kNone;
       if (!ok) return false;
     } else {

@@ -194,7 +194,7 @@ void Translator::ResolveExprNode(NodeId id, std::uint8_t use) {
       return;
     case ExprKind::kAssign: {
       ResolveExpr(e.b, kRead);
-      const bool plain = Text(e.token) == "=";
+      const bool plain = e.op == Op::kAssign;
       ResolveExpr(e.a, plain ? kWrite : kRead | kWrite);
       // "i = i + 1" reads i before it writes it.
       if (plain && tree_.exprs[e.a].kind == ExprKind::kName && expr_binding_[e.a] != kNone &&
@@ -204,16 +204,16 @@ void Translator::ResolveExprNode(NodeId id, std::uint8_t use) {
       return;
     }
     case ExprKind::kUnary: {
-      const std::string_view op = Text(e.token);
+      const Op op = e.op;
       const bool name = tree_.exprs[e.a].kind == ExprKind::kName;
-      if (op == "&") {
+      if (op == Op::kAmp) {
         ResolveExpr(e.a, kRead | kWrite);
         if (name && expr_binding_[e.a] != kNone) bindings_[expr_binding_[e.a]].address_taken = true;
-      } else if (op == "++" || op == "--") {
+      } else if (op == Op::kIncrement || op == Op::kDecrement) {
         ResolveExpr(e.a, kRead | kWrite);
       } else {
         ResolveExpr(e.a, kRead);
-        if (op == "*" && name && expr_binding_[e.a] != kNone) {
+        if (op == Op::kStar && name && expr_binding_[e.a] != kNone) {
           bindings_[expr_binding_[e.a]].dereferenced = true;
         }
       }
@@ -628,7 +628,7 @@ bool Translator::FinishHoist(std::initializer_list<NodeId> exprs, std::string li
 }
 
 bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind target,
-                             std::string_view op, NodeId rhs,
+                             Op op, NodeId rhs,
                              std::vector<std::string>& lines) {
   hoist_.Reset();
   hoist_.allowed = hoist_.post_allowed = true;
@@ -640,7 +640,7 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
     const Expr& l = tree_.exprs[lhs];
     const bool lvalue = l.kind == ExprKind::kSubscript || l.kind == ExprKind::kMember ||
                         l.kind == ExprKind::kArrow ||
-                        (l.kind == ExprKind::kUnary && Text(l.token) == "*") ||
+                        (l.kind == ExprKind::kUnary && l.op == Op::kStar) ||
                         l.kind == ExprKind::kName;
     if (!lvalue) return Fail("assignment target", lhs);
     if (IsPointerValue(lhs)) return Fail("pointer assignment", lhs);
@@ -649,11 +649,12 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
     line.append(lhs_text);
   }
   line.append(" ＝ ");
-  if (op == "=") {
+  if (op == Op::kAssign) {
     WriteValueFor(target, rhs, line, lhs != kNone ? ValueBase(lhs) : init_store_);
   } else {
-    const std::string_view bare = op.substr(0, op.size() - 1);
-    const ValueKind result = bare == "/" || bare == "*" || bare == "+" || bare == "-"
+    const Op bare = BareOperator(op);
+    const ValueKind result = bare == Op::kSlash || bare == Op::kStar || bare == Op::kPlus ||
+                                     bare == Op::kMinus
                                  ? (Kind(lhs) == ValueKind::kFloat || Kind(rhs) == ValueKind::kFloat
                                         ? ValueKind::kFloat
                                         : Kind(rhs))
@@ -661,7 +662,7 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
     const bool truncate = target == ValueKind::kInt && result == ValueKind::kFloat;
     // An unsigned short only keeps its range under "&=" and ">>=".
     const bool wrap = (lhs != kNone ? ValueBase(lhs) : init_store_) == BaseType::kUnsignedShort &&
-                      bare != "&" && bare != ">>";
+                      bare != Op::kAmp && bare != Op::kShr;
     if (wrap) line.append("位与 (");
     if (truncate) line.append("绝对取整 (");
     WriteBinary(bare, lhs, rhs, line);
@@ -672,21 +673,21 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
 }
 
 bool Translator::EmitAssign(NodeId lhs, std::string_view lhs_text, ValueKind target,
-                            std::string_view op, NodeId rhs, std::uint32_t end_token) {
+                            Op op, NodeId rhs, std::uint32_t end_token) {
   const Expr& r = tree_.exprs[rhs];
-  if (op == "=") {
+  if (op == Op::kAssign) {
     const auto assign_to = [&](NodeId value) {
       return [this, lhs, lhs_text, target, value, end_token] {
-        if (!EmitAssign(lhs, lhs_text, target, "=", value, end_token)) Fail("assignment", value);
+        if (!EmitAssign(lhs, lhs_text, target, Op::kAssign, value, end_token)) Fail("assignment", value);
       };
     };
     if (r.kind == ExprKind::kConditional) {
       const Emit then = assign_to(r.b), otherwise = assign_to(r.c);
       return EmitIf(r.a, then, &otherwise);
     }
-    if (r.kind == ExprKind::kAssign && Text(r.token) == "=") {
-      if (!EmitAssign(r.a, {}, Kind(r.a), "=", r.b, end_token)) return false;
-      return EmitAssign(lhs, lhs_text, target, "=", r.a, end_token);
+    if (r.kind == ExprKind::kAssign && r.op == Op::kAssign) {
+      if (!EmitAssign(r.a, {}, Kind(r.a), Op::kAssign, r.b, end_token)) return false;
+      return EmitAssign(lhs, lhs_text, target, Op::kAssign, r.a, end_token);
     }
     const ValueKind kind = Kind(rhs);
     if (kind == ValueKind::kBool && (target != ValueKind::kBool || NeedsSplit(rhs))) {
@@ -725,17 +726,17 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       if (Kind(e.b) == ValueKind::kBool && Kind(e.a) != ValueKind::kBool) {
         return Fail("truth value stored as a number", e.b);
       }
-      return AssignLines(e.a, {}, Kind(e.a), Text(e.token), e.b, lines);
+      return AssignLines(e.a, {}, Kind(e.a), e.op, e.b, lines);
     }
     case ExprKind::kUnary: case ExprKind::kPostfix: {
-      const std::string_view op = Text(e.token);
-      if (op != "++" && op != "--") break;
+      const Op op = e.op;
+      if (op != Op::kIncrement && op != Op::kDecrement) break;
       if (IsPointerValue(e.a)) return Fail("pointer arithmetic", id);
       hoist_.Reset();
       hoist_.allowed = hoist_.post_allowed = true;
       std::string target;
       Write(e.a, target);
-      std::string line = StepLine(target, op == "++", ValueBase(e.a));
+      std::string line = StepLine(target, op == Op::kIncrement, ValueBase(e.a));
       // "a[i++]++" would need i twice.
       if (!hoist_.bindings.empty()) return Fail("order of side effects", id);
       return FinishHoist({e.a}, std::move(line), lines);
@@ -776,17 +777,17 @@ bool Translator::EmitExpressionStatement(NodeId expr, std::uint32_t end_token) {
     };
     return EmitIf(e.a, then, &otherwise);
   }
-  if (e.kind == ExprKind::kAssign && Text(e.token) == "=") {
-    return EmitAssign(e.a, {}, Kind(e.a), "=", e.b, end_token);
+  if (e.kind == ExprKind::kAssign && e.op == Op::kAssign) {
+    return EmitAssign(e.a, {}, Kind(e.a), Op::kAssign, e.b, end_token);
   }
-  if (e.kind == ExprKind::kAssign && (Text(e.token) == "+=" || Text(e.token) == "-=") &&
+  if (e.kind == ExprKind::kAssign && (e.op == Op::kPlusAssign || e.op == Op::kMinusAssign) &&
       Kind(e.b) == ValueKind::kBool && Kind(e.a) == ValueKind::kInt) {
     // "n += a > b" adds one when the comparison holds.
     std::string target;
     hoist_.Reset();
     Write(e.a, target);
     if (!hoist_.bindings.empty()) return Fail("side effect inside an expression", e.a);
-    const std::string line = StepLine(target, Text(e.token) == "+=", ValueBase(e.a));
+    const std::string line = StepLine(target, e.op == Op::kPlusAssign, ValueBase(e.a));
     const Emit then = [this, line, end_token] { writer_.Line(line, end_token); };
     return EmitIf(e.b, then, nullptr);
   }
@@ -850,7 +851,7 @@ bool Translator::EmitInitialiser(NodeId d_id) {
   if (init.kind != ExprKind::kInitList) {
     if (b.is_array) return Fail("array initialiser", d.init);
     init_store_ = b.type.base;
-    const bool ok = EmitAssign(kNone, b.e_name, kind, "=", d.init, d.end);
+    const bool ok = EmitAssign(kNone, b.e_name, kind, Op::kAssign, d.init, d.end);
     init_store_ = BaseType::kNone;
     return ok;
   }
@@ -874,7 +875,7 @@ bool Translator::EmitInitialiser(NodeId d_id) {
       // dimension; nested lists for more.
       if (path.size() != d.dims_count) return Fail("initialiser list", item);
       init_store_ = b.type.base;
-      const bool ok = EmitAssign(kNone, target, kind, "=", item, d.end);
+      const bool ok = EmitAssign(kNone, target, kind, Op::kAssign, item, d.end);
       init_store_ = BaseType::kNone;
       if (!ok) return false;
       ++written;
@@ -912,8 +913,7 @@ bool Translator::HasHiddenShortCircuit(NodeId id) const {
   if (id == kNone) return false;
   const Expr& e = tree_.exprs[id];
   if (e.kind == ExprKind::kBinary) {
-    const std::string_view op = Text(e.token);
-    if ((op == "&&" || op == "||") && NeedsShortCircuit(e.b)) return true;
+    if ((e.op == Op::kAndAnd || e.op == Op::kOrOr) && NeedsShortCircuit(e.b)) return true;
   }
   if (HasHiddenShortCircuit(e.a) || HasHiddenShortCircuit(e.b) || HasHiddenShortCircuit(e.c)) {
     return true;
@@ -928,8 +928,7 @@ bool Translator::HasHiddenShortCircuit(NodeId id) const {
 bool Translator::NeedsSplit(NodeId id) const {
   const Expr& e = tree_.exprs[id];
   if (e.kind != ExprKind::kBinary) return false;
-  const std::string_view op = Text(e.token);
-  if (op != "&&" && op != "||") return false;
+  if (e.op != Op::kAndAnd && e.op != Op::kOrOr) return false;
   return NeedsShortCircuit(e.b) || NeedsSplit(e.a) || NeedsSplit(e.b);
 }
 
@@ -937,7 +936,7 @@ bool Translator::NeedsSplit(NodeId id) const {
 // short-circuit hidden below the parts EmitIf splits.
 bool Translator::CheckCondition(NodeId id) {
   const Expr& e = tree_.exprs[id];
-  if (e.kind == ExprKind::kBinary && (Text(e.token) == "&&" || Text(e.token) == "||")) {
+  if (e.kind == ExprKind::kBinary && (e.op == Op::kAndAnd || e.op == Op::kOrOr)) {
     return CheckCondition(e.a) && CheckCondition(e.b);
   }
   if (HasHiddenShortCircuit(id)) return Fail("condition needs short-circuit", id);
@@ -960,7 +959,7 @@ void Translator::EmitIfSplit(NodeId cond, const Emit& then, const Emit* otherwis
   const Expr& e = tree_.exprs[cond];
   if (e.kind == ExprKind::kBinary && NeedsSplit(cond)) {
     const NodeId a = e.a, b = e.b;
-    if (Text(e.token) == "&&") {
+    if (e.op == Op::kAndAnd) {
       const Emit inner = [&] { EmitIfSplit(b, then, otherwise); };
       EmitIfSplit(a, inner, otherwise);
     } else {
@@ -1032,7 +1031,7 @@ bool Translator::EmitLoopHead(NodeId cond, std::string_view head, std::string_vi
       const NodeId p = pending.back();
       pending.pop_back();
       const Expr& e = tree_.exprs[p];
-      if (e.kind == ExprKind::kBinary && Text(e.token) == "&&" && NeedsSplit(p)) {
+      if (e.kind == ExprKind::kBinary && e.op == Op::kAndAnd && NeedsSplit(p)) {
         pending.push_back(e.b);
         pending.push_back(e.a);
       } else {
@@ -1157,10 +1156,10 @@ bool Translator::IsStableBound(NodeId id, std::uint32_t first, std::uint32_t end
       return Kind(id) == ValueKind::kInt && !b->address_taken && !WrittenIn(*b, first, end);
     }
     case ExprKind::kUnary:
-      return Text(e.token) == "-" && IsStableBound(e.a, first, end);
+      return e.op == Op::kMinus && IsStableBound(e.a, first, end);
     case ExprKind::kBinary: {
-      const std::string_view op = Text(e.token);
-      return (op == "+" || op == "-" || op == "*") && IsStableBound(e.a, first, end) &&
+      const Op op = e.op;
+      return (op == Op::kPlus || op == Op::kMinus || op == Op::kStar) && IsStableBound(e.a, first, end) &&
              IsStableBound(e.b, first, end);
     }
     default:
@@ -1205,7 +1204,7 @@ bool Translator::EmitCountingLoop(const Stmt& s) {
     start = d.init;
   } else if (init.kind == StmtKind::kExpression) {
     const Expr& e = tree_.exprs[init.expr];
-    if (e.kind != ExprKind::kAssign || Text(e.token) != "=" ||
+    if (e.kind != ExprKind::kAssign || e.op != Op::kAssign ||
         tree_.exprs[e.a].kind != ExprKind::kName) {
       return false;
     }
@@ -1225,33 +1224,39 @@ bool Translator::EmitCountingLoop(const Stmt& s) {
   // The condition, counter on the left.
   const Expr& cond = tree_.exprs[s.expr];
   if (cond.kind != ExprKind::kBinary) return false;
-  std::string_view op = Text(cond.token);
+  Op op = cond.op;
   NodeId bound;
   if (is_counter(cond.a)) {
     bound = cond.b;
   } else if (is_counter(cond.b)) {
     bound = cond.a;
-    op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : "";
+    op = op == Op::kLess           ? Op::kGreater
+         : op == Op::kGreater      ? Op::kLess
+         : op == Op::kLessEqual    ? Op::kGreaterEqual
+         : op == Op::kGreaterEqual ? Op::kLessEqual
+                                   : Op::kNone;
   } else {
     return false;
   }
-  if (op != "<" && op != ">" && op != "<=" && op != ">=") return false;
+  if (op != Op::kLess && op != Op::kGreater && op != Op::kLessEqual && op != Op::kGreaterEqual) {
+    return false;
+  }
   // The step.
   long long step = 0;
   const Expr& st = tree_.exprs[s.step];
   if ((st.kind == ExprKind::kPostfix || st.kind == ExprKind::kUnary) && is_counter(st.a)) {
-    const std::string_view o = Text(st.token);
-    step = o == "++" ? 1 : o == "--" ? -1 : 0;
+    step = st.op == Op::kIncrement ? 1 : st.op == Op::kDecrement ? -1 : 0;
   } else if (st.kind == ExprKind::kAssign && is_counter(st.a) &&
              tree_.exprs[st.b].kind == ExprKind::kNumber) {
     const auto n = DecimalLiteral(Text(tree_.exprs[st.b].token));
-    const std::string_view o = Text(st.token);
-    if (n && n->kind == ValueKind::kInt && n->text.size() < 10 && (o == "+=" || o == "-=")) {
-      step = std::stoll(n->text) * (o == "+=" ? 1 : -1);
+    const Op o = st.op;
+    if (n && n->kind == ValueKind::kInt && n->text.size() < 10 &&
+        (o == Op::kPlusAssign || o == Op::kMinusAssign)) {
+      step = std::stoll(n->text) * (o == Op::kPlusAssign ? 1 : -1);
     }
   }
   if (step == 0) return false;
-  if ((step > 0) != (op == "<" || op == "<=")) return false;
+  if ((step > 0) != (op == Op::kLess || op == Op::kLessEqual)) return false;
   if (step < 0 && (b.type.base == BaseType::kUnsigned || b.type.base == BaseType::kUnsignedLongLong ||
                    b.type.base == BaseType::kUnsignedShort)) {
     return false;
@@ -1264,7 +1269,7 @@ bool Translator::EmitCountingLoop(const Stmt& s) {
   std::string line = ".变量循环首 (";
   WriteValueFor(ValueKind::kInt, start, line, b.type.base);
   line.append(", ");
-  WriteOffset(bound, op == "<" ? -1 : op == ">" ? 1 : 0, line);
+  WriteOffset(bound, op == Op::kLess ? -1 : op == Op::kGreater ? 1 : 0, line);
   line.append(", ").append(std::to_string(step)).append(", ").append(b.e_name).append(")");
   if (Failed() || HasHiddenShortCircuit(start)) {
     failure_ = {};

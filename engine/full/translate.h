@@ -31,10 +31,6 @@
 
 namespace c2e::full {
 
-// True for C's comparison operators. Example: IsComparison("<=") is true,
-// IsComparison("&&") is false.
-[[nodiscard]] bool IsComparison(std::string_view op);
-
 // The result and how much of the source it covers.
 struct Translation {
   FullConversion conversion;
@@ -107,9 +103,9 @@ class Translator {
   bool EmitInitialiser(NodeId declarator);
   bool EmitExpressionStatement(NodeId expr, std::uint32_t end_token);
   bool EmitAssign(NodeId lhs, std::string_view lhs_text, ValueKind target,
-                  std::string_view op, NodeId rhs, std::uint32_t end_token);
+                  Op op, NodeId rhs, std::uint32_t end_token);
   bool AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind target,
-                   std::string_view op, NodeId rhs, std::vector<std::string>& lines);
+                   Op op, NodeId rhs, std::vector<std::string>& lines);
   bool FinishHoist(std::initializer_list<NodeId> exprs, std::string line,
                    std::vector<std::string>& lines);
   bool EmitLines(const std::vector<std::string>& lines, std::uint32_t end_token);
@@ -167,7 +163,7 @@ class Translator {
   void Write(NodeId e, std::string& out);
   void WriteOperand(NodeId e, int min, std::string& out);
   void WriteBool(NodeId e, int min, std::string& out);
-  void WriteBinary(std::string_view op, NodeId a, NodeId b, std::string& out);
+  void WriteBinary(Op op, NodeId a, NodeId b, std::string& out);
   void WriteValueFor(ValueKind target, NodeId value, std::string& out,
                      BaseType store = BaseType::kNone);
   bool WriteStoredConstant(NodeId value, BaseType store, std::string& out);

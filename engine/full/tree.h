@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/full/operators.h"
+
 namespace c2e::full {
 
 using NodeId = std::uint32_t;
@@ -68,6 +70,7 @@ struct Expr {
   explicit Expr(ExprKind k) : kind(k) {}
   ExprKind kind;
   std::uint8_t pointers = 0;  // casts and sizeof of a type: number of "*"
+  Op op = Op::kNone;          // kUnary, kPostfix, kBinary, kAssign: the token's operator
   std::uint32_t token = 0;
   std::uint32_t count = 0;  // kString: adjacent literals; kCast, kSizeof: Tree::types index
   NodeId a = kNone, b = kNone, c = kNone;
