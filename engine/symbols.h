@@ -47,6 +47,18 @@ void MapSymbols(std::string_view body, std::string& out,
 // Example: AppendMappedSymbols("a*sinf(t)", to) appends "a×求正弦 (t)".
 void AppendMappedSymbols(std::string_view text, TextAppender& to);
 
+// False when the mapping leaves text as it is for certain: text holds none
+// of "/", "*" and the "f" that ends every mapped name (symbols.cpp checks
+// the table for that shape). Inline, for a stage that looks at many short
+// pieces, most of which need no mapping.
+// Example: MayMapSymbols("len") is false, MayMapSymbols("x/2") is true.
+[[nodiscard]] inline bool MayMapSymbols(std::string_view text) {
+  for (const char byte : text) {
+    if (byte == '/' || byte == '*' || byte == 'f') return true;
+  }
+  return false;
+}
+
 }  // namespace c2e
 
 #endif  // C2E_ENGINE_SYMBOLS_H_

@@ -178,8 +178,11 @@ TEST(TranslateStatements, Table) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(TranslateStatements(row.in), row.want);
   }
-  // Names of every length wait for the top, around the one-byte lengths.
-  for (const std::size_t size : {std::size_t{254}, std::size_t{255}, std::size_t{300}}) {
+  // Names of every length wait for the top, around the sizes that are
+  // copied in one piece and around the one-byte lengths.
+  for (const std::size_t size : {std::size_t{15}, std::size_t{16}, std::size_t{30},
+                                 std::size_t{31}, std::size_t{254}, std::size_t{255},
+                                 std::size_t{300}}) {
     SCOPED_TRACE(size);
     const std::string name(size, 'n');
     EXPECT_EQ(TranslateStatements("float a\r\nfloat " + name + "\r\nfloat b"),
