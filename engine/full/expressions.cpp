@@ -144,7 +144,7 @@ ValueKind Translator::ComputeKind(NodeId id) const {
     case ExprKind::kCall: {
       const Expr& callee = tree_.exprs[e.a];
       if (callee.kind != ExprKind::kName) return ValueKind::kUnknown;
-      const LibraryCall* call = FindLibraryCall(Text(callee.token));
+      const LibraryCall* call = LibraryCallOf(callee.token);
       return call != nullptr ? call->result : ValueKind::kUnknown;
     }
     case ExprKind::kSubscript: {
@@ -231,7 +231,7 @@ int Translator::Precedence(NodeId id) const {
     case ExprKind::kCall: {
       const Expr& callee = tree_.exprs[e.a];
       if (callee.kind == ExprKind::kName) {
-        const LibraryCall* call = FindLibraryCall(Text(callee.token));
+        const LibraryCall* call = LibraryCallOf(callee.token);
         if (call != nullptr && call->form == CallForm::kCeiling) return kNegate;
       }
       return kPrimary;
@@ -525,7 +525,8 @@ void Translator::WriteBinary(Op op, NodeId a, NodeId b, std::string& out) {
   const bool is_unsigned = Kind(a) == ValueKind::kInt && Kind(b) == ValueKind::kInt &&
                            (op == Op::kShr ? IsUnsigned(a)
                                        : (IsUnsigned(a) || IsUnsigned(b)) &&
-                                             widened_.count(a) == 0 && widened_.count(b) == 0);
+                                             (widened_.empty() ||
+                                              (widened_.count(a) == 0 && widened_.count(b) == 0)));
   if (is_unsigned && op == Op::kShr) {
     // A logical shift: the arithmetic one with the bits it shifted in cleared.
     const Expr& n = tree_.exprs[b];
@@ -710,7 +711,7 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
   }
   const std::string_view name = Text(callee.token);
   const NodeId* args = tree_.lists.data() + e.list_begin;
-  const LibraryCall* call = FindLibraryCall(name);
+  const LibraryCall* call = LibraryCallOf(callee.token);
   if (call != nullptr && call->arguments >= 0 &&
       static_cast<std::uint32_t>(call->arguments) != e.list_count) {
     call = nullptr;
@@ -999,7 +1000,7 @@ bool Translator::NeedsShortCircuit(NodeId id) const {
     case ExprKind::kCall: {
       const Expr& callee = tree_.exprs[e.a];
       const LibraryCall* call =
-          callee.kind == ExprKind::kName ? FindLibraryCall(Text(callee.token)) : nullptr;
+          callee.kind == ExprKind::kName ? LibraryCallOf(callee.token) : nullptr;
       if (call == nullptr || call->result == ValueKind::kUnknown ||
           call->form == CallForm::kRandom) {
         return true;

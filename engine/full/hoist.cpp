@@ -117,7 +117,7 @@ BaseType Translator::ComputeValueBase(NodeId id) const {
     case ExprKind::kCall: {
       const Expr& callee = tree_.exprs[e.a];
       const LibraryCall* call =
-          callee.kind == ExprKind::kName ? FindLibraryCall(Text(callee.token)) : nullptr;
+          callee.kind == ExprKind::kName ? LibraryCallOf(callee.token) : nullptr;
       if (call == nullptr) return BaseType::kNone;
       return call->result == ValueKind::kFloat ? BaseType::kDouble
              : call->result == ValueKind::kInt ? BaseType::kInt
@@ -142,7 +142,7 @@ bool Translator::HasEffects(NodeId id) const {
     case ExprKind::kCall: {
       const Expr& callee = tree_.exprs[e.a];
       const LibraryCall* call =
-          callee.kind == ExprKind::kName ? FindLibraryCall(Text(callee.token)) : nullptr;
+          callee.kind == ExprKind::kName ? LibraryCallOf(callee.token) : nullptr;
       if (call == nullptr || call->result == ValueKind::kUnknown || call->form == CallForm::kRandom) {
         return true;
       }

@@ -58,6 +58,25 @@ constexpr std::array<std::uint8_t, 256> kPunctuatorClass = [] {
   return table;
 }();
 
+// The operator of each one-byte punctuator, and of each two-byte one that
+// ends in "=", by its first byte: one lookup for nearly every punctuator.
+constexpr std::array<Op, 256> kOperatorOfByte = [] {
+  std::array<Op, 256> table{};
+  for (int c = 1; c < 256; ++c) {
+    const char text[1] = {static_cast<char>(c)};
+    table[c] = OperatorOf(std::string_view(text, 1));
+  }
+  return table;
+}();
+constexpr std::array<Op, 256> kOperatorOfByteAndEquals = [] {
+  std::array<Op, 256> table{};
+  for (int c = 1; c < 256; ++c) {
+    const char text[2] = {static_cast<char>(c), '='};
+    table[c] = OperatorOf(std::string_view(text, 2));
+  }
+  return table;
+}();
+
 class Lexer {
  public:
   explicit Lexer(std::string_view source) : source_(source) {}
@@ -267,7 +286,13 @@ class Lexer {
   TokenKind Punctuator(unsigned char c) {
     const std::size_t length =
         kPunctuatorClass[c] == 2 ? PunctuatorLength(c, At(pos_ + 1), At(pos_ + 2)) : 1;
-    op_ = OperatorOf(source_.substr(pos_, length));
+    if (length == 1) {
+      op_ = kOperatorOfByte[c];
+    } else if (length == 2 && At(pos_ + 1) == '=') {
+      op_ = kOperatorOfByteAndEquals[c];
+    } else {
+      op_ = OperatorOf(source_.substr(pos_, length));
+    }
     pos_ += length;
     return TokenKind::kPunctuator;
   }

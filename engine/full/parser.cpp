@@ -867,9 +867,18 @@ class Parser {
     return ParsePostfix();
   }
 
+  // Whether the token at pos_ can continue a postfix expression: "[", "(",
+  // ".", "->", "++", "--". Most operands are followed by none of them, which
+  // one test of the first byte tells.
+  bool AtPostfixStart() const {
+    if (Kind() != TokenKind::kPunctuator) return false;
+    const char c = source_[tokens_[pos_].offset];
+    return c == '[' || c == '(' || c == '.' || c == '-' || c == '+';
+  }
+
   NodeId ParsePostfix() {
     NodeId e = ParsePrimary();
-    while (true) {
+    while (AtPostfixStart()) {
       const std::uint32_t op = pos_;
       if (Accept("[")) {
         const NodeId index = ParseExpression();
@@ -924,6 +933,7 @@ class Parser {
         return e;
       }
     }
+    return e;
   }
 
   NodeId ParsePrimary() {

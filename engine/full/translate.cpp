@@ -82,6 +82,7 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
       type.base == BaseType::kNamed ? Text(type.name_token) : std::string_view();
   const auto depth = static_cast<std::uint32_t>(scopes_.size());
   auto& in_sight = visible_[name];
+  sight_cache_[SightSlot(name)] = {name, &in_sight, true};
   bool clash = !in_sight.empty();
   if (!is_param && !in_sight.empty() && in_sight.back().second == depth) {
     // Declared again in the same block: the same variable when it has the
@@ -142,11 +143,30 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
   return id;
 }
 
+Translator::InSight* Translator::FindInSight(std::string_view name) {
+  SightCache& slot = sight_cache_[SightSlot(name)];
+  if (slot.filled && slot.name.size() == name.size() &&
+      std::equal(name.begin(), name.end(), slot.name.begin())) {
+    return slot.in_sight;
+  }
+  const auto it = visible_.find(name);
+  slot = {name, it == visible_.end() ? nullptr : &it->second, true};
+  return slot.in_sight;
+}
+
+const LibraryCall* Translator::LibraryCallOf(std::uint32_t name_token) const {
+  if (name_token != library_token_) {
+    library_token_ = name_token;
+    library_call_ = FindLibraryCall(Text(name_token));
+  }
+  return library_call_;
+}
+
 void Translator::Use(NodeId name_expr, std::uint8_t use) {
   const Expr& e = tree_.exprs[name_expr];
-  const auto it = visible_.find(Text(e.token));
-  if (it == visible_.end() || it->second.empty()) return;
-  const std::uint32_t b = it->second.back().first;
+  const InSight* in_sight = FindInSight(Text(e.token));
+  if (in_sight == nullptr || in_sight->empty()) return;
+  const std::uint32_t b = in_sight->back().first;
   expr_binding_[name_expr] = b;
   UseList& uses = bindings_[b].uses;
   if (uses.size() == uses.capacity()) GrowUses(b);
@@ -334,6 +354,7 @@ void Translator::Resolve(const Function& f) {
   bindings_.clear();
   static_flags_.clear();
   visible_.clear();
+  sight_cache_.fill({});
   by_name_.clear();
   function_names_.clear();
   temps_.clear();

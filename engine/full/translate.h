@@ -13,6 +13,7 @@
 #ifndef C2E_ENGINE_FULL_TRANSLATE_H_
 #define C2E_ENGINE_FULL_TRANSLATE_H_
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -67,6 +68,21 @@ struct Binding {
 // A variable's value one up or down, kept within an unsigned short's range.
 // Example: "n ＝ n ＋ 1"; for an unsigned short "n ＝ 位与 (n ＋ 1, 65535)".
 [[nodiscard]] std::string StepLine(std::string_view target, bool up, BaseType store);
+
+// FNV-1a over a name's bytes: C names are a few bytes long, and for them
+// std::hash's byte hash cost more than the rest of a lookup (a name is
+// looked up at each of its uses, about one in five tokens).
+// Example: NameHash{}("i") != NameHash{}("j").
+struct NameHash {
+  std::size_t operator()(std::string_view name) const noexcept {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : name) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
 
 class Translator {
  public:
@@ -152,7 +168,7 @@ class Translator {
   BaseType ValueBase(NodeId e) const;
   BaseType ComputeValueBase(NodeId e) const;
   bool HasEffects(NodeId e) const;
-  bool HasTemp(NodeId e) const { return temps_.count(e) > 0; }
+  bool HasTemp(NodeId e) const { return !temps_.empty() && temps_.count(e) > 0; }
   void WriteHoisted(NodeId id, std::string& out);
 
   // --- expressions (expressions.cpp) ---
@@ -234,9 +250,30 @@ class Translator {
   std::unordered_map<NodeId, std::uint32_t> static_flags_;
   // name -> (binding, scope depth) of the declarations in sight, innermost last
   std::unordered_map<std::string_view,
-                     std::vector<std::pair<std::uint32_t, std::uint32_t>>>
+                     std::vector<std::pair<std::uint32_t, std::uint32_t>>, NameHash>
       visible_;
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>, NameHash> by_name_;
+  // The entries of visible_ last looked up, by a slot of the name: a few
+  // names make most uses, and the hash table took 90 instructions a use.
+  // An entry's list stays where it is while visible_ holds its name.
+  using InSight = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  struct SightCache {
+    std::string_view name;
+    InSight* in_sight = nullptr;  // nullptr: the name is not declared
+    bool filled = false;
+  };
+  static constexpr std::size_t kSightSlots = 64;
+  std::array<SightCache, kSightSlots> sight_cache_{};
+  static std::size_t SightSlot(std::string_view name) {
+    return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+            static_cast<unsigned char>(name.back())) % kSightSlots;
+  }
+  InSight* FindInSight(std::string_view name);
+  // FindLibraryCall of a callee's name, the last answer kept: a call is
+  // asked for its kind, level, type and text in turn.
+  const LibraryCall* LibraryCallOf(std::uint32_t name_token) const;
+  mutable std::uint32_t library_token_ = kNone;
+  mutable const LibraryCall* library_call_ = nullptr;
   std::unordered_set<std::string_view> function_names_;  // filled on the first clash
   // A ?: or a truth value inside arithmetic -> the local it is computed
   // into before the statement; noted while hoist_context_ holds.
