@@ -77,6 +77,20 @@ constexpr std::array<Op, 256> kOperatorOfByteAndEquals = [] {
   return table;
 }();
 
+// What a byte is between tokens.
+enum SpaceClass : std::uint8_t {
+  kNoSpace, kBlank, kLineFeed, kCarriageReturn, kMaybeWideSpace, kBackslash
+};
+constexpr std::array<std::uint8_t, 256> kSpaceClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned char c : {' ', '\t', '\f', '\v'}) table[c] = kBlank;
+  table['\n'] = kLineFeed;
+  table['\r'] = kCarriageReturn;
+  table[0xE3] = kMaybeWideSpace;
+  table['\\'] = kBackslash;
+  return table;
+}();
+
 class Lexer {
  public:
   explicit Lexer(std::string_view source) : source_(source) {}
@@ -113,25 +127,34 @@ class Lexer {
     line_start_ = true;
   }
 
+  // One table lookup per byte decides: most bytes start a token at once.
   void SkipWhitespace() {
-    while (pos_ < source_.size()) {
-      const unsigned char c = At(pos_);
-      if (c == ' ') {
-        ++pos_;  // by far the most frequent
-      } else if (c == '\n') {
-        NewLine();
-        ++pos_;
-      } else if (c == '\r') {
-        if (At(pos_ + 1) != '\n') NewLine();
-        ++pos_;
-      } else if (c == ' ' || c == '\t' || c == '\f' || c == '\v') {
-        ++pos_;
-      } else if (c == 0xE3 && source_.substr(pos_, 3) == kIdeographicSpace) {
-        pos_ += 3;
-      } else if (c == '\\' && (At(pos_ + 1) == '\n' || At(pos_ + 1) == '\r')) {
-        ++pos_;  // a line continuation is whitespace with its line break
-      } else {
-        return;
+    const std::size_t size = source_.size();
+    while (pos_ < size) {
+      const unsigned char c = static_cast<unsigned char>(source_[pos_]);
+      switch (kSpaceClass[c]) {
+        case kNoSpace:
+          return;
+        case kBlank:
+          ++pos_;
+          break;
+        case kLineFeed:
+          NewLine();
+          ++pos_;
+          break;
+        case kCarriageReturn:
+          if (At(pos_ + 1) != '\n') NewLine();
+          ++pos_;
+          break;
+        case kMaybeWideSpace:
+          if (source_.substr(pos_, 3) != kIdeographicSpace) return;
+          pos_ += 3;
+          break;
+        default:  // kBackslash
+          // A line continuation is whitespace with its line break.
+          if (At(pos_ + 1) != '\n' && At(pos_ + 1) != '\r') return;
+          ++pos_;
+          break;
       }
     }
   }

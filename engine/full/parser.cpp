@@ -745,7 +745,7 @@ class Parser {
 
   NodeId ParseExpression() {
     NodeId e = ParseAssignment();
-    while (Is(",")) {
+    while (CurrentOp() == Op::kComma) {
       const std::uint32_t op = pos_++;
       e = Binary(ExprKind::kComma, op, e, ParseAssignment());
     }
@@ -764,7 +764,7 @@ class Parser {
 
   NodeId ParseConditional() {
     const NodeId c = ParseBinary(1);
-    if (!Is("?")) return c;
+    if (CurrentOp() != Op::kQuestion) return c;
     ++pos_;
     Expr e{ExprKind::kConditional};
     e.a = c;
