@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <functional>
+#include <latch>
 #include <new>
 #include <optional>
 #include <string>
@@ -120,6 +123,13 @@ struct Untranslated {
   std::string notes;
 };
 
+// The closing line of the notes: how many lines were left untranslated.
+void AppendSummary(const std::string& name, Untranslated& result) {
+  result.notes.append("c2e: ").append(name).append(": ");
+  result.notes.append(std::to_string(result.count));
+  result.notes.append(result.count == 1 ? " line" : " lines").append(" left untranslated\n");
+}
+
 Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
                               const std::string& name, bool quiet) {
   // One finding at a time, appended to one buffer: a large file gives
@@ -138,9 +148,7 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
     result.notes.push_back('\n');
   }
   if (quiet || result.count == 0) return result;
-  result.notes.append("c2e: ").append(name).append(": ");
-  result.notes.append(std::to_string(result.count));
-  result.notes.append(result.count == 1 ? " line" : " lines").append(" left untranslated\n");
+  AppendSummary(name, result);
   return result;
 }
 
@@ -161,10 +169,132 @@ Untranslated NoteFull(const FullConversion& full, const std::string& name, bool 
     result.notes.append(FormatFullNote(name, note, std::string_view(full.text).substr(at, end - at)));
     result.notes.push_back('\n');
   }
-  result.notes.append("c2e: ").append(name).append(": ");
-  result.notes.append(std::to_string(result.count));
-  result.notes.append(result.count == 1 ? " line" : " lines").append(" left untranslated\n");
+  AppendSummary(name, result);
   return result;
+}
+
+// From this size on the default conversion runs on two threads, and the
+// notes are found on two: below it, starting a thread, and the memory arena
+// it makes, costs more than it saves.
+constexpr std::size_t kTwoThreadsFrom = std::size_t{1} << 20;
+
+// Converts source in two parts at once when it is large and can be cut
+// (FindPartBoundary), the second part on a thread of its own; false, with
+// source untouched, when it cannot. On 64 MB of the grown sample the
+// conversion takes about half the wall-clock time of one thread.
+bool ConvertOnTwoThreads(std::string& source, TextInParts& parts) {
+  if (source.size() < kTwoThreadsFrom) return false;
+  const std::size_t boundary = FindPartBoundary(source, source.size() / 2);
+  if (boundary == 0) return false;
+  const std::string_view view = source;
+  ScratchBuffers scratch;
+  ScratchBuffers second_scratch;
+  std::latch second_read(1);
+  std::exception_ptr failure;
+  {
+    std::jthread second([&] {
+      bool read = false;
+      try {
+        ConvertSecondPart(view, boundary, second_scratch, parts, [&] {
+          read = true;
+          second_read.count_down();
+        });
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      if (!read) second_read.count_down();
+    });
+    ConvertFirstPart(std::move(source), boundary, scratch, parts, [&] { second_read.wait(); });
+  }
+  if (failure) std::rethrow_exception(failure);
+  return true;
+}
+
+// The notes for a text in pieces that each begin at a line start, the first
+// being the header. The pieces before the last are noted on this thread
+// while a second one counts their lines and notes the last, about half of
+// the text: on 64 MB of the grown sample that halves the time the notes
+// take. Lines are numbered as in the whole text.
+// meanwhile runs on this thread once its share is done, while the second
+// thread may still be at work.
+Untranslated NoteUntranslatedPieces(const std::array<std::string_view, 4>& pieces,
+                                    const std::string& name, bool quiet,
+                                    const std::function<void()>& meanwhile) {
+  // One finding at a time, appended to one buffer per thread: a large file
+  // gives hundreds of thousands of notes.
+  const auto note = [&](std::size_t first, std::size_t last, std::size_t lines_before,
+                        Untranslated& into) {
+    std::size_t total = 0;
+    for (std::size_t k = first; k < last; ++k) total += pieces[k].size();
+    // As long as the text, more than C code gives in practice: pages that
+    // are never written cost no memory.
+    if (!quiet) ReserveText(into.notes, total);
+    for (std::size_t k = first; k < last; ++k) {
+      UntranslatedScan scan;
+      const std::size_t header_size = k == 0 ? pieces[0].size() : 0;
+      while (auto finding = FindNextUntranslated(pieces[k], header_size, scan)) {
+        ++into.count;
+        if (quiet) continue;
+        finding->line += lines_before;
+        AppendFinding(name, *finding, into.notes);
+        into.notes.push_back('\n');
+      }
+      lines_before += scan.line;
+    }
+  };
+  Untranslated result;
+  Untranslated last;
+  std::exception_ptr failure;
+  {
+    std::jthread second([&] {
+      try {
+        std::size_t lines_before = 0;
+        for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+          lines_before += CountLineBreaks(pieces[k]);
+        }
+        note(pieces.size() - 1, pieces.size(), lines_before, last);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    note(0, pieces.size() - 1, 0, result);
+    meanwhile();
+  }
+  if (failure) std::rethrow_exception(failure);
+  result.count += last.count;
+  if (quiet || result.count == 0) return result;
+  result.notes.append(last.notes);
+  Release(last.notes);
+  AppendSummary(name, result);
+  return result;
+}
+
+// Writes a text converted on two threads, notes it meanwhile, and prints
+// the notes once the text is written, as RunFilter does for one text.
+int FinishInPieces(TextInParts& parts, OutputFile& output, const FilterOptions& options,
+                   const std::string& output_name, const std::string& note_name) {
+  const std::array<std::string_view, 4> pieces = parts.Pieces();
+  bool written = false;
+  const auto write = [&] {
+    written = std::all_of(pieces.begin(), pieces.end(),
+                          [&](std::string_view piece) { return output.Write(piece); }) &&
+              output.Commit();
+  };
+  Untranslated untranslated;
+  if (!options.quiet || options.strict) {
+    // The text is written while the second thread still notes its share.
+    untranslated = NoteUntranslatedPieces(pieces, note_name, options.quiet, write);
+  } else {
+    write();
+  }
+  if (!written) {
+    ReportError(output_name + ": " + output.Error());
+    return kExitFailure;
+  }
+  Release(parts.first);
+  Release(parts.second);
+  WriteToStandardError(untranslated.notes);
+  return options.strict && untranslated.count > 0 ? kExitUntranslated : kExitSuccess;
 }
 
 }  // namespace
@@ -259,7 +389,25 @@ int RunFilter(const FilterOptions& options) {
   std::string e_text;
   std::size_t header_size = 0;
   Untranslated untranslated;
-  if (options.full) {
+  // When the output is the text as it stands (UTF-8, CR LF, no console), a
+  // large input is converted and noted on two threads, and its text is
+  // written in the pieces the two threads made.
+  const bool as_it_stands = !output.IsConsole() && options.encoding == Encoding::kUtf8 &&
+                            options.line_breaks == LineBreaks::kCrLf;
+  TextInParts parts;
+  if (as_it_stands && !options.full && !options.each_function &&
+      ConvertOnTwoThreads(*source, parts)) {
+    const std::string_view header = std::string_view(parts.first).substr(0, parts.header_size);
+    if (header.empty() || header.ends_with("\r\n")) {
+      return FinishInPieces(parts, output, options, output_name,
+                            from_stdin ? "-" : options.input);
+    }
+    // A head left as it was runs on into the first line of the body: its
+    // notes need the text in one piece.
+    for (const std::string_view piece : parts.Pieces()) e_text.append(piece);
+    header_size = parts.header_size;
+    parts = TextInParts();
+  } else if (options.full) {
     // Whole files too: the translation takes every function of its input
     // and keeps the text between them as "' C: " lines.
     FullConversion full = ConvertFull(*source);

@@ -17,7 +17,9 @@
 #ifndef C2E_ENGINE_PIPELINE_H_
 #define C2E_ENGINE_PIPELINE_H_
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +70,55 @@ void ConvertSource(std::string_view source, ScratchBuffers& scratch,
 //          ConvertToText(std::move(source), scratch, e);
 std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
                           std::string& text);
+
+// A large body converts as two parts, one per thread, when it can be cut
+// where the body stages carry no state across: just after a ";" outside a
+// line comment. Each part gives its
+// declarations and its statements, and the whole text is
+//   header, second part's declarations, first part's declarations and
+//   statements, second part's statements
+// byte for byte the text ConvertToText writes, in four pieces that each
+// begin at a line start (the second at the header's end, which is one
+// unless the head was left as it came).
+struct TextInParts {
+  std::string first;            // the header, then the first part's text
+  std::string second;           // the second part's text
+  std::size_t header_size = 0;  // of first
+  std::size_t second_declarations = 0;  // the size of those in second
+
+  // The four pieces in the order of the text. Example: writing
+  // Pieces()[0] to [3] one after the other writes the whole E text.
+  [[nodiscard]] std::array<std::string_view, 4> Pieces() const;
+};
+
+// The first offset at or after from where source's body can be cut into two
+// parts that convert apart, as TextInParts describes; 0 when there is none
+// within a few megabytes (a body of "[0]" only has none at all). The search is
+// linear in the size of source.
+// Example: FindPartBoundary("void f(){x=1; // a;\r\ny=2;z=3;}", 0) is 13,
+// the blank after "x=1;"; from 14 on it is 25, the "z": the ";" in the
+// comment does not count.
+[[nodiscard]] std::size_t FindPartBoundary(std::string_view source,
+                                           std::size_t from);
+
+// The second part of a body cut at boundary (from FindPartBoundary),
+// converted into text.second; text.second_declarations is set. once_read is
+// called as soon as the part of source it converts has been read, so that
+// ConvertFirstPart may reuse source's buffer from then on. The two may run
+// on two threads at once, each with its own scratch.
+void ConvertSecondPart(std::string_view source, std::size_t boundary,
+                       ScratchBuffers& scratch, TextInParts& text,
+                       const std::function<void()>& once_read);
+
+// The header and the first part into text.first; text.header_size is set.
+// The source is used up as in ConvertToText, its buffer reused once
+// before_reuse returns (which waits for ConvertSecondPart's once_read when
+// that runs on another thread).
+// Example: TextInParts t; ConvertSecondPart(s, b, scratch2, t, [] {});
+//          ConvertFirstPart(std::move(s), b, scratch, t, [] {});
+void ConvertFirstPart(std::string&& source, std::size_t boundary,
+                      ScratchBuffers& scratch, TextInParts& text,
+                      const std::function<void()>& before_reuse);
 
 }  // namespace c2e
 

@@ -294,11 +294,11 @@ std::size_t TranslateLines(std::string_view body, std::string_view prefix,
 // the statements back once and write the declarations before them, after
 // the prefix.
 template <bool kMapSymbols>
-void WriteStatements(std::string_view body, std::string_view prefix,
-                     std::string& out, std::string& spare) {
+std::size_t WriteStatements(std::string_view body, std::string_view prefix,
+                            std::string& out, std::string& spare) {
   const std::size_t declarations_size =
       TranslateLines<kMapSymbols>(body, prefix, out, spare);
-  if (declarations_size == 0) return;
+  if (declarations_size == 0) return 0;
 
   const std::size_t statements_size = out.size() - prefix.size();
   ReserveText(out, out.size() + declarations_size);
@@ -324,6 +324,7 @@ void WriteStatements(std::string_view body, std::string_view prefix,
     std::memcpy(at, kLocalEnd.data(), kLocalEnd.size());
     at += kLocalEnd.size();
   }
+  return declarations_size;
 }
 
 }  // namespace
@@ -340,9 +341,9 @@ void TranslateStatements(std::string_view body, std::string& out,
   WriteStatements<false>(body, {}, out, spare);
 }
 
-void TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
-                                       std::string& spare, std::string_view prefix) {
-  WriteStatements<true>(body, prefix, out, spare);
+std::size_t TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
+                                              std::string& spare, std::string_view prefix) {
+  return WriteStatements<true>(body, prefix, out, spare);
 }
 
 }  // namespace c2e

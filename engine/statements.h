@@ -12,6 +12,7 @@
 #ifndef C2E_ENGINE_STATEMENTS_H_
 #define C2E_ENGINE_STATEMENTS_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,9 @@ void TranslateStatements(std::string_view body, std::string& out,
 // instead of the two stages one after the other, for the time that
 // statements.cpp gives with TranslateLines.
 // Example: TranslateStatementsMappingSymbols("x *= 2", out, spare, "H\r\n")
-// leaves out == "H\r\nx= x×2\r\n".
-void TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
+// leaves out == "H\r\nx= x×2\r\n". Returns the size of the declarations
+// that stand between prefix and the statements.
+std::size_t TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
                                        std::string& spare,
                                        std::string_view prefix);
 

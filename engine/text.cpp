@@ -270,6 +270,16 @@ std::string_view TextBetweenOuter(std::string_view text, std::string_view open,
   return MidText(text, start, q == kNotFound ? -1 : q - start);
 }
 
+std::size_t CountLineBreaks(std::string_view text) {
+  // Without a branch per byte, so that the compiler can compare many bytes
+  // at once: notes of a 64 MB result need the lines of half of it counted.
+  std::size_t count = 0;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    count += static_cast<std::size_t>((text[i - 1] == '\r') & (text[i] == '\n'));
+  }
+  return count;
+}
+
 void AdviseHugePages(void* data, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   // A buffer smaller than a huge page cannot hold one.

@@ -144,6 +144,10 @@ struct DecimalText {
 [[nodiscard]] std::string_view TextBeforeLast(std::string_view text,
                                               std::string_view separator);
 
+// Number of CR LF pairs, the line breaks of engine text; a lone CR or LF
+// does not count. Example: CountLineBreaks("a\r\nb\rc\n\r\n") is 2.
+[[nodiscard]] std::size_t CountLineBreaks(std::string_view text);
+
 // Offers the not yet touched memory [data, data + size) to the system for
 // huge pages, when it is large enough to hold one (Linux, madvise): a fresh
 // 4 KB page costs 6 to 10 us to map in on a virtual machine, and a 64 MB

@@ -73,6 +73,33 @@ void CheckFullTranslation(std::string_view source) {
   }
 }
 
+// Cut at a boundary (FindPartBoundary), the two parts converted apart join
+// up to the whole text, in pieces that begin at line starts; up to 64
+// boundaries, spread over the text.
+void CheckTwoParts(std::string_view source, const ConvertedSource& whole) {
+  const std::string want = whole.header + whole.body;
+  std::size_t previous = 0;
+  for (std::size_t k = 0; k < 64; ++k) {
+    const std::size_t boundary = FindPartBoundary(source, k * source.size() / 64);
+    if (boundary == 0) break;
+    if (boundary == previous) continue;
+    previous = boundary;
+    TextInParts parts;
+    ScratchBuffers first_scratch;
+    ScratchBuffers second_scratch;
+    ConvertSecondPart(source, boundary, second_scratch, parts, [] {});
+    ConvertFirstPart(std::string(source), boundary, first_scratch, parts, [] {});
+    std::string got;
+    for (const std::string_view piece : parts.Pieces()) {
+      if (!got.empty() && !got.ends_with("\r\n") && got.size() > whole.header.size()) {
+        Fail("a piece of the text in two parts begins within a line", source);
+      }
+      got.append(piece);
+    }
+    if (got != want) Fail("the text in two parts differs from the whole", source);
+  }
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
@@ -173,6 +200,7 @@ void CheckConversion(std::string_view source, ScratchBuffers& long_lived) {
          source);
   }
 
+  CheckTwoParts(source, first);
   CheckWholeFile(source, parts);
   CheckFullTranslation(source);
 }

@@ -31,8 +31,9 @@ namespace c2e::fuzz {
 // other conversions through them, and through long_lived (buffers that live
 // across calls, as the window's do), and aborts unless every result is the
 // same text, is no longer than MaxOutputSize, and is valid UTF-8 whenever
-// source is. As a whole file, source must also fall into pieces that join up
-// to it again (FindFunctions).
+// source is; converted in two parts cut at a boundary (FindPartBoundary),
+// it must give the same text. As a whole file, source must also fall into
+// pieces that join up to it again (FindFunctions).
 void CheckConversion(std::string_view source, ScratchBuffers& long_lived);
 
 }  // namespace c2e::fuzz

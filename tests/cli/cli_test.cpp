@@ -738,6 +738,36 @@ TEST_F(C2eTest, NotesNameTheUntranslatedLines) {
             ReplaceAll(notes, "-:", "in.c:") + "c2e: in.c: 4 lines left untranslated\n");
 }
 
+// A large input goes through two threads when its text is written as it
+// stands, and through one with --eol lf: the same lines and the same notes,
+// numbered as in the whole text, and the same status, to a file and to a
+// pipe alike.
+TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
+  WriteRepeatedSample(Path("big.c"), 3 << 19, false);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+  } cases[] = {
+      {"notes", {}, 0},
+      {"strict", {"--strict"}, 3},
+      {"strict_quiet", {"--strict", "--quiet"}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult one = RunC2e(Concat(c.args, {"--eol", "lf", Arg("big.c")}));
+    const RunResult two = RunC2e(Concat(c.args, {Arg("big.c")}));
+    const RunResult to_file = RunC2e(Concat(c.args, {Arg("big.c"), "-o", Arg("big.e")}));
+    EXPECT_EQ(one.exit_code, c.exit_code) << Describe(one);
+    EXPECT_EQ(two.exit_code, c.exit_code) << Describe(two);
+    EXPECT_EQ(to_file.exit_code, c.exit_code) << Describe(to_file);
+    // Compared whole, but not printed whole: they are megabytes long.
+    EXPECT_TRUE(ReplaceAll(two.out, "\r\n", "\n") == one.out);
+    EXPECT_TRUE(ReadFileBytes(Path("big.e")) == two.out);
+    EXPECT_TRUE(two.err == one.err && to_file.err == one.err) << one.err.substr(0, 200);
+  }
+}
+
 struct NotesCase {
   const char* name;
   std::vector<std::string> args;

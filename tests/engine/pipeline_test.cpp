@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sample.h"
@@ -133,6 +134,89 @@ TEST(ConvertSource, HeaderAndBodyParts) {
     std::string text = "old";
     EXPECT_EQ(ConvertToText(std::move(source), scratch, text), c.header.size());
     EXPECT_EQ(text, std::string(c.header) + std::string(c.body));
+  }
+}
+
+// The text of a conversion in two parts cut at boundary, joined.
+std::string ConvertInTwoParts(std::string_view source, std::size_t boundary) {
+  TextInParts parts;
+  ScratchBuffers first_scratch;
+  ScratchBuffers second_scratch;
+  bool read = false;
+  ConvertSecondPart(source, boundary, second_scratch, parts, [&] { read = true; });
+  EXPECT_TRUE(read);
+  ConvertFirstPart(std::string(source), boundary, first_scratch, parts, [] {});
+  std::string text;
+  for (const std::string_view piece : parts.Pieces()) text.append(piece);
+  return text;
+}
+
+TEST(FindPartBoundary, CutsOnlyWhereNoStageCarriesState) {
+  struct Case {
+    std::string_view name, source;
+    std::size_t from, boundary;
+  };
+  const Case cases[] = {
+      {"after the first ;", "void f(){x=1; // a;\r\ny=2;z=3;}", 0, 13},
+      {"not in a comment, nor before the last }",
+       "void f(){x=1; // a;\r\ny=2;z=3;}", 14, 25},
+      {"none after the last ;", "void f(){x=1; // a;\r\ny=2;z=3;}", 26, 0},
+      {"a comment ends at its line break", "void f(){// a;\r\n;b}", 0, 17},
+      {"a comment that began before from", "void f(){// a;b;c;\r\n;d;e}", 14, 21},
+      {"inside brackets", "void f(){a[;\r\n0];b;c}", 0, 12},
+      {"not in the head", "void f(int a;){b;c}", 0, 17},
+      {"no body: the whole text", "a;b;c", 0, 2},
+      {"nothing to cut", "void f(){[0][0]}", 0, 0},
+      {"an empty body", "void f(){}", 0, 0},
+      {"the empty text", "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindPartBoundary(c.source, c.from), c.boundary);
+  }
+}
+
+// Shapes that stress one stage each, and the golden fixtures, converted in
+// two parts at every boundary, give the text of the one-part conversion.
+TEST(ConvertInParts, EveryBoundaryGivesTheWholeText) {
+  const auto repeated = [](std::string_view unit, int times) {
+    std::string text;
+    for (int k = 0; k < times; ++k) text.append(unit);
+    return text;
+  };
+  const std::string sample_body(ExtractBody(kSampleSource));
+  std::vector<std::pair<std::string, std::string>> inputs = {
+      {"the sample", std::string(kSampleSource)},
+      {"the sample's body twice",
+       "void g(float k)\r\n{" + sample_body + sample_body + "}"},
+      {"float x;", repeated("float x;", 40)},
+      {"float x = 1; with line breaks", repeated("float x = 1;\r\n", 40)},
+      {"semicolons", repeated(";", 40)},
+      {"semicolons and line breaks", repeated(";\r\n;;\r\n\r\n", 20)},
+      {"subscripts", "void f(){" + repeated("a[0];b[ 9 ];c[\r\n1];[;];d[;9];", 10) + "}"},
+      {"comments", "void f(){" + repeated("x*=2; // c[;d;\r\ny++;//\r\n", 10) + "}"},
+      {"long names", "void f(){" + repeated("float " + std::string(300, 'n') + ";", 4) + "}"},
+      {"lone CR", repeated("a;\rb;\r\n", 10)},
+      {"untranslated head", "int f(int a)\r\n{" + sample_body + "}"},
+  };
+  for (const auto& entry : fs::directory_iterator(C2E_GOLDEN_DIR)) {
+    if (entry.path().extension() == ".c") {
+      inputs.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
+    }
+  }
+  ScratchBuffers scratch;
+  for (const auto& [name, source] : inputs) {
+    SCOPED_TRACE(name);
+    const std::string want = Convert(source, scratch);
+    int boundaries = 0;
+    for (std::size_t at = FindPartBoundary(source, 0); at != 0;
+         at = FindPartBoundary(source, at + 1)) {
+      SCOPED_TRACE(at);
+      const std::string got = ConvertInTwoParts(source, at);
+      ASSERT_EQ(got, want) << Diff(want, got);
+      ++boundaries;
+    }
+    EXPECT_GT(boundaries, 0);
   }
 }
 
