@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,10 @@
 
 #include "engine/symbols.h"
 #include "engine/text.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace c2e {
 namespace {
@@ -140,6 +145,17 @@ constexpr std::array<ByteClass, 256> ByteClasses() {
 constexpr std::array<ByteClass, 256> kByteClasses = ByteClasses();
 static_assert(kByteClasses[static_cast<unsigned char>('=')] == ByteClass::kSymbol);
 
+// CheckLine lets ScanLine begin after a kEmptyName mark.
+constexpr bool MarksHoldNothingToScan() {
+  for (const auto* row : kEmptyNameRows) {
+    for (const char byte : row->pattern) {
+      if (kByteClasses[static_cast<unsigned char>(byte)] != ByteClass::kOther) return false;
+    }
+  }
+  return true;
+}
+static_assert(MarksHoldNothingToScan(), "a kEmptyName mark holds a byte that ScanLine looks at");
+
 bool MatchesAt(std::string_view line, std::size_t at, std::string_view pattern) {
   if (line.size() - at < pattern.size()) return false;
   for (std::size_t k = 1; k < pattern.size(); ++k) {
@@ -262,30 +278,28 @@ std::string_view FirstWord(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::optional<Hit> MatchEmptyName(std::string_view rest) {
-  for (const auto* row : kEmptyNameRows) {
-    if (!rest.starts_with(row->pattern)) continue;
-    const std::string_view after = rest.substr(row->pattern.size());
-    // ".参数x" is some other word, not the mark.
-    if (!after.empty() && after.front() != ',' &&
-        BlankLengthAt(after, 0) == 0) {
-      continue;
-    }
-    if (TrimSpaces(after.substr(0, after.find(','))).empty()) {
-      return Hit{rest.substr(0, row->pattern.size()), row->reason};
-    }
+// rest begins with row's mark.
+std::optional<Hit> MatchEmptyName(std::string_view rest, const DiagnosticRule& row) {
+  const std::string_view after = rest.substr(row.pattern.size());
+  // ".参数x" is some other word, not the mark.
+  if (!after.empty() && after.front() != ',' && BlankLengthAt(after, 0) == 0) {
+    return std::nullopt;
+  }
+  if (TrimSpaces(after.substr(0, after.find(','))).empty()) {
+    return Hit{rest.substr(0, row.pattern.size()), row.reason};
   }
   return std::nullopt;
 }
 
 // The identifier rows and the symbol rows, in one left-to-right pass that
 // steps over "..." literals; `start` is where the line's text begins after
-// its leading blanks.
-std::optional<Hit> ScanLine(std::string_view line, std::size_t start) {
+// its leading blanks, `from` (at or after start) where the pass begins.
+std::optional<Hit> ScanLine(std::string_view line, std::size_t start,
+                            std::size_t from) {
   const auto class_at = [&line](std::size_t at) {
     return kByteClasses[static_cast<unsigned char>(line[at])];
   };
-  std::size_t i = start;
+  std::size_t i = from;
   while (i < line.size()) {
     const char byte = line[i];
     switch (class_at(i)) {
@@ -348,9 +362,60 @@ std::optional<Hit> CheckLine(std::string_view line, bool from_translated_head) {
   // Both marks begin the line, left of anything ScanLine could find; both
   // begin with ".", which most lines do not.
   if (rest.starts_with('.')) {
-    if (auto hit = MatchEmptyName(rest)) return hit;
+    for (const auto* row : kEmptyNameRows) {
+      if (!rest.starts_with(row->pattern)) continue;
+      if (auto hit = MatchEmptyName(rest, *row)) return hit;
+      // A mark holds nothing that ScanLine could find, and no identifier
+      // that leads the line: the pass may begin after it. The statement
+      // stage writes a ".局部变量" line for each declaration, so a body of
+      // declarations is mostly marks.
+      return ScanLine(line, start, start + row->pattern.size());
+    }
   }
-  return ScanLine(line, start);
+  return ScanLine(line, start, start);
+}
+
+bool StartsWithLineBreak(std::string_view text, std::size_t at) {
+  return text.size() - at >= kLineBreak.size() && text[at] == '\r' &&
+         text[at + 1] == '\n';
+}
+
+// Moves scan past the run of empty lines at scan.next, eight at a time
+// where it can.
+void SkipEmptyLines(std::string_view text, UntranslatedScan& scan) {
+  constexpr char kEightEmptyLines[] = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+  constexpr std::size_t kBlock = sizeof kEightEmptyLines - 1;
+  while (text.size() - scan.next >= kBlock &&
+         std::memcmp(text.data() + scan.next, kEightEmptyLines, kBlock) == 0) {
+    scan.next += kBlock;
+    scan.line += kBlock / kLineBreak.size();
+  }
+  while (StartsWithLineBreak(text, scan.next)) {
+    scan.next += kLineBreak.size();
+    ++scan.line;
+  }
+}
+
+// Where the line that begins at begin ends: its CR LF, or the end of text.
+// Lines are short: a look at sixteen bytes at once finds most ends in the
+// first block, without the call that a search would cost.
+std::size_t LineEnd(std::string_view text, std::size_t begin) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t at = begin;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; size - at >= 16; at += 16) {
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), cr)));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t hit = at + static_cast<std::size_t>(std::countr_zero(mask));
+      if (hit + 1 < size && data[hit + 1] == '\n') return hit;
+    }
+  }
+#endif
+  const std::size_t end = text.find(kLineBreak, at);
+  return end == std::string_view::npos ? size : end;
 }
 
 }  // namespace
@@ -366,8 +431,14 @@ std::optional<Finding> FindNextUntranslated(std::string_view e_text,
       e_text.substr(0, header_size).ends_with(kLineBreak);
   while (scan.next < e_text.size()) {
     const std::size_t begin = scan.next;
-    std::size_t end = e_text.find(kLineBreak, begin);
-    if (end == std::string_view::npos) end = e_text.size();
+    if (StartsWithLineBreak(e_text, begin)) {
+      // An empty line holds nothing to note: a body of ";" gives nothing
+      // else, and 64 MB of it took 437 ms to read line by line, against
+      // 52 ms for the grown sample (CPU time, 2-core VM).
+      SkipEmptyLines(e_text, scan);
+      continue;
+    }
+    const std::size_t end = LineEnd(e_text, begin);
     const std::string_view line = e_text.substr(begin, end - begin);
     ++scan.line;
     scan.next = end + kLineBreak.size();

@@ -178,6 +178,32 @@ TEST(FindUntranslated, CountsLinesAndPointsIntoTheText) {
   EXPECT_EQ(findings[2].text.data(), text.data() + text.size() - 1);
 }
 
+// Runs of empty lines are counted in blocks; a lone CR, also where a long
+// line is searched in blocks, stays inside its line; a mark that a scan may
+// step over still lets a piece after it count.
+TEST(FindUntranslated, CountsPastEmptyLinesAndLoneCarriageReturns) {
+  for (const int empty : {0, 1, 7, 8, 9, 16, 17, 40}) {
+    SCOPED_TRACE(empty);
+    std::string text = "{\r\n";
+    for (int i = 0; i < empty; ++i) text += "\r\n";
+    text += "k++\r\n\r\n";
+    const std::vector<Finding> findings = FindUntranslated(text, 0);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[1].line, static_cast<std::size_t>(empty) + 2);
+    EXPECT_EQ(findings[1].text, "k++");
+  }
+  const std::string text =
+      "a = 1\r b = 2 and a long line of text past sixteen bytes \r{\r\n"
+      ".局部变量 a==b ,小数型\r\n.局部变量 ab ,小数型";
+  const std::vector<Finding> findings = FindUntranslated(text, 0);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].line, 1u);
+  EXPECT_EQ(findings[0].text, text.substr(0, text.find("\r\n")));
+  EXPECT_EQ(findings[1].line, 2u);
+  EXPECT_EQ(findings[1].piece, "==");
+  EXPECT_EQ(findings[1].piece.data(), text.data() + text.find("=="));
+}
+
 // The rule for untranslated parameters holds for the lines of a translated
 // head only; a body line of the same shape is an untranslated declaration.
 TEST(FindUntranslated, ReportsHeadLinesThatStayedC) {
