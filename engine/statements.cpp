@@ -189,6 +189,61 @@ std::string_view PopName(std::string_view& records) {
 
 constexpr std::size_t kNoDeclaration = std::string_view::npos;
 
+// The translation of a line that begins with kFloat, as TranslateLine.
+template <bool kMapSymbols, typename Writer>
+std::size_t TranslateDeclaration(std::string_view line, const char* text_end,
+                                 Writer& out, TextAppender& names) {
+  AppendLine(line.substr(kFloat.size()), text_end, out);
+  return PushName<kMapSymbols>(DeclaredName(line), text_end, names);
+}
+
+// TranslateDeclaration for the usual declaration line, short and with a
+// plain name ("float x", "float len = 1"), in one look at its bytes and two
+// copies of fixed size; kNoDeclaration, having written nothing, for any
+// other line that begins with kFloat. A body of nothing but declarations
+// spends most of its time on these lines: the whole conversion of 4 MB of
+// "float x;" takes 166 M instructions with this and 193 M without; the
+// grown sample gives 2 % more, for its declarations that this passes on.
+template <bool kMapSymbols>
+std::size_t TranslateShortDeclaration(std::string_view line, const char* text_end,
+                                      TextAppender& out, TextAppender& names) {
+  constexpr std::size_t kCopy = 32;
+  const std::string_view rest = line.substr(kFloat.size());
+  if (rest.size() + kLineBreak.size() > kCopy ||
+      text_end - rest.data() < static_cast<std::ptrdiff_t>(kCopy)) {
+    return kNoDeclaration;
+  }
+  // The name runs up to "=" as written; a line without "=" is taken here
+  // only when its name needs no trimming and has no "[" after it.
+  std::size_t name_size = rest.size();
+  bool plain = true;  // no byte that trimming or a "[" would cut off
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char byte = rest[i];
+    if (byte == '=') {
+      name_size = i;
+      plain = true;
+      break;
+    }
+    if (kMapSymbols && (byte == '/' || byte == '*' || byte == 'f')) {
+      return kNoDeclaration;  // the name would need the mapping
+    }
+    if (byte == '[' || byte == ' ' || byte == '\t' ||
+        static_cast<unsigned char>(byte) >= 0x80) {
+      plain = false;
+    }
+  }
+  if (!plain) return kNoDeclaration;
+  char* const line_at = out.Reserve(kCopy);
+  std::memcpy(line_at, rest.data(), kCopy);
+  std::memcpy(line_at + rest.size(), kLineBreak.data(), kLineBreak.size());
+  out.Advance(rest.size() + kLineBreak.size());
+  char* const name_at = names.Reserve(kCopy);
+  std::memcpy(name_at, rest.data(), kCopy);
+  name_at[name_size] = static_cast<char>(name_size);
+  names.Advance(name_size + 1);
+  return name_size;
+}
+
 // Writes line's translation; a declared name goes to names. Returns the size
 // of that name as kept, or kNoDeclaration. text_end is as for AppendLine.
 template <bool kMapSymbols, typename Writer>
@@ -199,8 +254,7 @@ std::size_t TranslateLine(std::string_view line, const char* text_end,
     return kNoDeclaration;
   }
   if (line.starts_with(kFloat)) {
-    AppendLine(line.substr(kFloat.size()), text_end, out);
-    return PushName<kMapSymbols>(DeclaredName(line), text_end, names);
+    return TranslateDeclaration<kMapSymbols>(line, text_end, out, names);
   }
   const CompoundHits hits = FindCompoundOperators(line);
   for (std::size_t k = 0; k < std::size(kCompoundOperators); ++k) {
@@ -254,7 +308,10 @@ std::size_t TranslateLines(std::string_view body, std::string_view prefix,
   const auto translate = [&](std::size_t begin, std::size_t end) {
     const std::string_view line = TrimmedLine(body.substr(begin, end - begin));
     std::size_t name_size;
-    if (kMapSymbols && line.size() >= kChunk) {
+    if (line.starts_with(kFloat) &&
+        (name_size = TranslateShortDeclaration<kMapSymbols>(
+             line, body_end, lines, names_to)) != kNoDeclaration) {
+    } else if (kMapSymbols && line.size() >= kChunk) {
       // Not through the small buffer, which would grow to the line's size.
       flush();
       MappingWriter mapped(to);

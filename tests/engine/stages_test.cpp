@@ -173,6 +173,13 @@ TEST(TranslateStatements, Table) {
       {"runs of empty lines around statements", "\r\n\r\ni++\r\n\r\n",
        "\r\n\r\ni= i+1\r\n\r\n"},
       {"trailing line break gives no extra line", "a\r\n", "a\r\n"},
+      {"short declarations with text after them, which may be read ahead",
+       "float x\r\nfloat  y\r\nfloat z [2]\r\nfloat w = 1\r\nfloat u=2\r\n"
+       "k = 0 and some more text after the declarations",
+       ".局部变量 u,小数型\r\n.局部变量 w ,小数型\r\n.局部变量 z,小数型\r\n"
+       ".局部变量 y,小数型\r\n.局部变量 x,小数型\r\n"
+       "x\r\n y\r\nz [2]\r\nw = 1\r\nu=2\r\n"
+       "k = 0 and some more text after the declarations\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -208,6 +215,9 @@ TEST(TranslateStatementsMappingSymbols, EqualsBothStages) {
       {"signs and names in every kind of line",
        "float len = sqrtf(nx * nx)\r\nx *= cosf(t)/2\r\nk++\r\n' a/b\r\nfloat *p", ""},
       {"declared names with symbols", "float f\r\nfloat sinf\r\nfloat a/b = 1", ""},
+      {"declared names with and without symbols, text after them",
+       "float f\r\nfloat x\r\nfloat sinf = 1\r\nfloat a*b\r\nfloat y = f\r\n"
+       "k = 0 and some more text after the declarations", ""},
       {"spelled-out signs", "x*=2\r\nnx /= len\r\na /= b *= c", ""},
       {"empty lines between", "\r\n\r\nsinf(x)\r\n\r\n", ""},
       {"nothing", "", ""},
