@@ -235,18 +235,22 @@ void AppendTextLiteral(std::string_view body, std::string& out, int& pieces) {
 }
 
 const LibraryCall* FindLibraryCall(std::string_view c_name) {
-  // Asked for every call, and again for its kind and its precedence: the
-  // rows grouped by first byte leave a few names to compare at most. The
-  // first row of a name wins, as in the table.
-  static const auto by_first = [] {
-    std::array<std::vector<const LibraryCall*>, 256> groups;
-    for (const LibraryCall& call : kCalls) {
-      groups[static_cast<unsigned char>(call.c_name[0])].push_back(&call);
-    }
-    return groups;
+  // Asked for every call, and again for its kind, its precedence and its
+  // type: the rows grouped by first and last byte and length leave one name
+  // to compare, most of the time. The first row of a name wins, as in the
+  // table.
+  constexpr std::size_t kGroups = 1024;
+  const auto group_of = [](std::string_view name) {
+    return (static_cast<unsigned char>(name.front()) * 31 +
+            static_cast<unsigned char>(name.back()) * 7 + name.size()) % kGroups;
+  };
+  static const auto groups = [&] {
+    std::array<std::vector<const LibraryCall*>, kGroups> table;
+    for (const LibraryCall& call : kCalls) table[group_of(call.c_name)].push_back(&call);
+    return table;
   }();
   if (c_name.empty()) return nullptr;
-  for (const LibraryCall* call : by_first[static_cast<unsigned char>(c_name[0])]) {
+  for (const LibraryCall* call : groups[group_of(c_name)]) {
     if (call->c_name == c_name) return call;
   }
   return nullptr;

@@ -145,9 +145,11 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
 
 Translator::InSight* Translator::FindInSight(std::string_view name) {
   SightCache& slot = sight_cache_[SightSlot(name)];
-  if (slot.filled && slot.name.size() == name.size() &&
-      std::equal(name.begin(), name.end(), slot.name.begin())) {
-    return slot.in_sight;
+  if (slot.filled && slot.name.size() == name.size()) {
+    // Names are a few bytes: a loop is cheaper than a call to memcmp.
+    std::size_t i = 0;
+    while (i < name.size() && name[i] == slot.name[i]) ++i;
+    if (i == name.size()) return slot.in_sight;
   }
   const auto it = visible_.find(name);
   slot = {name, it == visible_.end() ? nullptr : &it->second, true};
@@ -161,7 +163,6 @@ const LibraryCall* Translator::LibraryCallOf(std::uint32_t name_token) const {
   }
   return library_call_;
 }
-
 void Translator::Use(NodeId name_expr, std::uint8_t use) {
   const Expr& e = tree_.exprs[name_expr];
   const InSight* in_sight = FindInSight(Text(e.token));
@@ -203,7 +204,9 @@ void Translator::KeepUseLists() {
 void Translator::ResolveExpr(NodeId id, std::uint8_t use) {
   if (id == kNone) return;
   ResolveExprNode(id, use);
-  if (hoist_context_) NoteTemps(id);
+  // Names and literals, half of all nodes, have no operands to note.
+  const ExprKind kind = tree_.exprs[id].kind;
+  if (hoist_context_ && kind != ExprKind::kName && kind != ExprKind::kNumber) NoteTemps(id);
 }
 
 void Translator::ResolveExprNode(NodeId id, std::uint8_t use) {
@@ -216,10 +219,16 @@ void Translator::ResolveExprNode(NodeId id, std::uint8_t use) {
       ResolveExpr(e.b, kRead);
       const bool plain = e.op == Op::kAssign;
       ResolveExpr(e.a, plain ? kWrite : kRead | kWrite);
-      // "i = i + 1" reads i before it writes it.
-      if (plain && tree_.exprs[e.a].kind == ExprKind::kName && expr_binding_[e.a] != kNone &&
-          CountUses(e.b, expr_binding_[e.a]) > 0) {
-        bindings_[expr_binding_[e.a]].uses.back().second = kRead | kWrite;
+      // "i = i + 1" reads i before it writes it. The uses of the right side
+      // were noted just before the target's, so the entry before the last
+      // tells, without a second walk of the right side.
+      if (plain && tree_.exprs[e.a].kind == ExprKind::kName && expr_binding_[e.a] != kNone) {
+        UseList& uses = bindings_[expr_binding_[e.a]].uses;
+        const Expr& value = tree_.exprs[e.b];
+        if (uses.size() >= 2 && uses[uses.size() - 2].first >= value.first &&
+            uses[uses.size() - 2].first < value.end) {
+          uses.back().second = kRead | kWrite;
+        }
       }
       return;
     }
@@ -297,9 +306,12 @@ void Translator::ResolveStmt(NodeId id) {
         const std::uint32_t b = Declare(s.type, d, false);
         declarator_binding_[d_id] = b;
         if (b == kNone) continue;
+        // Every use of b in the initialiser adds to its list.
+        const std::size_t uses_before = bindings_[b].uses.size();
         hoist_context_ = true;
         ResolveExpr(d.init, kRead);
         hoist_context_ = false;
+        const bool reads_itself = bindings_[b].uses.size() > uses_before;
         const bool zero = d.init != kNone &&
                           (tree_.exprs[d.init].kind == ExprKind::kNumber ||
                            tree_.exprs[d.init].kind == ExprKind::kName) &&
@@ -313,7 +325,6 @@ void Translator::ResolveStmt(NodeId id) {
           bindings_.push_back(std::move(flag));
           static_flags_[d_id] = static_cast<std::uint32_t>(bindings_.size() - 1);
         }
-        const bool reads_itself = d.init != kNone && CountUses(d.init, b) > 0;
         bindings_[b].uses.emplace_back(d.name_token, reads_itself ? kRead | kWrite : kWrite);
       }
       return;
