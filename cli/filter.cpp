@@ -1,6 +1,8 @@
 #include "cli/filter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -29,22 +31,79 @@ namespace {
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 constexpr std::size_t kReadProbe = std::size_t{64} << 10;
 
+// From this size on the input is checked, converted and noted on two
+// threads: below it, starting a thread, and the memory arena it makes,
+// costs more than it saves.
+constexpr std::size_t kTwoThreadsFrom = std::size_t{1} << 20;
+
 bool IsStandardStream(const std::string& name) { return name.empty() || name == "-"; }
 
 // Frees the memory of a buffer that is no longer needed, so that the next
 // step's buffers do not stack up on top of it.
 void Release(std::string& buffer) { std::string().swap(buffer); }
 
-// Reads everything into one buffer. The buffer is given a quarter more room
-// than a regular file needs, so that turning its LFs into CR LF usually fits
-// in place; memory that is never written costs nothing.
-bool ReadAll(InputFile& file, std::string& bytes) {
+// Runs an InputCheck on a second thread over a buffer that is being read
+// into, a piece behind the reading, so that each piece is checked while it
+// is still in the cache and the checks take no time of their own: on 64 MB
+// they took about 25 ms after the reading, on cold memory.
+class CheckAlongside {
+ public:
+  // data stays where it is until Stop.
+  CheckAlongside(InputCheck& check, const char* data)
+      : thread_([this, &check, data] { Run(check, data); }) {}
+  ~CheckAlongside() { Stop(); }
+  CheckAlongside(const CheckAlongside&) = delete;
+  CheckAlongside& operator=(const CheckAlongside&) = delete;
+
+  // data[0, size) has been read.
+  void Arrived(std::size_t size) {
+    state_.store(size, std::memory_order_release);
+    state_.notify_one();
+  }
+  // Waits until what has arrived is checked; the check is then the caller's.
+  void Stop() {
+    if (!thread_.joinable()) return;
+    state_.fetch_or(kStop, std::memory_order_release);
+    state_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  static constexpr std::uint64_t kStop = std::uint64_t{1} << 63;
+
+  void Run(InputCheck& check, const char* data) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      state_.wait(seen, std::memory_order_acquire);
+      const std::uint64_t now = state_.load(std::memory_order_acquire);
+      const auto size = static_cast<std::size_t>(now & ~kStop);
+      if (size != (seen & ~kStop)) check.Check(std::string_view(data, size), false);
+      if ((now & kStop) != 0) return;
+      seen = now;
+    }
+  }
+
+  std::atomic<std::uint64_t> state_{0};  // the size arrived, and kStop
+  std::jthread thread_;                  // last: state_ is ready before it starts
+};
+
+// Reads everything into one buffer, and checks it on the way (InputCheck).
+// The buffer is given a quarter more room than a regular file needs, so
+// that turning its LFs into CR LF usually fits in place; memory that is
+// never written costs nothing.
+bool ReadAll(InputFile& file, std::string& bytes, InputCheck& check) {
   const auto size = static_cast<std::size_t>(file.ExpectedSize());
   // In huge pages where the system has them: the buffer later serves the
   // conversion as a working buffer too.
   ReserveText(bytes, size + size / 4 + kReadProbe);
+  std::optional<CheckAlongside> alongside;
+  if (size >= kTwoThreadsFrom) alongside.emplace(check, bytes.data());
   for (;;) {
-    if (bytes.size() == bytes.capacity()) ReserveText(bytes, bytes.capacity() * 2);
+    if (bytes.size() == bytes.capacity()) {
+      // The file has grown: the buffer moves, and the check comes back here.
+      if (alongside) alongside.reset();
+      ReserveText(bytes, bytes.capacity() * 2);
+    }
     const std::size_t old_size = bytes.size();
     const std::size_t wanted = old_size < size ? size - old_size : kReadProbe;
     const std::size_t room = std::min({bytes.capacity() - old_size, kReadPiece, wanted});
@@ -52,51 +111,59 @@ bool ReadAll(InputFile& file, std::string& bytes) {
     const std::optional<std::size_t> got = file.Read(bytes.data() + old_size, room);
     bytes.resize(old_size + got.value_or(0));
     if (!got) return false;
-    if (*got == 0) return true;
+    if (*got == 0) break;
+    if (alongside) {
+      alongside->Arrived(bytes.size());
+    } else {
+      check.Check(bytes, false);
+    }
   }
+  alongside.reset();
+  check.Check(bytes, true);
+  return true;
 }
 
 std::string Offset(std::size_t offset) { return std::to_string(offset); }
 
 // The input as UTF-8 text with CR LF line breaks, or nothing after reporting
 // why it cannot be converted. bytes is consumed.
+// check has seen all of bytes.
 std::optional<std::string> PrepareSource(std::string& bytes, Encoding encoding,
-                                         const std::string& name) {
+                                         const std::string& name, const InputCheck& check) {
   // Binary files usually break the encoding too; the NUL byte names the
   // real problem.
-  if (const auto nul = FindNulByte(bytes)) {
+  if (const auto nul = check.NulByte()) {
     ReportError(name + ": binary input (a NUL byte at byte offset " + Offset(*nul) +
                 "); c2e converts C source text");
     return std::nullopt;
   }
-  std::string source;
   if (encoding == Encoding::kUtf8) {
-    if (const auto bad = ValidateUtf8(bytes)) {
+    if (const auto bad = check.InvalidUtf8()) {
       ReportError(name + ": not valid UTF-8 at byte offset " + Offset(*bad) +
                   "; if the file is GBK, use --encoding gbk");
       return std::nullopt;
     }
     DropUtf8Bom(bytes);
-    source = std::move(bytes);
-  } else {
-    // EF BB BF happens to be valid GBK, but no GBK source starts with it:
-    // it is a UTF-8 file, and decoding it as GBK would garble it quietly.
-    if (StartsWithUtf8Bom(bytes)) {
-      ReportError(name +
-                  ": starts with a UTF-8 byte-order mark, so it is not GBK; use --encoding utf-8");
-      return std::nullopt;
-    }
-    Conversion decoded = DecodeGbk(bytes);
-    Release(bytes);
-    if (decoded.error_offset) {
-      ReportError(name + ": not valid GBK at byte offset " + Offset(*decoded.error_offset) +
-                  "; if the file is UTF-8, use --encoding utf-8");
-      return std::nullopt;
-    }
-    source = std::move(decoded.text);
+    // The mark holds no LF, so the count made while reading still holds.
+    NormalizeLineBreaks(bytes, check.LoneLineFeeds());
+    return std::move(bytes);
   }
-  NormalizeLineBreaks(source);
-  return source;
+  // EF BB BF happens to be valid GBK, but no GBK source starts with it:
+  // it is a UTF-8 file, and decoding it as GBK would garble it quietly.
+  if (StartsWithUtf8Bom(bytes)) {
+    ReportError(name +
+                ": starts with a UTF-8 byte-order mark, so it is not GBK; use --encoding utf-8");
+    return std::nullopt;
+  }
+  Conversion decoded = DecodeGbk(bytes);
+  Release(bytes);
+  if (decoded.error_offset) {
+    ReportError(name + ": not valid GBK at byte offset " + Offset(*decoded.error_offset) +
+                "; if the file is UTF-8, use --encoding utf-8");
+    return std::nullopt;
+  }
+  NormalizeLineBreaks(decoded.text);
+  return std::move(decoded.text);
 }
 
 // Re-encodes one part of the result for the output, or reports why not.
@@ -172,11 +239,6 @@ Untranslated NoteFull(const FullConversion& full, const std::string& name, bool 
   AppendSummary(name, result);
   return result;
 }
-
-// From this size on the default conversion runs on two threads, and the
-// notes are found on two: below it, starting a thread, and the memory arena
-// it makes, costs more than it saves.
-constexpr std::size_t kTwoThreadsFrom = std::size_t{1} << 20;
 
 // Converts source in two parts at once when it is large and can be cut
 // (FindPartBoundary), the second part on a thread of its own; false, with
@@ -345,6 +407,7 @@ int RunFilter(const FilterOptions& options) {
   }
 
   std::string bytes;
+  InputCheck check;
   {
     InputFile input;
     if (!from_stdin && IsDirectory(options.input)) {
@@ -355,7 +418,7 @@ int RunFilter(const FilterOptions& options) {
       ReportError(input_name + ": " + *error);
       return kExitFailure;
     }
-    if (!ReadAll(input, bytes)) {
+    if (!ReadAll(input, bytes, check)) {
       ReportError(input_name + ": " + input.Error());
       return kExitFailure;
     }
@@ -381,7 +444,7 @@ int RunFilter(const FilterOptions& options) {
   // batch run (options.defer_sync) still waits for the disk once at its end.
   output.DeferSync();
 
-  std::optional<std::string> source = PrepareSource(bytes, options.encoding, input_name);
+  std::optional<std::string> source = PrepareSource(bytes, options.encoding, input_name, check);
   if (!source) return kExitFailure;
 
   // The result is one text: the lines of a head left as it was run on into

@@ -56,18 +56,13 @@ std::size_t CountLoneLineFeeds(std::string_view text) {
   return lone;
 }
 
-}  // namespace
-
-std::optional<std::size_t> FindNulByte(std::string_view bytes) {
-  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-  if (nul == nullptr) return std::nullopt;
-  return static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
-}
-
-std::optional<std::size_t> ValidateUtf8(std::string_view bytes) {
+// Validates bytes from i on. Returns the offset of the first bad byte, or
+// nothing with i moved to where checking stopped: the end, or, unless
+// at_end, the start of a character cut short there.
+std::optional<std::size_t> ValidateUtf8From(std::string_view bytes, std::size_t& i,
+                                            bool at_end) {
   const unsigned char* p = Bytes(bytes);
   const std::size_t n = bytes.size();
-  std::size_t i = 0;
   while (i < n) {
     if (p[i] < 0x80) {
       // Source text is mostly ASCII: skip it eight bytes at a time.
@@ -99,6 +94,9 @@ std::optional<std::size_t> ValidateUtf8(std::string_view bytes) {
     } else {
       return i;
     }
+    // A character cut short by the end of what has arrived: its bytes so far
+    // are checked again with the rest.
+    if (n - i < length && !at_end) return std::nullopt;
     if (n - i < length || p[i + 1] < low || p[i + 1] > high) return i;
     for (std::size_t k = 2; k < length; ++k) {
       if ((p[i + k] & 0xC0) != 0x80) return i;
@@ -108,6 +106,19 @@ std::optional<std::size_t> ValidateUtf8(std::string_view bytes) {
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::size_t> FindNulByte(std::string_view bytes) {
+  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+  if (nul == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
+}
+
+std::optional<std::size_t> ValidateUtf8(std::string_view bytes) {
+  std::size_t checked = 0;
+  return ValidateUtf8From(bytes, checked, true);
+}
+
 bool StartsWithUtf8Bom(std::string_view text) { return text.starts_with("\xEF\xBB\xBF"); }
 
 void DropUtf8Bom(std::string& text) {
@@ -115,7 +126,10 @@ void DropUtf8Bom(std::string& text) {
 }
 
 void NormalizeLineBreaks(std::string& text) {
-  const std::size_t lone = CountLoneLineFeeds(text);
+  NormalizeLineBreaks(text, CountLoneLineFeeds(text));
+}
+
+void NormalizeLineBreaks(std::string& text, std::size_t lone) {
   if (lone == 0) return;
   // Grow once and fill from the back, so nothing is copied twice and no
   // second buffer is needed; reading stays ahead of writing.
@@ -144,6 +158,23 @@ void ConvertCrLfToLf(std::string& text) {
     read = next + 1;
   }
   text.resize(write);
+}
+
+void InputCheck::Check(std::string_view text, bool at_end) {
+  const std::string_view fresh = text.substr(checked_);
+  if (!nul_) {
+    if (const auto nul = FindNulByte(fresh)) nul_ = checked_ + *nul;
+  }
+  // Counted with the byte before the fresh ones, which is then not counted
+  // again: standing first, an LF would count as lone whatever came before.
+  if (checked_ == 0) {
+    lone_line_feeds_ += CountLoneLineFeeds(fresh);
+  } else {
+    lone_line_feeds_ += CountLoneLineFeeds(text.substr(checked_ - 1)) -
+                        (text[checked_ - 1] == '\n' ? 1 : 0);
+  }
+  checked_ = text.size();
+  if (!invalid_) invalid_ = ValidateUtf8From(text, utf8_checked_, at_end);
 }
 
 }  // namespace c2e::cli

@@ -46,6 +46,35 @@ void DropUtf8Bom(std::string& text);
 // Turns every LF without a CR before it into CR LF, in place; a lone CR stays
 // as it is. Example: "a\nb\r\nc\rd" becomes "a\r\nb\r\nc\rd".
 void NormalizeLineBreaks(std::string& text);
+// The same, for a caller that has counted the LFs without a CR before them
+// (InputCheck): the text is not read once more to count them.
+void NormalizeLineBreaks(std::string& text, std::size_t lone_line_feeds);
+
+// The checks of a UTF-8 input (FindNulByte, ValidateUtf8, and the count of
+// LFs that NormalizeLineBreaks turns into CR LF) made piece by piece as the
+// input arrives, each piece while it is still in the cache, with the same
+// results as on the whole text.
+// Example: InputCheck check; check.Check("ab\xE5", false);
+//          check.Check("ab\xE5\x8D\x95\n", true); // LoneLineFeeds() is 1
+class InputCheck {
+ public:
+  // Checks the bytes of text not checked yet. text is everything that has
+  // arrived so far: what an earlier call saw comes again, unchanged, at its
+  // front. With at_end nothing more follows, so a character cut short at
+  // the end is invalid; without, it is checked once more bytes arrive.
+  void Check(std::string_view text, bool at_end);
+
+  [[nodiscard]] std::optional<std::size_t> NulByte() const { return nul_; }
+  [[nodiscard]] std::optional<std::size_t> InvalidUtf8() const { return invalid_; }
+  [[nodiscard]] std::size_t LoneLineFeeds() const { return lone_line_feeds_; }
+
+ private:
+  std::size_t checked_ = 0;       // NUL bytes and LFs are checked up to here
+  std::size_t utf8_checked_ = 0;  // whole characters are checked up to here
+  std::optional<std::size_t> nul_;
+  std::optional<std::size_t> invalid_;
+  std::size_t lone_line_feeds_ = 0;
+};
 
 // Turns every CR LF into LF, in place; a lone CR stays.
 // Example: "a\r\nb\rc" becomes "a\nb\rc".

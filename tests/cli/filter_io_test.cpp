@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,35 @@ class Utf8Validation : public testing::TestWithParam<OffsetCase> {};
 
 TEST_P(Utf8Validation, FindsFirstBadByte) {
   EXPECT_EQ(ValidateUtf8(GetParam().bytes), GetParam().offset);
+}
+
+// The results of InputCheck, for bytes that arrive in pieces of n bytes, as
+// on the whole text.
+void ExpectSameInPieces(const std::string& bytes) {
+  std::string normalized = bytes;
+  NormalizeLineBreaks(normalized);
+  for (std::size_t n = 1; n <= bytes.size() + 1; ++n) {
+    SCOPED_TRACE("pieces of " + std::to_string(n));
+    InputCheck check;
+    for (std::size_t end = std::min(n, bytes.size()); end < bytes.size(); end += n) {
+      check.Check(std::string_view(bytes).substr(0, end), false);
+    }
+    check.Check(bytes, true);
+    EXPECT_EQ(check.InvalidUtf8(), ValidateUtf8(bytes));
+    EXPECT_EQ(check.NulByte(), FindNulByte(bytes));
+    EXPECT_EQ(check.LoneLineFeeds(), normalized.size() - bytes.size());
+  }
+}
+
+TEST_P(Utf8Validation, SameWhenCheckedPieceByPiece) { ExpectSameInPieces(GetParam().bytes); }
+
+TEST(InputCheckTest, NulBytesAndLineFeedsPieceByPiece) {
+  for (const std::string& bytes :
+       {"a\nb\r\nc\rd\n\n"s, "\n\r\n\r\r\n\n"s, "x\0y\n\0\xE5\x8D\x95\r\n"s,
+        "\xE5\x8D\n\0"s, ""s}) {
+    SCOPED_TRACE(bytes);
+    ExpectSameInPieces(bytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
