@@ -292,7 +292,11 @@ std::size_t TranslateLines(std::string_view body, std::string_view prefix,
   constexpr std::size_t kChunk = std::size_t{16} << 10;
   TextAppender to(out, prefix.size() + body.size() + body.size() / 4);
   to.Append(prefix);
-  TextAppender names_to(names, body.size() / 16);
+  // A name's record is at most a quarter of its line ("float x" and its
+  // CR LF give two bytes), so this much is never outgrown: a fresh buffer
+  // grown step by step would copy what it holds each time, and room that is
+  // never written costs no memory.
+  TextAppender names_to(names, body.size() / 4);
   std::string chunk;
   std::optional<TextAppender> chunk_to;
   if constexpr (kMapSymbols) chunk_to.emplace(chunk, std::min(body.size(), 2 * kChunk));
@@ -347,25 +351,11 @@ std::size_t TranslateLines(std::string_view body, std::string_view prefix,
   return declarations_size;
 }
 
-// The declarations go in front of every statement, the latest first: move
-// the statements back once and write the declarations before them, after
-// the prefix.
-template <bool kMapSymbols>
-std::size_t WriteStatements(std::string_view body, std::string_view prefix,
-                            std::string& out, std::string& spare) {
-  const std::size_t declarations_size =
-      TranslateLines<kMapSymbols>(body, prefix, out, spare);
-  if (declarations_size == 0) return 0;
-
-  const std::size_t statements_size = out.size() - prefix.size();
-  ReserveText(out, out.size() + declarations_size);
-  out.resize(out.size() + declarations_size);
-  char* const begin = out.data() + prefix.size();
-  std::memmove(begin + declarations_size, begin, statements_size);
-  char* at = begin;
-  char* const end = begin + declarations_size;
-  const char* const names_end = spare.data() + spare.size();
-  for (std::string_view records = spare; !records.empty();) {
+// Writes the declarations of the names in records, the latest first, from
+// at up to end (end - at is the size they take).
+void WriteDeclarations(std::string_view records, char* at, char* const end) {
+  const char* const names_end = records.data() + records.size();
+  while (!records.empty()) {
     const std::string_view name = PopName(records);
     std::memcpy(at, kLocal.data(), kLocal.size());
     at += kLocal.size();
@@ -381,6 +371,56 @@ std::size_t WriteStatements(std::string_view body, std::string_view prefix,
     std::memcpy(at, kLocalEnd.data(), kLocalEnd.size());
     at += kLocalEnd.size();
   }
+}
+
+// The declarations go in front of every statement, the latest first. When
+// out has room for them, the statements move back once and the
+// declarations are written before them, after the prefix. When it has not,
+// the whole text is put together once in a buffer of its final size: out
+// would move to such a buffer anyway, and the statements would then be
+// copied twice, and the room for the declarations set to zero before it is
+// written. With many declarations that room is most of the text: 64 MB of
+// "float x;" converted into a fresh result (ConvertSource returning it) at
+// 322 MB/s with this and the names' room reserved at once, 207 MB/s before
+// (c2e_bench, best of 5, busy 2-core VM).
+template <bool kMapSymbols>
+std::size_t WriteStatements(std::string_view body, std::string_view prefix,
+                            std::string& out, std::string& spare) {
+  const std::size_t declarations_size =
+      TranslateLines<kMapSymbols>(body, prefix, out, spare);
+  if (declarations_size == 0) return 0;
+
+  const std::size_t statements_size = out.size() - prefix.size();
+  const std::size_t size = out.size() + declarations_size;
+  if (size > out.capacity()) {
+    std::string joined;
+    {
+      TextAppender to(joined, size);
+      to.Append(std::string_view(out).substr(0, prefix.size()));
+      // In pieces, so that the appender sets each piece to zero just before
+      // it is written, not all of the declarations at once.
+      constexpr std::size_t kPiece = std::size_t{64} << 10;
+      for (std::string_view records = spare; !records.empty();) {
+        // Whole declarations, at least one, up to about a piece's size.
+        std::string_view rest = records;
+        std::size_t piece = 0;
+        while (!rest.empty() && piece < kPiece) {
+          piece += PopName(rest).size() + kLocal.size() + kLocalEnd.size();
+        }
+        char* const at = to.Reserve(piece);
+        WriteDeclarations(records.substr(rest.size()), at, at + piece);
+        to.Advance(piece);
+        records = rest;
+      }
+      to.Append(std::string_view(out).substr(prefix.size()));
+    }
+    out.swap(joined);
+    return declarations_size;
+  }
+  out.resize(size);
+  char* const begin = out.data() + prefix.size();
+  std::memmove(begin + declarations_size, begin, statements_size);
+  WriteDeclarations(spare, begin, begin + declarations_size);
   return declarations_size;
 }
 

@@ -181,10 +181,30 @@ TEST(TranslateStatements, Table) {
        "x\r\n y\r\nz [2]\r\nw = 1\r\nu=2\r\n"
        "k = 0 and some more text after the declarations\r\n"},
   };
+  std::string roomy;  // has room for every row's text
+  std::string spare;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(TranslateStatements(row.in), row.want);
+    roomy.reserve(4096);
+    TranslateStatements(row.in, roomy, spare);
+    EXPECT_EQ(roomy, row.want);
   }
+  // Many declarations, more than are written in one piece, into a fresh
+  // buffer and into one with room for them.
+  std::string body;
+  std::string declarations;
+  std::string statements;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    body += "float " + name + "\r\n";
+    declarations.insert(0, ".局部变量 " + name + ",小数型\r\n");
+    statements += name + "\r\n";
+  }
+  EXPECT_EQ(TranslateStatements(body), declarations + statements);
+  roomy.reserve(2 * (declarations.size() + statements.size()));
+  TranslateStatements(body, roomy, spare);
+  EXPECT_EQ(roomy, declarations + statements);
   // Names of every length wait for the top, around the sizes that are
   // copied in one piece and around the one-byte lengths.
   for (const std::size_t size : {std::size_t{15}, std::size_t{16}, std::size_t{30},
