@@ -62,7 +62,14 @@ std::size_t RunBodyStages(std::string_view body, std::string* spent_source,
   std::string& other = scratch.headerScratch;
   ConvertComments(body, work);
   if (after_reading) after_reading();
-  if (spent_source != nullptr) other = std::move(*spent_source);
+  if (spent_source != nullptr) {
+    other = std::move(*spent_source);
+  } else {
+    // other takes the subscript stage's text and then the statement stage's,
+    // which may be a quarter longer: reserved for both at once, it is not
+    // moved to a larger buffer of fresh pages in between.
+    ReserveText(other, prefix.size() + body.size() + body.size() / 2);
+  }
   RebaseSubscripts(work, other);
   BreakAtSemicolons(other, work);
   const std::size_t declarations =

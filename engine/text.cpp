@@ -286,9 +286,14 @@ void AdviseHugePages(void* data, std::size_t size) {
   constexpr std::size_t kLarge = std::size_t{2} << 20;
   constexpr std::uintptr_t kPage = 4096;
   if (size < kLarge) return;
+  // The pages that hold the first and the last byte are advised whole,
+  // although they may hold the allocator's own bookkeeping: the advice does
+  // not change memory, and leaving them out would split the mapping there,
+  // so that the huge pages at both of its ends came in 512 small ones each
+  // (on 64 MB, about 1,100 of 2,900 page faults of a run of c2e).
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t last = (begin + size) & ~(kPage - 1);
+  const std::uintptr_t first = begin & ~(kPage - 1);
+  const std::uintptr_t last = (begin + size + kPage - 1) & ~(kPage - 1);
   // Advice only: without it the buffer works the same, in small pages.
   (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
