@@ -272,38 +272,65 @@ bool ConvertOnTwoThreads(std::string& source, TextInParts& parts) {
   return true;
 }
 
+// One stretch of a text being noted: whole lines, the header's lines among
+// them when it is the first.
+struct Stretch {
+  std::string_view text;
+  std::size_t header_size = 0;
+};
+
+// Notes the stretches, one after the other, into `into`; lines_before is
+// the number of lines in front of the first.
+void NoteStretches(const std::vector<Stretch>& stretches, std::size_t lines_before,
+                   const std::string& name, bool quiet, Untranslated& into) {
+  std::size_t total = 0;
+  for (const Stretch& stretch : stretches) total += stretch.text.size();
+  // One finding at a time, appended to one buffer that has room for notes as
+  // long as the text, more than C code gives in practice: pages that are
+  // never written cost no memory.
+  if (!quiet) ReserveText(into.notes, total);
+  for (const Stretch& stretch : stretches) {
+    UntranslatedScan scan;
+    while (auto finding = FindNextUntranslated(stretch.text, stretch.header_size, scan)) {
+      ++into.count;
+      if (quiet) continue;
+      finding->line += lines_before;
+      AppendFinding(name, *finding, into.notes);
+      into.notes.push_back('\n');
+    }
+    lines_before += scan.line;
+  }
+}
+
 // The notes for a text in pieces that each begin at a line start, the first
-// being the header. The pieces before the last are noted on this thread
-// while a second one counts their lines and notes the last, about half of
-// the text: on 64 MB of the grown sample that halves the time the notes
-// take. Lines are numbered as in the whole text.
-// meanwhile runs on this thread once its share is done, while the second
-// thread may still be at work.
+// being the header, with lines numbered as in the whole text. This thread
+// runs meanwhile (the writing of the text, which on a quiet machine takes
+// about as long as noting a third of it) and then notes the first quarter
+// of the text, while a second thread counts that quarter's lines, which is
+// quick, and notes the rest: so both threads are busy about as long.
 Untranslated NoteUntranslatedPieces(const std::array<std::string_view, 4>& pieces,
                                     const std::string& name, bool quiet,
                                     const std::function<void()>& meanwhile) {
-  // One finding at a time, appended to one buffer per thread: a large file
-  // gives hundreds of thousands of notes.
-  const auto note = [&](std::size_t first, std::size_t last, std::size_t lines_before,
-                        Untranslated& into) {
-    std::size_t total = 0;
-    for (std::size_t k = first; k < last; ++k) total += pieces[k].size();
-    // As long as the text, more than C code gives in practice: pages that
-    // are never written cost no memory.
-    if (!quiet) ReserveText(into.notes, total);
-    for (std::size_t k = first; k < last; ++k) {
-      UntranslatedScan scan;
-      const std::size_t header_size = k == 0 ? pieces[0].size() : 0;
-      while (auto finding = FindNextUntranslated(pieces[k], header_size, scan)) {
-        ++into.count;
-        if (quiet) continue;
-        finding->line += lines_before;
-        AppendFinding(name, *finding, into.notes);
-        into.notes.push_back('\n');
-      }
-      lines_before += scan.line;
+  std::size_t total = 0;
+  for (const std::string_view piece : pieces) total += piece.size();
+  // The stretches of each thread, cut at the first line start a quarter of
+  // the way in that is not within the header.
+  std::vector<Stretch> first{{pieces[0], pieces[0].size()}};
+  std::vector<Stretch> rest;
+  std::size_t before = pieces[0].size();
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    const std::string_view piece = pieces[k];
+    if (!rest.empty() || before + piece.size() <= total / 4) {
+      (rest.empty() ? first : rest).push_back({piece, 0});
+      before += piece.size();
+      continue;
     }
-  };
+    const std::size_t line_end = piece.find("\r\n", total / 4 - std::min(before, total / 4));
+    const std::size_t cut = line_end == std::string_view::npos ? piece.size() : line_end + 2;
+    first.push_back({piece.substr(0, cut), 0});
+    rest.push_back({piece.substr(cut), 0});
+    before += piece.size();
+  }
   Untranslated result;
   Untranslated last;
   std::exception_ptr failure;
@@ -311,16 +338,14 @@ Untranslated NoteUntranslatedPieces(const std::array<std::string_view, 4>& piece
     std::jthread second([&] {
       try {
         std::size_t lines_before = 0;
-        for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
-          lines_before += CountLineBreaks(pieces[k]);
-        }
-        note(pieces.size() - 1, pieces.size(), lines_before, last);
+        for (const Stretch& stretch : first) lines_before += CountLineBreaks(stretch.text);
+        NoteStretches(rest, lines_before, name, quiet, last);
       } catch (...) {
         failure = std::current_exception();
       }
     });
-    note(0, pieces.size() - 1, 0, result);
     meanwhile();
+    NoteStretches(first, 0, name, quiet, result);
   }
   if (failure) std::rethrow_exception(failure);
   result.count += last.count;
