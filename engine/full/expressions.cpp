@@ -76,11 +76,6 @@ ValueKind Arithmetic(ValueKind a, ValueKind b) {
 
 }  // namespace
 
-const Binding* Translator::BindingOf(NodeId name_expr) const {
-  const std::uint32_t b = expr_binding_[name_expr];
-  return b == kNone ? nullptr : &bindings_[b];
-}
-
 bool Translator::Fail(const char* reason, NodeId e) {
   if (failure_.reason == nullptr) {
     failure_.reason = reason;
@@ -108,14 +103,6 @@ ValueKind Translator::ScalarKind(const CType& type) const {
     default:
       return ValueKind::kUnknown;
   }
-}
-
-ValueKind Translator::Kind(NodeId id) const {
-  // Asked again and again while a nested expression is written: computed
-  // once per node.
-  std::uint8_t& cached = kind_cache_[id];
-  if (cached == kUnknownKind) cached = static_cast<std::uint8_t>(ComputeKind(id));
-  return static_cast<ValueKind>(cached);
 }
 
 ValueKind Translator::ComputeKind(NodeId id) const {
@@ -391,14 +378,6 @@ void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
   (prefix ? hoist_.pre : hoist_.post).push_back(std::move(line));
   hoist_.bindings.push_back(expr_binding_[e.a]);
   out.append(b.e_name);
-}
-
-// C's unsigned 32-bit values live in E's signed 整数型 with the same bits;
-// where the top bit changes the result, they are written so that it does not.
-bool Translator::IsUnsigned(NodeId id) const {
-  std::uint8_t& cached = unsigned_cache_[id];
-  if (cached == kUnknownKind) cached = ComputeIsUnsigned(id) ? 1 : 0;
-  return cached == 1;
 }
 
 bool Translator::ComputeIsUnsigned(NodeId id) const {

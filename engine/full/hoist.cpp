@@ -51,14 +51,6 @@ BaseType Common(BaseType a, BaseType b) {
 
 }  // namespace
 
-// The C type of a value, as far as a local that holds it needs: kNone
-// where it is not a number.
-BaseType Translator::ValueBase(NodeId id) const {
-  std::uint8_t& cached = value_base_cache_[id];
-  if (cached == kUnknownKind) cached = static_cast<std::uint8_t>(ComputeValueBase(id));
-  return static_cast<BaseType>(cached);
-}
-
 BaseType Translator::ComputeValueBase(NodeId id) const {
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {

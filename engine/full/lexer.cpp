@@ -91,6 +91,29 @@ constexpr std::array<std::uint8_t, 256> kSpaceClass = [] {
   return table;
 }();
 
+// IsIdentifierStart per byte, and the bytes that start a punctuator and
+// nothing else ("/", "#" and "." start comments, directives and numbers
+// too): the first byte of a token decides its kind in one lookup.
+constexpr std::array<bool, 256> kIdentifierStartByte = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = IsIdentifierStart(static_cast<unsigned char>(c));
+  return table;
+}();
+constexpr std::array<bool, 256> kPlainPunctuatorStart = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = kPunctuatorClass[c] != 0 && c != '/' && c != '#' && c != '.';
+  }
+  return table;
+}();
+
+// The bytes that can follow the first byte of a longer punctuator.
+constexpr std::array<bool, 256> kSecondOfLong = [] {
+  std::array<bool, 256> table{};
+  for (char c : std::string_view("=<>&|+-.:#")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 class Lexer {
  public:
   explicit Lexer(std::string_view source) : source_(source) {}
@@ -229,7 +252,7 @@ class Lexer {
     // Names and operators first, the most frequent tokens; no other kind
     // of token starts with their bytes ("/", "#" and "." start comments,
     // directives and numbers too, and go the long way).
-    if (IsIdentifierStart(c)) {
+    if (kIdentifierStartByte[c]) {
       const std::size_t size = source_.size();
       while (pos_ < size) {
         const auto d = static_cast<unsigned char>(source_[pos_]);
@@ -239,7 +262,13 @@ class Lexer {
       }
       return TokenKind::kIdentifier;
     }
-    if (kPunctuatorClass[c] != 0 && c != '/' && c != '#' && c != '.') {
+    if (kPlainPunctuatorStart[c]) {
+      // Most punctuators are one byte, which the next byte tells.
+      if (kPunctuatorClass[c] == 1 || !kSecondOfLong[At(pos_ + 1)]) {
+        op_ = kOperatorOfByte[c];
+        ++pos_;
+        return TokenKind::kPunctuator;
+      }
       return Punctuator(c);
     }
     if (c == '/' && At(pos_ + 1) == '/') {

@@ -165,14 +165,31 @@ class Translator {
   void LearnStructs(std::uint32_t first, std::uint32_t end);
   bool EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token);
   bool EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag);
-  BaseType ValueBase(NodeId e) const;
+  // The C type of a value, as far as a local that holds it needs: kNone
+  // where it is not a number. Computed once per node; the cached answer is
+  // read here, in the caller, which spares a call per question.
+  BaseType ValueBase(NodeId e) const {
+    const std::uint8_t cached = value_base_cache_[e];
+    if (cached != kUnknownKind) return static_cast<BaseType>(cached);
+    const BaseType base = ComputeValueBase(e);
+    value_base_cache_[e] = static_cast<std::uint8_t>(base);
+    return base;
+  }
   BaseType ComputeValueBase(NodeId e) const;
   bool HasEffects(NodeId e) const;
   bool HasTemp(NodeId e) const { return !temps_.empty() && temps_.count(e) > 0; }
   void WriteHoisted(NodeId id, std::string& out);
 
   // --- expressions (expressions.cpp) ---
-  ValueKind Kind(NodeId e) const;
+  // Asked again and again while a nested expression is written: computed
+  // once per node.
+  ValueKind Kind(NodeId e) const {
+    const std::uint8_t cached = kind_cache_[e];
+    if (cached != kUnknownKind) return static_cast<ValueKind>(cached);
+    const ValueKind kind = ComputeKind(e);
+    kind_cache_[e] = static_cast<std::uint8_t>(kind);
+    return kind;
+  }
   ValueKind ComputeKind(NodeId e) const;
   ValueKind ScalarKind(const CType& type) const;
   int Precedence(NodeId e) const;
@@ -190,7 +207,15 @@ class Translator {
   void WriteName(const Expr& e, std::string& out);
   void WriteIncrement(const Expr& e, bool prefix, std::string& out);
   bool IsPointerValue(NodeId e) const;
-  bool IsUnsigned(NodeId e) const;
+  // C's unsigned 32-bit values live in E's signed 整数型 with the same bits;
+  // where the top bit changes the result, they are written so that it does not.
+  bool IsUnsigned(NodeId e) const {
+    const std::uint8_t cached = unsigned_cache_[e];
+    if (cached != kUnknownKind) return cached == 1;
+    const bool is_unsigned = ComputeIsUnsigned(e);
+    unsigned_cache_[e] = is_unsigned ? 1 : 0;
+    return is_unsigned;
+  }
   bool ComputeIsUnsigned(NodeId e) const;
   void WriteUnsignedValue(NodeId e, std::string& out);
   void Widen(NodeId value, BaseType target);
@@ -201,7 +226,10 @@ class Translator {
   std::string_view Text(std::uint32_t token) const {
     return TokenText(source_, tokens_.code[token]);
   }
-  const Binding* BindingOf(NodeId name_expr) const;
+  const Binding* BindingOf(NodeId name_expr) const {
+    const std::uint32_t b = expr_binding_[name_expr];
+    return b == kNone ? nullptr : &bindings_[b];
+  }
 
   struct Failure {
     const char* reason = nullptr;
