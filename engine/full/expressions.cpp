@@ -229,6 +229,14 @@ int Translator::Precedence(NodeId id) const {
 }
 
 void Translator::WriteOperand(NodeId e, int min, std::string& out) {
+  // A name, a number or a subscript is an operand as it stands, unless it
+  // stands for a value computed before the statement; most operands are.
+  const ExprKind kind = tree_.exprs[e].kind;
+  if ((kind == ExprKind::kName || kind == ExprKind::kNumber || kind == ExprKind::kSubscript) &&
+      widened_.empty() && temps_.empty()) {
+    Write(e, out);
+    return;
+  }
   if (Precedence(e) < min) {
     out.push_back('(');
     Write(e, out);

@@ -848,7 +848,7 @@ class Parser {
         return AddExpr(e);
       }
     }
-    if (Is("sizeof")) {
+    if ((classes_[pos_] & kStatementClass) != 0 && Is("sizeof")) {
       ++pos_;
       Expr e{ExprKind::kSizeof};
       if (Is("(") && (IsTypeStart(pos_ + 1) ||

@@ -143,14 +143,7 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
   return id;
 }
 
-Translator::InSight* Translator::FindInSight(std::string_view name) {
-  SightCache& slot = sight_cache_[SightSlot(name)];
-  if (slot.filled && slot.name.size() == name.size()) {
-    // Names are a few bytes: a loop is cheaper than a call to memcmp.
-    std::size_t i = 0;
-    while (i < name.size() && name[i] == slot.name[i]) ++i;
-    if (i == name.size()) return slot.in_sight;
-  }
+Translator::InSight* Translator::LookUpInSight(std::string_view name, SightCache& slot) {
   const auto it = visible_.find(name);
   slot = {name, it == visible_.end() ? nullptr : &it->second, true};
   return slot.in_sight;

@@ -169,11 +169,7 @@ class Translator {
   // where it is not a number. Computed once per node; the cached answer is
   // read here, in the caller, which spares a call per question.
   BaseType ValueBase(NodeId e) const {
-    const std::uint8_t cached = value_base_cache_[e];
-    if (cached != kUnknownKind) return static_cast<BaseType>(cached);
-    const BaseType base = ComputeValueBase(e);
-    value_base_cache_[e] = static_cast<std::uint8_t>(base);
-    return base;
+    return Cached<BaseType>(value_base_cache_, e, [&] { return ComputeValueBase(e); });
   }
   BaseType ComputeValueBase(NodeId e) const;
   bool HasEffects(NodeId e) const;
@@ -184,11 +180,7 @@ class Translator {
   // Asked again and again while a nested expression is written: computed
   // once per node.
   ValueKind Kind(NodeId e) const {
-    const std::uint8_t cached = kind_cache_[e];
-    if (cached != kUnknownKind) return static_cast<ValueKind>(cached);
-    const ValueKind kind = ComputeKind(e);
-    kind_cache_[e] = static_cast<std::uint8_t>(kind);
-    return kind;
+    return Cached<ValueKind>(kind_cache_, e, [&] { return ComputeKind(e); });
   }
   ValueKind ComputeKind(NodeId e) const;
   ValueKind ScalarKind(const CType& type) const;
@@ -210,11 +202,17 @@ class Translator {
   // C's unsigned 32-bit values live in E's signed 整数型 with the same bits;
   // where the top bit changes the result, they are written so that it does not.
   bool IsUnsigned(NodeId e) const {
-    const std::uint8_t cached = unsigned_cache_[e];
-    if (cached != kUnknownKind) return cached == 1;
-    const bool is_unsigned = ComputeIsUnsigned(e);
-    unsigned_cache_[e] = is_unsigned ? 1 : 0;
-    return is_unsigned;
+    return Cached<bool>(unsigned_cache_, e, [&] { return ComputeIsUnsigned(e); });
+  }
+  // The answer kept in cache for e, computed on the first question.
+  // Example: Cached<ValueKind>(kind_cache_, e, [&] { return ComputeKind(e); }).
+  template <typename T, typename Compute>
+  static T Cached(std::vector<std::uint8_t>& cache, NodeId e, const Compute& compute) {
+    const std::uint8_t cached = cache[e];
+    if (cached != kUnknownKind) return static_cast<T>(cached);
+    const T value = compute();
+    cache[e] = static_cast<std::uint8_t>(value);
+    return value;
   }
   bool ComputeIsUnsigned(NodeId e) const;
   void WriteUnsignedValue(NodeId e, std::string& out);
@@ -296,7 +294,18 @@ class Translator {
     return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
             static_cast<unsigned char>(name.back())) % kSightSlots;
   }
-  InSight* FindInSight(std::string_view name);
+  InSight* FindInSight(std::string_view name) {
+    SightCache& slot = sight_cache_[SightSlot(name)];
+    if (slot.filled && slot.name.size() == name.size()) {
+      // Names are a few bytes: a loop is cheaper than a call to memcmp.
+      std::size_t i = 0;
+      while (i < name.size() && name[i] == slot.name[i]) ++i;
+      if (i == name.size()) return slot.in_sight;
+    }
+    return LookUpInSight(name, slot);
+  }
+  // The miss of FindInSight: the table, and the answer kept in slot.
+  InSight* LookUpInSight(std::string_view name, SightCache& slot);
   // FindLibraryCall of a callee's name, the last answer kept: a call is
   // asked for its kind, level, type and text in turn.
   const LibraryCall* LibraryCallOf(std::uint32_t name_token) const;
