@@ -50,9 +50,11 @@ struct Tokens {
 void Lex(std::string_view source, Tokens& tokens);
 
 // The text of a token. Example: TokenText("a = b", {4, 1, ...}) is "b".
+// A token always lies within its source: no bounds check, which every
+// comparison of a token's text would pay.
 [[nodiscard]] inline std::string_view TokenText(std::string_view source,
                                                 const Token& token) {
-  return source.substr(token.offset, token.length);
+  return {source.data() + token.offset, token.length};
 }
 
 }  // namespace c2e::full
