@@ -193,7 +193,7 @@ class Parser {
 
   // Children come before their parent, so a node's depth is known when it
   // is added.
-  NodeId AddExpr(Expr e) {
+  NodeId AddExpr(const Expr& e) {
     std::uint16_t depth = 0;
     for (const NodeId child : {e.a, e.b, e.c}) {
       if (child != kNone) depth = std::max(depth, depths_[child]);
