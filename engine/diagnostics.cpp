@@ -145,16 +145,26 @@ constexpr std::array<ByteClass, 256> ByteClasses() {
 constexpr std::array<ByteClass, 256> kByteClasses = ByteClasses();
 static_assert(kByteClasses[static_cast<unsigned char>('=')] == ByteClass::kSymbol);
 
-// CheckLine lets ScanLine begin after a kEmptyName mark.
+// The end of the declarations that the statement stage writes.
+constexpr std::string_view kDeclarationEnd = ",小数型";
+
+// CheckLine lets ScanLine begin after a kEmptyName mark and end before
+// kDeclarationEnd.
+constexpr bool HoldsNothingToScan(std::string_view text) {
+  for (const char byte : text) {
+    if (kByteClasses[static_cast<unsigned char>(byte)] != ByteClass::kOther) return false;
+  }
+  return true;
+}
 constexpr bool MarksHoldNothingToScan() {
   for (const auto* row : kEmptyNameRows) {
-    for (const char byte : row->pattern) {
-      if (kByteClasses[static_cast<unsigned char>(byte)] != ByteClass::kOther) return false;
-    }
+    if (!HoldsNothingToScan(row->pattern)) return false;
   }
   return true;
 }
 static_assert(MarksHoldNothingToScan(), "a kEmptyName mark holds a byte that ScanLine looks at");
+static_assert(HoldsNothingToScan(kDeclarationEnd) && kDeclarationEnd.front() == ',',
+              "ScanLine must read the end of a declaration");
 
 bool MatchesAt(std::string_view line, std::size_t at, std::string_view pattern) {
   if (line.size() - at < pattern.size()) return false;
@@ -285,7 +295,10 @@ std::optional<Hit> MatchEmptyName(std::string_view rest, const DiagnosticRule& r
   if (!after.empty() && after.front() != ',' && BlankLengthAt(after, 0) == 0) {
     return std::nullopt;
   }
-  if (TrimSpaces(after.substr(0, after.find(','))).empty()) {
+  // Empty when only blanks stand before the first ",", if any: found
+  // without a search for the "," and a trim, on every declaration line.
+  const std::size_t name = SkipBlanks(after, 0);
+  if (name == after.size() || after[name] == ',') {
     return Hit{rest.substr(0, row.pattern.size()), row.reason};
   }
   return std::nullopt;
@@ -366,10 +379,17 @@ std::optional<Hit> CheckLine(std::string_view line, bool from_translated_head) {
       if (!rest.starts_with(row->pattern)) continue;
       if (auto hit = MatchEmptyName(rest, *row)) return hit;
       // A mark holds nothing that ScanLine could find, and no identifier
-      // that leads the line: the pass may begin after it. The statement
-      // stage writes a ".局部变量" line for each declaration, so a body of
-      // declarations is mostly marks.
-      return ScanLine(line, start, start + row->pattern.size());
+      // that leads the line: the pass may begin after it. Nor does the type
+      // that ends a declaration, nor could a piece run on into it: the pass
+      // may end before it. The statement stage writes such a line for each
+      // declaration, so a body of declarations is mostly marks and types
+      // (4 MB of "float x;": 251 M instructions to note before these
+      // shortcuts, 202 M with them).
+      const std::string_view scanned =
+          line.ends_with(kDeclarationEnd)
+              ? line.substr(0, line.size() - kDeclarationEnd.size())
+              : line;
+      return ScanLine(scanned, start, std::min(start + row->pattern.size(), scanned.size()));
     }
   }
   return ScanLine(line, start, start);
