@@ -188,13 +188,14 @@ bool FinishPart(std::string& part, const FilterOptions& options, const std::stri
 struct Untranslated {
   std::size_t count = 0;
   std::string notes;
+  std::string more_notes;  // printed after notes; kept apart, which saves a copy
 };
 
 // The closing line of the notes: how many lines were left untranslated.
-void AppendSummary(const std::string& name, Untranslated& result) {
-  result.notes.append("c2e: ").append(name).append(": ");
-  result.notes.append(std::to_string(result.count));
-  result.notes.append(result.count == 1 ? " line" : " lines").append(" left untranslated\n");
+void AppendSummary(const std::string& name, std::size_t count, std::string& notes) {
+  notes.append("c2e: ").append(name).append(": ");
+  notes.append(std::to_string(count));
+  notes.append(count == 1 ? " line" : " lines").append(" left untranslated\n");
 }
 
 Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
@@ -215,7 +216,7 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
     result.notes.push_back('\n');
   }
   if (quiet || result.count == 0) return result;
-  AppendSummary(name, result);
+  AppendSummary(name, result.count, result.notes);
   return result;
 }
 
@@ -236,7 +237,7 @@ Untranslated NoteFull(const FullConversion& full, const std::string& name, bool 
     result.notes.append(FormatFullNote(name, note, std::string_view(full.text).substr(at, end - at)));
     result.notes.push_back('\n');
   }
-  AppendSummary(name, result);
+  AppendSummary(name, result.count, result.notes);
   return result;
 }
 
@@ -266,7 +267,13 @@ bool ConvertOnTwoThreads(std::string& source, TextInParts& parts) {
       }
       if (!read) second_read.count_down();
     });
-    ConvertFirstPart(std::move(source), boundary, scratch, parts, [&] { second_read.wait(); });
+    ConvertFirstPart(std::move(source), boundary, scratch, parts, [&] {
+      second_read.wait();
+      // The second part's source is spent, and the first part's text, which
+      // is written into this buffer next, rarely reaches it: its pages go
+      // back now rather than stay until the end.
+      ReleasePages(const_cast<char*>(view.data()) + boundary, view.size() - boundary);
+    });
   }
   if (failure) std::rethrow_exception(failure);
   return true;
@@ -350,9 +357,8 @@ Untranslated NoteUntranslatedPieces(const std::array<std::string_view, 4>& piece
   if (failure) std::rethrow_exception(failure);
   result.count += last.count;
   if (quiet || result.count == 0) return result;
-  result.notes.append(last.notes);
-  Release(last.notes);
-  AppendSummary(name, result);
+  result.more_notes = std::move(last.notes);
+  AppendSummary(name, result.count, result.more_notes);
   return result;
 }
 
@@ -381,6 +387,7 @@ int FinishInPieces(TextInParts& parts, OutputFile& output, const FilterOptions& 
   Release(parts.first);
   Release(parts.second);
   WriteToStandardError(untranslated.notes);
+  WriteToStandardError(untranslated.more_notes);
   return options.strict && untranslated.count > 0 ? kExitUntranslated : kExitSuccess;
 }
 
@@ -507,7 +514,7 @@ int RunFilter(const FilterOptions& options) {
         ConvertEachFunctionNoted(*source, from_stdin ? "-" : options.input, options.quiet);
     Release(*source);
     e_text = std::move(whole.e_text);
-    untranslated = {whole.noted, std::move(whole.notes)};
+    untranslated = {whole.noted, std::move(whole.notes), {}};
   } else {
     ScratchBuffers scratch;
     header_size = ConvertToText(std::move(*source), scratch, e_text);
