@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/comments.h"
 #include "engine/lines.h"
@@ -195,12 +196,17 @@ TEST(TranslateStatements, Table) {
   std::string body;
   std::string declarations;
   std::string statements;
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+  // a literal joined to a temporary string.
+  std::vector<std::string> lines;
   for (int i = 0; i < 5000; ++i) {
-    const std::string name = "n" + std::to_string(i);
-    body += "float " + name + "\r\n";
-    declarations.insert(0, ".局部变量 " + name + ",小数型\r\n");
-    statements += name + "\r\n";
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'n');
+    body.append("float ").append(name).append("\r\n");
+    lines.push_back(std::string(".局部变量 ").append(name).append(",小数型\r\n"));
+    statements.append(name).append("\r\n");
   }
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) declarations += *line;
   EXPECT_EQ(TranslateStatements(body), declarations + statements);
   roomy.reserve(2 * (declarations.size() + statements.size()));
   TranslateStatements(body, roomy, spare);
