@@ -1,12 +1,12 @@
 #include "cli/filter.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
-#include <latch>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -42,6 +42,31 @@ bool IsStandardStream(const std::string& name) { return name.empty() || name == 
 // step's buffers do not stack up on top of it.
 void Release(std::string& buffer) { std::string().swap(buffer); }
 
+// The threads here wait on a mutex and a condition variable, not on
+// std::atomic::wait or std::latch: GCC 12's libstdc++ can miss a wake-up
+// where the system has no futex (mingw-w64), and c2e.exe hung for good.
+
+// Raised once by one thread; other threads wait for it.
+class Signal {
+ public:
+  void Raise() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      raised_ = true;
+    }
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return raised_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool raised_ = false;
+};
+
 // Runs an InputCheck on a second thread over a buffer that is being read
 // into, a piece behind the reading, so that each piece is checked while it
 // is still in the cache and the checks take no time of their own: on 64 MB
@@ -57,34 +82,46 @@ class CheckAlongside {
 
   // data[0, size) has been read.
   void Arrived(std::size_t size) {
-    state_.store(size, std::memory_order_release);
-    state_.notify_one();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      arrived_ = size;
+    }
+    changed_.notify_one();
   }
   // Waits until what has arrived is checked; the check is then the caller's.
   void Stop() {
     if (!thread_.joinable()) return;
-    state_.fetch_or(kStop, std::memory_order_release);
-    state_.notify_one();
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_one();
     thread_.join();
   }
 
  private:
-  static constexpr std::uint64_t kStop = std::uint64_t{1} << 63;
-
   void Run(InputCheck& check, const char* data) {
-    std::uint64_t seen = 0;
+    std::size_t seen = 0;
     for (;;) {
-      state_.wait(seen, std::memory_order_acquire);
-      const std::uint64_t now = state_.load(std::memory_order_acquire);
-      const auto size = static_cast<std::size_t>(now & ~kStop);
-      if (size != (seen & ~kStop)) check.Check(std::string_view(data, size), false);
-      if ((now & kStop) != 0) return;
-      seen = now;
+      std::size_t size = 0;
+      bool stop = false;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || arrived_ != seen; });
+        size = arrived_;
+        stop = stop_;
+      }
+      if (size != seen) check.Check(std::string_view(data, size), false);
+      if (stop) return;
+      seen = size;
     }
   }
 
-  std::atomic<std::uint64_t> state_{0};  // the size arrived, and kStop
-  std::jthread thread_;                  // last: state_ is ready before it starts
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t arrived_ = 0;  // data[0, arrived_) has been read
+  bool stop_ = false;
+  std::jthread thread_;  // last: the state is ready before it starts
 };
 
 // Reads everything into one buffer, and checks it on the way (InputCheck).
@@ -252,7 +289,7 @@ bool ConvertOnTwoThreads(std::string& source, TextInParts& parts) {
   const std::string_view view = source;
   ScratchBuffers scratch;
   ScratchBuffers second_scratch;
-  std::latch second_read(1);
+  Signal second_read;
   std::exception_ptr failure;
   {
     std::jthread second([&] {
@@ -260,15 +297,15 @@ bool ConvertOnTwoThreads(std::string& source, TextInParts& parts) {
       try {
         ConvertSecondPart(view, boundary, second_scratch, parts, [&] {
           read = true;
-          second_read.count_down();
+          second_read.Raise();
         });
       } catch (...) {
         failure = std::current_exception();
       }
-      if (!read) second_read.count_down();
+      if (!read) second_read.Raise();
     });
     ConvertFirstPart(std::move(source), boundary, scratch, parts, [&] {
-      second_read.wait();
+      second_read.Wait();
       // The second part's source is spent, and the first part's text, which
       // is written into this buffer next, rarely reaches it: its pages go
       // back now rather than stay until the end.
