@@ -235,28 +235,6 @@ void AppendSummary(const std::string& name, std::size_t count, std::string& note
   notes.append(count == 1 ? " line" : " lines").append(" left untranslated\n");
 }
 
-Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
-                              const std::string& name, bool quiet) {
-  // One finding at a time, appended to one buffer: a large file gives
-  // hundreds of thousands of notes, and neither a list of them nor a string
-  // per note is needed.
-  Untranslated result;
-  // Room for notes as long as the text itself, more than C code gives in
-  // practice, so that the buffer is not copied as it grows; pages that are
-  // never written cost no memory.
-  if (!quiet) ReserveText(result.notes, e_text.size());
-  UntranslatedScan scan;
-  while (const auto finding = FindNextUntranslated(e_text, header_size, scan)) {
-    ++result.count;
-    if (quiet) continue;
-    AppendFinding(name, *finding, result.notes);
-    result.notes.push_back('\n');
-  }
-  if (quiet || result.count == 0) return result;
-  AppendSummary(name, result.count, result.notes);
-  return result;
-}
-
 // The notes of the full translation, in the same form and with the same
 // summary line.
 Untranslated NoteFull(const FullConversion& full, const std::string& name, bool quiet) {
@@ -344,6 +322,16 @@ void NoteStretches(const std::vector<Stretch>& stretches, std::size_t lines_befo
     }
     lines_before += scan.line;
   }
+}
+
+// The notes of one converted text, with the summary line after them.
+Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
+                              const std::string& name, bool quiet) {
+  Untranslated result;
+  NoteStretches({{e_text, header_size}}, 0, name, quiet, result);
+  if (quiet || result.count == 0) return result;
+  AppendSummary(name, result.count, result.notes);
+  return result;
 }
 
 // The notes for a text in pieces that each begin at a line start, the first
