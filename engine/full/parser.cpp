@@ -315,6 +315,7 @@ class Parser {
   void ParseFunction() {
     Function f;
     f.first = pos_;
+    unsigned_literals_ = false;
     f.return_type = ParseTypeSpecifiers(true);
     while (Is("*")) {
       ++f.return_pointers;
@@ -351,6 +352,7 @@ class Parser {
     if (!Is("{")) throw ParseError{"no function body"};
     f.body = ParseBlock();
     f.end = pos_;
+    f.unsigned_literals = unsigned_literals_;
     tree_.functions.push_back(std::move(f));
     tree_.items.push_back({TopKind::kFunction,
                            static_cast<std::uint32_t>(tree_.functions.size() - 1),
@@ -953,6 +955,7 @@ class Parser {
       }
       case TokenKind::kNumber:
       case TokenKind::kChar: {
+        if (Kind() == TokenKind::kNumber) NoteUnsignedLiteral(Text());
         Expr e{Kind() == TokenKind::kNumber ? ExprKind::kNumber : ExprKind::kChar};
         e.token = pos_++;
         e.first = first;
@@ -982,9 +985,19 @@ class Parser {
     }
   }
 
+  // Notes a literal that C may make unsigned for Function::unsigned_literals.
+  // Example: "0x10", "017" and "10u" are noted, "10" and "1.5f" are not.
+  void NoteUnsignedLiteral(std::string_view text) {
+    if (text.size() > 1 && text[0] == '0') unsigned_literals_ = true;
+    for (const char c : text) {
+      if (c == 'u' || c == 'U') unsigned_literals_ = true;
+    }
+  }
+
   std::string_view source_;
   const std::vector<Token>& tokens_;
   std::vector<std::uint8_t>& classes_;  // WordClass of each identifier token
+  bool unsigned_literals_ = false;  // of the function being parsed
   std::vector<NodeId> args_;  // the arguments of the calls being parsed, outermost first
   std::vector<std::uint16_t>& depths_;  // height of each expression's tree
   std::uint32_t pos_ = 0;

@@ -37,6 +37,7 @@ Translator::Translator(std::string_view source, const Tree& tree, Writer& writer
   FillPool(value_base_cache_, tree.exprs.size(), kUnknownKind);
   FillPool(unsigned_cache_, tree.exprs.size(), kUnknownKind);
   FillPool(declarator_binding_, tree.declarators.size(), kNone);
+  for (const CType& type : tree.types) has_unsigned_cast_ |= type.base == BaseType::kUnsigned;
 }
 
 // --- resolving names --------------------------------------------------------
@@ -1512,7 +1513,9 @@ bool Translator::EmitReturn(const Stmt& s) {
 
 void Translator::TranslateFunction(const Function& f) {
   function_ = &f;
+  may_be_unsigned_ = true;
   Resolve(f);
+  may_be_unsigned_ = MayBeUnsigned(f);
   return_kind_ = f.return_pointers > 0
                      ? (f.return_type.base == BaseType::kChar ? ValueKind::kText : ValueKind::kUnknown)
                      : ScalarKind(f.return_type);
@@ -1531,6 +1534,18 @@ void Translator::TranslateFunction(const Function& f) {
   writer_.EmptyLine();
   EmitStmt(f.body);
   function_ = nullptr;
+}
+
+// Whether ComputeIsUnsigned can be true for some expression of f: its
+// answer rests on an unsigned variable, a cast to unsigned, or a literal
+// that C may make unsigned. Called after Resolve, which declares f's
+// variables. Example: false for "float f(float x) { return x * 2; }".
+bool Translator::MayBeUnsigned(const Function& f) const {
+  if (has_unsigned_cast_ || f.unsigned_literals) return true;
+  for (const Binding& b : bindings_) {
+    if (b.type.base == BaseType::kUnsigned) return true;
+  }
+  return false;
 }
 
 void Translator::Run() {

@@ -202,8 +202,10 @@ class Translator {
   // C's unsigned 32-bit values live in E's signed 整数型 with the same bits;
   // where the top bit changes the result, they are written so that it does not.
   bool IsUnsigned(NodeId e) const {
+    if (!may_be_unsigned_) return false;
     return Cached<bool>(unsigned_cache_, e, [&] { return ComputeIsUnsigned(e); });
   }
+  bool MayBeUnsigned(const Function& f) const;
   // The answer kept in cache for e, computed on the first question.
   // Example: Cached<ValueKind>(kind_cache_, e, [&] { return ComputeKind(e); }).
   template <typename T, typename Compute>
@@ -326,6 +328,11 @@ class Translator {
   // their whole value; the one being written as itself.
   std::unordered_set<NodeId> widened_;
   NodeId writing_widened_ = kNone;
+  // False where no value of the function being written can be unsigned, as
+  // in most code: IsUnsigned, asked of nearly every operand, answers at
+  // once (4 % of a conversion's instructions before).
+  bool may_be_unsigned_ = true;
+  bool has_unsigned_cast_ = false;  // some cast of the text is to unsigned
   NodeId writing_temp_ = kNone;  // the hoisted value being written as itself
   BaseType init_store_ = BaseType::kNone;  // the type of the variable an initialiser sets
   // struct tag or typedef name -> its scalar members, in order

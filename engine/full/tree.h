@@ -129,6 +129,9 @@ struct Function {
   std::uint32_t name_token = kNone;
   std::vector<std::pair<CType, Declarator>> parameters;
   bool variadic = false;
+  // A number literal of it has a "u" suffix or is written in hexadecimal,
+  // octal or binary: C may give it the type unsigned int.
+  bool unsigned_literals = false;
   NodeId body = kNone;                // a kBlock
   std::uint32_t first = 0, end = 0;   // head and body
 };
