@@ -387,6 +387,20 @@ Untranslated NoteUntranslatedPieces(const std::array<std::string_view, 4>& piece
   return result;
 }
 
+// Prints the notes of a committed text. From a megabyte of notes on, the
+// file the text replaced is let go of on a second thread meanwhile: when
+// c2e is run again over its own output, freeing the old text took 30 to
+// 110 ms of a 64 MB run, about as long as printing its notes.
+void PrintNotes(OutputFile& output, const Untranslated& untranslated) {
+  constexpr std::size_t kReleaseAlongsideFrom = std::size_t{1} << 20;
+  std::jthread release;
+  if (untranslated.notes.size() + untranslated.more_notes.size() >= kReleaseAlongsideFrom) {
+    release = std::jthread([&output] { output.ReleaseReplaced(); });
+  }
+  WriteToStandardError(untranslated.notes);
+  WriteToStandardError(untranslated.more_notes);
+}
+
 // Writes a text converted on two threads, notes it meanwhile, and prints
 // the notes once the text is written, as RunFilter does for one text.
 int FinishInPieces(TextInParts& parts, OutputFile& output, const FilterOptions& options,
@@ -411,8 +425,7 @@ int FinishInPieces(TextInParts& parts, OutputFile& output, const FilterOptions& 
   }
   Release(parts.first);
   Release(parts.second);
-  WriteToStandardError(untranslated.notes);
-  WriteToStandardError(untranslated.more_notes);
+  PrintNotes(output, untranslated);
   return options.strict && untranslated.count > 0 ? kExitUntranslated : kExitSuccess;
 }
 
@@ -594,7 +607,7 @@ int RunFilter(const FilterOptions& options) {
     return kExitFailure;
   }
   Release(e_text);
-  WriteToStandardError(untranslated.notes);
+  PrintNotes(output, untranslated);
   return options.strict && untranslated.count > 0 ? kExitUntranslated : kExitSuccess;
 }
 

@@ -21,6 +21,13 @@
 #include <cstring>
 #endif
 
+#if defined(__linux__)
+#include <sys/mman.h>
+
+#include <mutex>
+#include <new>
+#endif
+
 namespace c2e::cli {
 
 #ifndef _WIN32
@@ -132,6 +139,12 @@ std::optional<std::size_t> InputFile::Read(char* data, std::size_t size) {
 OutputFile::~OutputFile() {
   Close();
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ReleaseReplaced();
+}
+
+void OutputFile::ReleaseReplaced() {
+  if (replaced_ >= 0) ::close(Fd(replaced_));
+  replaced_ = -1;
 }
 
 void OutputFile::Close() {
@@ -206,10 +219,18 @@ bool OutputFile::Commit() {
   const bool written =
       (defer_sync_ || ::fsync(Fd(handle_)) == 0) && ::close(Fd(handle_)) == 0;
   owned_ = false;
+  // A reference to the file being replaced keeps the rename from freeing
+  // its pages: ReleaseReplaced does that, when it suits the caller.
+  int replaced = -1;
+#ifdef O_PATH
+  if (written) replaced = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
+#endif
   if (!written || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error_ = ErrorText(errno);
+    if (replaced >= 0) ::close(replaced);
     return false;  // the destructor removes the temporary file
   }
+  replaced_ = replaced;
   temporary_.clear();
   return true;
 }
@@ -443,6 +464,8 @@ OutputFile::~OutputFile() {
   if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
 }
 
+void OutputFile::ReleaseReplaced() {}
+
 void OutputFile::Close() {
   if (owned_) CloseHandle(Handle(handle_));
   owned_ = false;
@@ -524,6 +547,102 @@ bool OutputFile::Commit() {
 #endif  // _WIN32
 
 }  // namespace c2e::cli
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Large blocks in huge pages from their first byte to their last.
+//
+// c2e's large buffers (the input, the conversion's working buffers, the
+// text, the notes) are std::strings, which get their memory from operator
+// new. glibc's malloc maps a large block at a page that is not aligned to a
+// huge page and writes its own header into the first page before
+// ReserveText can advise huge pages, so the first and the last, partly
+// covered, 2 MB of every such block came in 4 KB pages: 512 page faults
+// each, on 64 MB about 1,500 of c2e's 2,300. Here a block of 2 MB or more is
+// mapped on its own at a huge-page boundary, in whole huge pages, and
+// advised before anything touches it. The sanitizers bring their own
+// operator new, which is left alone.
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// The blocks mapped here, for operator delete to tell from malloc's. A full
+// table sends further blocks to malloc.
+struct LargeBlock {
+  void* data = nullptr;
+  std::size_t size = 0;
+};
+std::mutex large_blocks_mutex;
+LargeBlock large_blocks[64];
+
+void* MapLargeBlock(std::size_t size) {
+  const std::size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
+  if (rounded < size) return nullptr;
+  // One huge page more than needed, so that an aligned start lies inside;
+  // the ends outside the aligned block go back at once.
+  void* const mapped = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+  if (aligned > begin) ::munmap(mapped, aligned - begin);
+  const std::uintptr_t end = begin + rounded + kHugePage;
+  if (end > aligned + rounded) {
+    ::munmap(reinterpret_cast<void*>(aligned + rounded), end - (aligned + rounded));
+  }
+  void* const data = reinterpret_cast<void*>(aligned);
+  // Advice only: without it the block works the same, in small pages.
+  (void)::madvise(data, rounded, MADV_HUGEPAGE);
+  const std::lock_guard<std::mutex> lock(large_blocks_mutex);
+  for (LargeBlock& block : large_blocks) {
+    if (block.data == nullptr) {
+      block = {data, rounded};
+      return data;
+    }
+  }
+  ::munmap(data, rounded);
+  return nullptr;
+}
+
+// Whether data is a block MapLargeBlock made; if so, it is unmapped.
+bool UnmapLargeBlock(void* data) {
+  // malloc's blocks follow a header, so they are rarely aligned this way.
+  if ((reinterpret_cast<std::uintptr_t>(data) & (kHugePage - 1)) != 0) return false;
+  LargeBlock found;
+  {
+    const std::lock_guard<std::mutex> lock(large_blocks_mutex);
+    for (LargeBlock& block : large_blocks) {
+      if (block.data == data) {
+        found = block;
+        block = {};
+        break;
+      }
+    }
+  }
+  if (found.data == nullptr) return false;
+  ::munmap(found.data, found.size);
+  return true;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (size >= kHugePage) {
+    if (void* const data = MapLargeBlock(size)) return data;
+  }
+  for (;;) {
+    if (void* const data = std::malloc(size == 0 ? 1 : size)) return data;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void operator delete(void* data) noexcept {
+  if (data != nullptr && !UnmapLargeBlock(data)) std::free(data);
+}
+
+void operator delete(void* data, std::size_t) noexcept { operator delete(data); }
+#endif
 
 #ifdef _WIN32
 // The C runtime leaves wildcards alone; ExpandWildcards handles them.

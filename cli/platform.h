@@ -110,6 +110,13 @@ class OutputFile {
   [[nodiscard]] bool Write(std::string_view text);
   // Makes what was written the file's content; false on failure.
   [[nodiscard]] bool Commit();
+  // Lets go of the file that Commit replaced, which the system then frees:
+  // for a large file written a moment ago (a re-run over the same output)
+  // that takes tens of milliseconds, which a caller with other work left,
+  // such as printing notes, can spend on another thread meanwhile. The
+  // destructor does it otherwise. POSIX only; on Windows MoveFileEx frees
+  // the file itself.
+  void ReleaseReplaced();
   // Lets Commit replace the file without first waiting for its content to
   // reach the disk, for a caller that writes many files and then calls
   // SyncFileSystem once: the replacement stays atomic. POSIX only; on
@@ -121,6 +128,7 @@ class OutputFile {
   void Close();
 
   std::intptr_t handle_ = -1;
+  std::intptr_t replaced_ = -1;  // the file Commit replaced, until released
   bool owned_ = false;
   bool console_ = false;
   bool defer_sync_ = false;
