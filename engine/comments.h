@@ -14,10 +14,27 @@
 
 namespace c2e {
 
-[[nodiscard]] std::string ConvertComments(std::string_view body);
+// Where a piece of a body stands, when the body is converted in two parts
+// cut at any byte: a line comment may run across the cut.
+enum class BodyPiece {
+  kWhole,                   // the whole body
+  kBeforeCut,               // the part before the cut: a comment still
+                            // open at its end goes on in the next part
+  kAfterCutInComment,       // the part after a cut inside a line comment:
+                            // its text up to the first line break ends it
+};
+
+[[nodiscard]] std::string ConvertComments(std::string_view body,
+                                          BodyPiece piece = BodyPiece::kWhole);
 // The same, written into out (content replaced, capacity reused); out must not
 // hold the memory that body views.
-void ConvertComments(std::string_view body, std::string& out);
+void ConvertComments(std::string_view body, std::string& out,
+                     BodyPiece piece = BodyPiece::kWhole);
+
+// Whether the text of a body before `at` ends inside a line comment: a "//"
+// stands after its last line break. Linear in the length of that last line.
+// Example: IsInLineComment("x; // a;b", 8) is true, IsInLineComment("x; // a\r\nb;", 10) false.
+[[nodiscard]] bool IsInLineComment(std::string_view body, std::size_t at);
 
 }  // namespace c2e
 

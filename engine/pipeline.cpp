@@ -52,15 +52,17 @@ namespace {
 // every buffer's capacity. spent_source, when given, is the string that
 // body views: once the comment stage has read it (and before_reuse has
 // returned), its buffer becomes the second working buffer, one large buffer
-// fewer. prefix is written in front of the text. Returns the size of the
+// fewer. piece tells where body stands in a body cut in two. prefix is
+// written in front of the text. Returns the size of the
 // declarations that follow prefix.
-std::size_t RunBodyStages(std::string_view body, std::string* spent_source,
+std::size_t RunBodyStages(std::string_view body, BodyPiece piece,
+                          std::string* spent_source,
                           ScratchBuffers& scratch, std::string& text,
                           std::string_view prefix,
                           const std::function<void()>& after_reading = {}) {
   std::string& work = scratch.workScratch;
   std::string& other = scratch.headerScratch;
-  ConvertComments(body, work);
+  ConvertComments(body, work, piece);
   if (after_reading) after_reading();
   if (spent_source != nullptr) {
     other = std::move(*spent_source);
@@ -87,13 +89,14 @@ std::size_t OffsetIn(std::string_view text, std::string_view view) {
 
 void ConvertBody(std::string_view source, ScratchBuffers& scratch,
                  std::string& body) {
-  RunBodyStages(ExtractBody(source), nullptr, scratch, body, {});
+  RunBodyStages(ExtractBody(source), BodyPiece::kWhole, nullptr, scratch, body, {});
 }
 
 std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
                           std::string& text) {
   const std::string header = ConvertHeader(source, scratch);
-  RunBodyStages(ExtractBody(source), &source, scratch, text, header);
+  RunBodyStages(ExtractBody(source), BodyPiece::kWhole, &source, scratch, text,
+                header);
   return header.size();
 }
 
@@ -104,13 +107,13 @@ std::array<std::string_view, 4> TextInParts::Pieces() const {
           one.substr(header_size), two.substr(second_declarations)};
 }
 
-// Why such a cut changes nothing: no line comment is open there, and any
-// before it has ended at its line break; the subscript stage raises only a
-// number between "[" and "]", and a "[" before the cut with its "]" after
-// it holds the ";"; the line break stage turns the ";" into the end of a
-// line and reads ";" and CR LF one at a time; the statement stage reads
-// line by line, and its declarations are collected in order, the second
-// part's later ones first.
+// Why such a cut changes nothing: a line comment open at the cut is
+// closed by the second part, which is told it begins inside one, and left
+// open by the first; the subscript stage raises only a number between "["
+// and "]", and a "[" before the cut with its "]" after it holds the ";"; the
+// line break stage turns the ";" into the end of a line and reads ";" and
+// CR LF one at a time; the statement stage reads line by line, and its
+// declarations are collected in order, the second part's later ones first.
 std::size_t FindPartBoundary(std::string_view source, std::size_t from) {
   // Past this distance from `from` a cut is not worth the search: the
   // parts would be too uneven to gain from converting them at once.
@@ -120,34 +123,20 @@ std::size_t FindPartBoundary(std::string_view source, std::size_t from) {
   const std::size_t end = begin + body.size();
   std::size_t at = std::max(from, begin + 1);
   if (at >= end) return 0;
-  const auto is_line_start = [&](std::size_t i) {
-    return i >= begin + 2 && source[i - 1] == '\n' && source[i - 2] == '\r';
-  };
-  const auto ends_comment_opening = [&](std::size_t i) {  // "//" ends at i
-    return i >= begin + 2 && source[i - 1] == '/' && source[i - 2] == '/';
-  };
-  // Whether a "//" stands between the last line break and `at`.
-  bool comment = false;
-  for (std::size_t i = at; i > begin && !is_line_start(i) && !comment; --i) {
-    if (at - i > kSearchLimit) return 0;
-    comment = ends_comment_opening(i);
-  }
   const std::size_t stop = end - at > kSearchLimit ? at + kSearchLimit : end;
-  for (; at < stop; ++at) {
-    if (!comment && source[at - 1] == ';') return at;
-    if (is_line_start(at + 1)) comment = false;
-    if (ends_comment_opening(at + 1)) comment = true;
-  }
-  return 0;
+  const std::size_t semicolon = source.substr(0, stop - 1).find(';', at - 1);
+  return semicolon == std::string_view::npos ? 0 : semicolon + 1;
 }
 
 void ConvertSecondPart(std::string_view source, std::size_t boundary,
                        ScratchBuffers& scratch, TextInParts& text,
                        const std::function<void()>& once_read) {
   const std::string_view body = ExtractBody(source);
-  text.second_declarations = RunBodyStages(
-      body.substr(boundary - OffsetIn(source, body)), nullptr, scratch,
-      text.second, {}, once_read);
+  const std::size_t cut = boundary - OffsetIn(source, body);
+  const BodyPiece piece =
+      IsInLineComment(body, cut) ? BodyPiece::kAfterCutInComment : BodyPiece::kWhole;
+  text.second_declarations = RunBodyStages(body.substr(cut), piece, nullptr,
+                                           scratch, text.second, {}, once_read);
 }
 
 void ConvertFirstPart(std::string&& source, std::size_t boundary,
@@ -156,8 +145,9 @@ void ConvertFirstPart(std::string&& source, std::size_t boundary,
   const std::string header = ConvertHeader(source, scratch);
   text.header_size = header.size();
   const std::string_view body = ExtractBody(source);
-  RunBodyStages(body.substr(0, boundary - OffsetIn(source, body)), &source,
-                scratch, text.first, header, before_reuse);
+  RunBodyStages(body.substr(0, boundary - OffsetIn(source, body)),
+                BodyPiece::kBeforeCut, &source, scratch, text.first, header,
+                before_reuse);
 }
 
 ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {

@@ -71,9 +71,9 @@ void ConvertSource(std::string_view source, ScratchBuffers& scratch,
 std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
                           std::string& text);
 
-// A large body converts as two parts, one per thread, when it can be cut
-// where the body stages carry no state across: just after a ";" outside a
-// line comment. Each part gives its
+// A large body converts as two parts, one per thread, cut just after a ";":
+// there the later body stages carry no state across, and the comment stage
+// is told whether a line comment runs across the cut. Each part gives its
 // declarations and its statements, and the whole text is
 //   header, second part's declarations, first part's declarations and
 //   statements, second part's statements
@@ -92,12 +92,12 @@ struct TextInParts {
 };
 
 // The first offset at or after from where source's body can be cut into two
-// parts that convert apart, as TextInParts describes; 0 when there is none
-// within a few megabytes (a body of "[0]" only has none at all). The search is
-// linear in the size of source.
+// parts that convert apart, as TextInParts describes: just after a ";" of
+// the body, not its last byte; 0 when there is none within a few megabytes
+// (a body of "[0]" only has none at all).
 // Example: FindPartBoundary("void f(){x=1; // a;\r\ny=2;z=3;}", 0) is 13,
-// the blank after "x=1;"; from 14 on it is 25, the "z": the ";" in the
-// comment does not count.
+// the blank after "x=1;"; from 14 on it is 19, the CR after "// a;": a cut
+// inside a line comment is one as well.
 [[nodiscard]] std::size_t FindPartBoundary(std::string_view source,
                                            std::size_t from);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/sample.h"
+#include "engine/text.h"
 #include "tests/engine/read_file.h"
 
 namespace c2e {
@@ -158,11 +159,9 @@ TEST(FindPartBoundary, CutsOnlyWhereNoStageCarriesState) {
   };
   const Case cases[] = {
       {"after the first ;", "void f(){x=1; // a;\r\ny=2;z=3;}", 0, 13},
-      {"not in a comment, nor before the last }",
-       "void f(){x=1; // a;\r\ny=2;z=3;}", 14, 25},
-      {"none after the last ;", "void f(){x=1; // a;\r\ny=2;z=3;}", 26, 0},
-      {"a comment ends at its line break", "void f(){// a;\r\n;b}", 0, 17},
-      {"a comment that began before from", "void f(){// a;b;c;\r\n;d;e}", 14, 21},
+      {"inside a line comment", "void f(){x=1; // a;\r\ny=2;z=3;}", 14, 19},
+      {"not before the last }", "void f(){x=1; // a;\r\ny=2;z=3;}", 26, 0},
+      {"from on a ;", "void f(){// a;b;c;\r\n;d;e}", 14, 14},
       {"inside brackets", "void f(){a[;\r\n0];b;c}", 0, 12},
       {"not in the head", "void f(int a;){b;c}", 0, 17},
       {"no body: the whole text", "a;b;c", 0, 2},
@@ -195,6 +194,9 @@ TEST(ConvertInParts, EveryBoundaryGivesTheWholeText) {
       {"semicolons and line breaks", repeated(";\r\n;;\r\n\r\n", 20)},
       {"subscripts", "void f(){" + repeated("a[0];b[ 9 ];c[\r\n1];[;];d[;9];", 10) + "}"},
       {"comments", "void f(){" + repeated("x*=2; // c[;d;\r\ny++;//\r\n", 10) + "}"},
+      {"one comment to the end", "void f(){//" + repeated("a[1];//b;\rfloat x;", 8) + "}"},
+      {"the sample's body on one line",
+       "void g(float k)\r\n{" + ReplaceAll(sample_body, "\r\n", "") + "}"},
       {"long names", "void f(){" + repeated("float " + std::string(300, 'n') + ";", 4) + "}"},
       {"lone CR", repeated("a;\rb;\r\n", 10)},
       {"untranslated head", "int f(int a)\r\n{" + sample_body + "}"},

@@ -87,6 +87,63 @@ TEST(ConvertComments, Table) {
   }
 }
 
+// A body cut anywhere but inside a "//" or a CR LF gives, part by part, the
+// text of the whole: the first part leaves a comment open at its end, the
+// second closes one it begins inside.
+TEST(ConvertComments, InTwoPiecesAtEveryCut) {
+  const std::string long_line(40, 'x');
+  const std::string_view bodies[] = {
+      "a; // b;c\r\nd;//\r\n//e",
+      "///a//\r\n\r\n//\r//\n;",
+      "//",
+      "x",
+  };
+  std::vector<std::string> inputs(std::begin(bodies), std::end(bodies));
+  inputs.push_back("//" + long_line + ";" + long_line);
+  inputs.push_back(long_line + "\r\n" + long_line + "//" + long_line);
+  for (const std::string& body : inputs) {
+    SCOPED_TRACE(body);
+    const std::string whole = ConvertComments(body);
+    for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+      const auto splits = [&](char left, char right) {
+        return cut > 0 && cut < body.size() && body[cut - 1] == left && body[cut] == right;
+      };
+      if (splits('/', '/') || splits('\r', '\n')) continue;
+      SCOPED_TRACE(cut);
+      const std::string_view view = body;
+      const BodyPiece second = IsInLineComment(body, cut) ? BodyPiece::kAfterCutInComment
+                                                          : BodyPiece::kWhole;
+      EXPECT_EQ(ConvertComments(view.substr(0, cut), BodyPiece::kBeforeCut) +
+                    ConvertComments(view.substr(cut), second),
+                whole);
+    }
+  }
+}
+
+TEST(IsInLineComment, LastLineDecides) {
+  const std::string far = std::string(100, 'x');
+  struct Case {
+    std::string name, body;
+    std::size_t at;
+    bool want;
+  };
+  const Case cases[] = {
+      {"after //", "a;//b;", 5, true},
+      {"on the //", "a;//b;", 3, false},
+      {"a line break ends it", "//a\r\nb;", 6, false},
+      {"a lone LF does not", "//a\nb;", 5, true},
+      {"a lone CR does not", "//a\rb;", 5, true},
+      {"a // far back on the same line", "//" + far + ";", 103, true},
+      {"a line break far back", "//\r\n" + far + ";", 104, false},
+      {"no comment on a long line", far + "/" + far, 201, false},
+      {"the start of the text", "", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsInLineComment(c.body, c.at), c.want);
+  }
+}
+
 TEST(RebaseSubscripts, Table) {
   const Row rows[] = {
       {"zero and positive", "ptOut[0] = ptIn[2];", "ptOut[1] = ptIn[3];"},
