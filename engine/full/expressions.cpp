@@ -474,7 +474,7 @@ void Translator::WriteUnsignedValue(NodeId e, std::string& out) {
 // Example: with long long w and unsigned h, "w - h" is
 // "w － (位与 (h, 2147483647) ＋ 位与 (右移 (h, 31), 1) × 2147483648)".
 void Translator::Widen(NodeId value, BaseType target) {
-  if (!IsWide(target) || !IsUnsigned(value)) return;
+  if (!may_be_unsigned_ || !IsWide(target) || !IsUnsigned(value)) return;
   // A logical shift and a mask with a small constant leave the top bit clear.
   const Expr& e = tree_.exprs[value];
   const auto small_constant = [&](NodeId x) {
@@ -504,8 +504,11 @@ void Translator::WriteBinary(Op op, NodeId a, NodeId b, std::string& out) {
     Fail("truth value used as a number", truth(a) ? a : b);
     return;
   }
-  if (op != Op::kShl && op != Op::kShr && op != Op::kAndAnd && op != Op::kOrOr) {
+  if (may_be_unsigned_ && op != Op::kShl && op != Op::kShr && op != Op::kAndAnd &&
+      op != Op::kOrOr) {
     // Beside a wider operand, an unsigned one counts with its whole value.
+    // Where nothing can be unsigned, the operands' types are not asked for
+    // this alone (3 % of a conversion's instructions).
     Widen(a, ValueBase(b));
     Widen(b, ValueBase(a));
   }
