@@ -316,6 +316,7 @@ class Parser {
     Function f;
     f.first = pos_;
     unsigned_literals_ = false;
+    may_need_temps_ = false;
     f.return_type = ParseTypeSpecifiers(true);
     while (Is("*")) {
       ++f.return_pointers;
@@ -353,6 +354,7 @@ class Parser {
     f.body = ParseBlock();
     f.end = pos_;
     f.unsigned_literals = unsigned_literals_;
+    f.may_need_temps = may_need_temps_;
     tree_.functions.push_back(std::move(f));
     tree_.items.push_back({TopKind::kFunction,
                            static_cast<std::uint32_t>(tree_.functions.size() - 1),
@@ -738,6 +740,9 @@ class Parser {
     Expr e{kind};
     e.token = op;
     e.op = tokens_[op].op;
+    if (kind == ExprKind::kBinary && IsArithmeticOperator(e.op) && (IsTruth(a) || IsTruth(b))) {
+      may_need_temps_ = true;
+    }
     e.a = a;
     e.b = b;
     e.first = tree_.exprs[a].first;
@@ -768,6 +773,7 @@ class Parser {
     const NodeId c = ParseBinary(1);
     if (CurrentOp() != Op::kQuestion) return c;
     ++pos_;
+    may_need_temps_ = true;
     Expr e{ExprKind::kConditional};
     e.a = c;
     e.b = ParseExpression();
@@ -833,6 +839,9 @@ class Parser {
         e.token = first;
         e.op = op;
         e.a = ParseUnary();
+        if ((op == Op::kMinus || op == Op::kPlus || op == Op::kTilde) && IsTruth(e.a)) {
+          may_need_temps_ = true;
+        }
         e.first = first;
         e.end = pos_;
         return AddExpr(e);
@@ -994,10 +1003,20 @@ class Parser {
     }
   }
 
+  // A comparison, "&&", "||" or "!": a truth value, for
+  // Function::may_need_temps. Example: "a < b" and "!a" are, "a + b" is not.
+  bool IsTruth(NodeId x) const {
+    const Expr& v = tree_.exprs[x];
+    return (v.kind == ExprKind::kBinary && IsTruthOperator(v.op)) ||
+           (v.kind == ExprKind::kUnary && v.op == Op::kNot);
+  }
+
   std::string_view source_;
   const std::vector<Token>& tokens_;
   std::vector<std::uint8_t>& classes_;  // WordClass of each identifier token
-  bool unsigned_literals_ = false;  // of the function being parsed
+  // Of the function being parsed: Function::unsigned_literals, may_need_temps.
+  bool unsigned_literals_ = false;
+  bool may_need_temps_ = false;
   std::vector<NodeId> args_;  // the arguments of the calls being parsed, outermost first
   std::vector<std::uint16_t>& depths_;  // height of each expression's tree
   std::uint32_t pos_ = 0;

@@ -302,7 +302,7 @@ void Translator::ResolveStmt(NodeId id) {
         if (b == kNone) continue;
         // Every use of b in the initialiser adds to its list.
         const std::size_t uses_before = bindings_[b].uses.size();
-        hoist_context_ = true;
+        hoist_context_ = may_need_temps_;
         ResolveExpr(d.init, kRead);
         hoist_context_ = false;
         const bool reads_itself = bindings_[b].uses.size() > uses_before;
@@ -345,7 +345,8 @@ void Translator::ResolveStmt(NodeId id) {
       return;
     default:
       // Only a statement of its own can have values computed before it.
-      hoist_context_ = s.kind == StmtKind::kExpression || s.kind == StmtKind::kReturn;
+      hoist_context_ =
+          may_need_temps_ && (s.kind == StmtKind::kExpression || s.kind == StmtKind::kReturn);
       ResolveExpr(s.expr, kRead);
       hoist_context_ = false;
       ResolveStmt(s.body);
@@ -355,6 +356,7 @@ void Translator::ResolveStmt(NodeId id) {
 }
 
 void Translator::Resolve(const Function& f) {
+  may_need_temps_ = f.may_need_temps;
   KeepUseLists();
   bindings_.clear();
   static_flags_.clear();

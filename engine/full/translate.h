@@ -321,6 +321,10 @@ class Translator {
   // A while loop whose condition increments -> the 逻辑型 local it is kept in.
   std::unordered_map<NodeId, std::uint32_t> loop_flags_;
   bool hoist_context_ = false;
+  // Function::may_need_temps of the function being resolved: without a ?:
+  // or a truth value in arithmetic, no expression is looked at for values
+  // to compute before it (3 % of a conversion's instructions).
+  bool may_need_temps_ = true;
   // The locals above whose lines were written, in the order written; those
   // of a statement kept as C are taken back.
   std::vector<std::uint32_t> used_temps_;

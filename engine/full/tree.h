@@ -131,7 +131,10 @@ struct Function {
   bool variadic = false;
   // A number literal of it has a "u" suffix or is written in hexadecimal,
   // octal or binary: C may give it the type unsigned int.
-  bool unsigned_literals = false;
+  bool unsigned_literals = true;  // until the parser tells
+  // It has a ?: or a truth value as an operand of arithmetic: values the
+  // translation may compute before their statement.
+  bool may_need_temps = true;  // until the parser tells
   NodeId body = kNone;                // a kBlock
   std::uint32_t first = 0, end = 0;   // head and body
 };
