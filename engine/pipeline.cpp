@@ -62,6 +62,12 @@ std::size_t RunBodyStages(std::string_view body, BodyPiece piece,
                           const std::function<void()>& after_reading = {}) {
   std::string& work = scratch.workScratch;
   std::string& other = scratch.headerScratch;
+  // work takes the comment stage's text and then the line break stage's,
+  // which is longer where ";" stand closer than line breaks (a ninth for
+  // "float x;"): reserved for both at once, it is not moved to a larger
+  // buffer of fresh pages in between: `c2e -q` on 64 MB of "float x;" took
+  // 301 ms of CPU time so, 345 ms before (best of 7, busy 2-core VM).
+  ReserveText(work, body.size() + body.size() / 4);
   ConvertComments(body, work, piece);
   if (after_reading) after_reading();
   if (spent_source != nullptr) {
