@@ -74,6 +74,17 @@ ValueKind Arithmetic(ValueKind a, ValueKind b) {
   return ValueKind::kUnknown;
 }
 
+// The value of a literal that IsPlainDecimal, as most subscripts are;
+// nothing for any other literal. Read here because DecimalLiteral and
+// std::stoll took two thirds of a subscript's writing.
+// Example: SmallDecimal("12") is 12; SmallDecimal("0x1") is nothing.
+std::optional<long long> SmallDecimal(std::string_view literal) {
+  if (!IsPlainDecimal(literal)) return std::nullopt;
+  long long value = 0;
+  for (const char c : literal) value = value * 10 + (c - '0');
+  return value;
+}
+
 }  // namespace
 
 bool Translator::Fail(const char* reason, NodeId e) {
@@ -123,6 +134,7 @@ ValueKind Translator::ComputeKind(NodeId id) const {
       return ScalarKind(b->type);
     }
     case ExprKind::kNumber: {
+      if (IsPlainDecimal(Text(e.token))) return ValueKind::kInt;
       const auto n = DecimalLiteral(Text(e.token));
       return n ? n->kind : ValueKind::kUnknown;
     }
@@ -302,6 +314,10 @@ void Translator::WriteName(const Expr& e, std::string& out) {
 void Translator::WriteOffset(NodeId id, long long delta, std::string& out) {
   const Expr& e = tree_.exprs[id];
   if (e.kind == ExprKind::kNumber) {
+    if (const auto small = SmallDecimal(Text(e.token))) {
+      out.append(std::to_string(*small + delta));
+      return;
+    }
     const auto n = DecimalLiteral(Text(e.token));
     if (n && n->kind == ValueKind::kInt && n->text.size() < 18) {
       out.append(std::to_string(std::stoll(n->text) + delta));
@@ -312,9 +328,13 @@ void Translator::WriteOffset(NodeId id, long long delta, std::string& out) {
     const Op op = e.op;
     const Expr& b = tree_.exprs[e.b];
     if ((op == Op::kPlus || op == Op::kMinus) && b.kind == ExprKind::kNumber && !IsPointerValue(e.a)) {
-      const auto n = DecimalLiteral(Text(b.token));
-      if (n && n->kind == ValueKind::kInt && n->text.size() < 18) {
-        const long long k = (op == Op::kPlus ? 1 : -1) * std::stoll(n->text) + delta;
+      std::optional<long long> value = SmallDecimal(Text(b.token));
+      if (!value) {
+        const auto n = DecimalLiteral(Text(b.token));
+        if (n && n->kind == ValueKind::kInt && n->text.size() < 18) value = std::stoll(n->text);
+      }
+      if (value) {
+        const long long k = (op == Op::kPlus ? 1 : -1) * *value + delta;
         if (k == 0) {
           Write(e.a, out);
         } else {
@@ -805,6 +825,10 @@ void Translator::Write(NodeId id, std::string& out) {
       WriteName(e, out);
       return;
     case ExprKind::kNumber: {
+      if (IsPlainDecimal(Text(e.token))) {
+        out.append(Text(e.token));
+        return;
+      }
       const auto n = DecimalLiteral(Text(e.token));
       if (!n) {
         Fail("number", id);

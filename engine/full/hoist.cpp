@@ -67,6 +67,7 @@ BaseType Translator::ComputeValueBase(NodeId id) const {
     }
     case ExprKind::kNumber: {
       const std::string_view text = Text(e.token);
+      if (IsPlainDecimal(text)) return BaseType::kInt;
       const auto n = DecimalLiteral(text);
       if (!n) return BaseType::kNone;
       if (n->kind == ValueKind::kFloat) {

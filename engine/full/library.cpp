@@ -1,6 +1,5 @@
 #include "engine/full/library.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -106,10 +105,7 @@ void Join(std::string& out, int& pieces) {
 std::optional<Number> DecimalLiteral(std::string_view literal) {
   // Most literals are small decimal integers, asked for again and again
   // (kind, type, text): they are their own decimal text.
-  if (!literal.empty() && literal.size() <= 9 && (literal[0] != '0' || literal.size() == 1) &&
-      std::all_of(literal.begin(), literal.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return Number{std::string(literal), ValueKind::kInt};
-  }
+  if (IsPlainDecimal(literal)) return Number{std::string(literal), ValueKind::kInt};
   std::string digits;
   digits.reserve(literal.size());
   for (char c : literal) {

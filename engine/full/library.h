@@ -28,6 +28,20 @@ struct Number {
 // Example: DecimalLiteral("017") is "15", DecimalLiteral(".5f") is "0.5".
 [[nodiscard]] std::optional<Number> DecimalLiteral(std::string_view literal);
 
+// Whether a literal is one to nine decimal digits without a leading zero,
+// as most are: an int that is its own decimal text, which DecimalLiteral
+// gives without being asked (it made a string at each question).
+// Example: IsPlainDecimal("12") is true; "012", "1u" and "1.0" are not.
+[[nodiscard]] inline bool IsPlainDecimal(std::string_view literal) {
+  if (literal.empty() || literal.size() > 9 || (literal[0] == '0' && literal.size() > 1)) {
+    return false;
+  }
+  for (const char c : literal) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 // The value of a C character constant such as 'a' or '\n'; nothing for
 // forms with more than one character.
 // Example: CharacterValue("'\\n'") is 10.
