@@ -195,14 +195,6 @@ void Translator::KeepUseLists() {
   }
 }
 
-void Translator::ResolveExpr(NodeId id, std::uint8_t use) {
-  if (id == kNone) return;
-  ResolveExprNode(id, use);
-  // Names and literals, half of all nodes, have no operands to note.
-  const ExprKind kind = tree_.exprs[id].kind;
-  if (hoist_context_ && kind != ExprKind::kName && kind != ExprKind::kNumber) NoteTemps(id);
-}
-
 void Translator::ResolveExprNode(NodeId id, std::uint8_t use) {
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {

@@ -99,7 +99,17 @@ class Translator {
   // --- resolving names (translate.cpp) ---
   void Resolve(const Function& function);
   void ResolveStmt(NodeId id);
-  void ResolveExpr(NodeId id, std::uint8_t use);
+  // Inline: a call of its own per node, on top of ResolveExprNode's, took
+  // 1.5 % of a conversion's instructions.
+  void ResolveExpr(NodeId id, std::uint8_t use) {
+    if (id == kNone) return;
+    ResolveExprNode(id, use);
+    // Names and literals, half of all nodes, have no operands to note.
+    if (hoist_context_) {
+      const ExprKind kind = tree_.exprs[id].kind;
+      if (kind != ExprKind::kName && kind != ExprKind::kNumber) NoteTemps(id);
+    }
+  }
   void ResolveExprNode(NodeId id, std::uint8_t use);
   std::uint32_t Declare(const CType& type, const Declarator& d, bool is_param);
   void OpenScope();
