@@ -743,7 +743,10 @@ TEST_F(C2eTest, NotesNameTheUntranslatedLines) {
 // numbered as in the whole text, and the same status, to a file and to a
 // pipe alike.
 TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
-  WriteRepeatedSample(Path("big.c"), 3 << 19, false);
+  // Large enough for over a megabyte of notes, which are printed while the
+  // old big.e is let go of on another thread.
+  WriteRepeatedSample(Path("big.c"), 5 << 19, false);
+  WriteFileBytes(Path("big.e"), "an older result\n");
   const struct {
     const char* name;
     std::vector<std::string> args;
