@@ -807,7 +807,7 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
   out.push_back(')');
 }
 
-void Translator::Write(NodeId id, std::string& out) {
+void Translator::WriteNode(NodeId id, std::string& out) {
   if (!widened_.empty() && id != writing_widened_ && widened_.count(id) > 0) {
     const NodeId outer = writing_widened_;
     writing_widened_ = id;

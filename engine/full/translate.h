@@ -195,7 +195,17 @@ class Translator {
   ValueKind ComputeKind(NodeId e) const;
   ValueKind ScalarKind(const CType& type) const;
   int Precedence(NodeId e) const;
-  void Write(NodeId e, std::string& out);
+  // A name, the most frequent node, is written without WriteNode's cost of
+  // entry (1 % of a conversion's instructions) where no node is hoisted
+  // or widened.
+  void Write(NodeId e, std::string& out) {
+    if (widened_.empty() && temps_.empty() && tree_.exprs[e].kind == ExprKind::kName) {
+      WriteName(tree_.exprs[e], out);
+      return;
+    }
+    WriteNode(e, out);
+  }
+  void WriteNode(NodeId e, std::string& out);
   void WriteOperand(NodeId e, int min, std::string& out);
   void WriteBool(NodeId e, int min, std::string& out);
   void WriteBinary(Op op, NodeId a, NodeId b, std::string& out);
