@@ -404,7 +404,8 @@ class Parser {
         ++pos_;
         type.base = BaseType::kNamed;
         type.name_token = pos_;
-      } else if (const TypeName* t = FindTypeName(w);
+      } else if (const TypeName* t =  // the word's class first: FindTypeName walks a table
+                     (classes_[pos_] & kTypeClass) != 0 ? FindTypeName(w) : nullptr;
                  t != nullptr && type.base == BaseType::kNone && !any) {
         type.base = t->type;
       } else if (allow_named && type.base == BaseType::kNone && !any &&
