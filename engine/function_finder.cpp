@@ -326,6 +326,45 @@ class Finder {
     return source_.substr(begin, end - begin);
   }
 
+  // The text from begin to end without a CR before end.
+  std::string_view Span(std::size_t begin, std::size_t end) const {
+    if (end > begin && source_[end - 1] == '\r') --end;
+    return source_.substr(begin, end - begin);
+  }
+
+  // The code of a piece that ends at end: its line from code_begin to the
+  // line break, with the spaces and comments after the piece; but where
+  // another item follows on the line, "int a; int b;", only up to end. So
+  // each item's note shows its own text, and a file of one long line gives
+  // notes as long as the file in all, not each as long as the rest of it.
+  // Reads the piece and what follows it up to the next code, so every byte
+  // is read for at most two pieces.
+  std::string_view CodeOf(std::size_t code_begin, std::size_t end) const {
+    if (end <= code_begin) return LineFrom(code_begin);
+    const std::size_t inside = source_.substr(0, end).find('\n', code_begin);
+    if (inside != std::string_view::npos) return Span(code_begin, inside);
+    std::size_t at = end;
+    for (;;) {
+      if (at >= source_.size() || source_[at] == '\n') return Span(code_begin, at);
+      const char byte = source_[at];
+      const char next = at + 1 < source_.size() ? source_[at + 1] : '\0';
+      if (byte == ' ' || byte == '\t' || byte == '\r') {
+        ++at;
+      } else if (byte == '/' && next == '/') {
+        return LineFrom(code_begin);
+      } else if (byte == '/' && next == '*') {
+        const std::size_t close = source_.find("*/", at + 2);
+        if (close == std::string_view::npos ||
+            source_.substr(0, close).find('\n', at) != std::string_view::npos) {
+          return LineFrom(code_begin);
+        }
+        at = close + 2;
+      } else {
+        return Span(code_begin, end);
+      }
+    }
+  }
+
   // Adds the piece from piece_begin_ to end; glue without code is given no
   // code line.
   void Emit(PieceKind kind, std::size_t end, std::size_t end_line,
@@ -335,7 +374,7 @@ class Finder {
                       piece_line_, 0, {}, name};
     if (code_begin != kNone) {
       piece.code_line = code_line;
-      piece.code = LineFrom(code_begin);
+      piece.code = CodeOf(code_begin, end);
     }
     pieces_.push_back(piece);
     piece_begin_ = end;

@@ -57,7 +57,8 @@ struct SourcePiece {
   std::size_t code_line;
   // The text of line code_line from that character (kUnbalanced: the whole
   // line) to the end of the line, without its line break; empty when
-  // code_line is 0.
+  // code_line is 0. Where another item follows on the same line, only up to
+  // the end of this piece: "int a;" of "int a; int b;".
   std::string_view code;
   // kFunction: the function's name. kUnbalanced: what went wrong, a short
   // fixed English text. Empty for glue.

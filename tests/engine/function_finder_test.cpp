@@ -227,5 +227,31 @@ TEST(FindFunctions, GlueCodeIsTheRestOfItsLine) {
   EXPECT_EQ(pieces[2].text, "void F() {}");
 }
 
+// Where items share a line, each keeps its own text; what follows an item on
+// its line up to the next code stays with it.
+TEST(FindFunctions, GlueCodeOfItemsOnOneLine) {
+  struct Row {
+    std::string_view name, source;
+    std::vector<std::string_view> codes;  // of the pieces with code, in order
+  };
+  const Row rows[] = {
+      {"two items", "int a; int b;\r\n", {"int a;", "int b;"}},
+      {"one long line", "float x;float x;float x;", {"float x;", "float x;", "float x;"}},
+      {"a comment between", "int a; /* c */ int b;", {"int a;", "int b;"}},
+      {"a comment after the last", "int a; int b; /* c */\r\n",
+       {"int a;", "int b; /* c */"}},
+      {"a comment that runs on", "int a; /* c\r\n d */ int b;", {"int a; /* c", "int b;"}},
+      {"an item over lines", "struct P {\r\n int a; }; int b;", {"struct P {", "int b;"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string_view> codes;
+    for (const SourcePiece& piece : FindFunctions(row.source)) {
+      if (piece.code_line != 0) codes.push_back(piece.code);
+    }
+    EXPECT_EQ(codes, row.codes);
+  }
+}
+
 }  // namespace
 }  // namespace c2e
