@@ -511,6 +511,77 @@ TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
   EXPECT_EQ(MarkedLines(), std::vector<LRESULT>());
 }
 
+// The boxes of a conversion in memory: what the window's boxes should hold
+// after the same click.
+class MemoryBoxes final : public ConversionBoxes {
+ public:
+  explicit MemoryBoxes(std::string source) : source_(std::move(source)) {}
+  std::string ReadSource() const override { return source_; }
+  std::string ReadResult() const override { return result_; }
+  void WriteResult(std::string_view text) override { result_ = text; }
+
+ private:
+  std::string source_;
+  std::string result_;
+};
+
+// Thousands of marked lines holding Chinese, tabs, backslashes and braces:
+// all marked with the text as written, read back byte for byte, in the font
+// of the sample's result. The time from the click to the marked result is
+// printed beside writing the same text into d2 without marks.
+TEST_F(Win32WindowTest, MarksALargeResultAtOnceAndKeepsItsText) {
+  ClickConvert();
+  const int sample_pitch = LineTop(1) - LineTop(0);
+
+  std::string source = "void f(float x)\r\n{\r\n";
+  for (int i = 0; i < 600; ++i)
+    source += "\tfor (;;) { s = \"中文\\\\{}\\t\"; }\r\n\tif (x) { p(\"a\\\\b\"); }\r\n";
+  source += "}\r\n";
+  MemoryBoxes memory(source);
+  ScratchBuffers scratch;
+  const std::vector<LineMark> marks = ConvertInBoxes(memory, scratch);
+  const std::string expected = memory.ReadResult();
+  ASSERT_GT(marks.size(), 1500u);
+  for (const std::string_view piece : {"中文", "\t", "\\\\{}", "{", "}"})
+    ASSERT_NE(expected.find(piece), std::string::npos) << piece;
+
+  SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  SendMessageW(d1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(source).c_str()));
+  auto start = std::chrono::steady_clock::now();
+  ClickConvert();
+  const auto marked = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(BoxText(d2_) == expected) << "d2 differs from the conversion";
+  EXPECT_EQ(LineTop(1) - LineTop(0), sample_pitch);
+
+  const std::wstring plain = Widen(expected);
+  start = std::chrono::steady_clock::now();
+  SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(plain.c_str()));
+  const auto written = std::chrono::steady_clock::now() - start;
+  std::printf("%zu bytes, %zu marked lines: click to marked result %lld ms; "
+              "baseline, the same text written into d2 unmarked %lld ms\n",
+              expected.size(), marks.size(),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(marked).count()),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(written).count()));
+
+  // The marks in view, at the top and at the end of the text.
+  ClickConvert();
+  ASSERT_TRUE(BoxText(d2_) == expected);
+  RECT client{};
+  GetClientRect(d2_, &client);
+  for (const bool at_end : {false, true}) {
+    SCOPED_TRACE(at_end ? "at the end" : "at the top");
+    if (at_end) SendMessageW(d2_, WM_VSCROLL, SB_BOTTOM, 0);
+    const int pitch = LineTop(1) - LineTop(0);
+    std::vector<LRESULT> in_view;
+    for (const LineMark& mark : marks) {
+      const int y = LineTop(static_cast<LRESULT>(mark.line)) + pitch / 2;
+      if (y >= 0 && y < client.bottom) in_view.push_back(static_cast<LRESULT>(mark.line));
+    }
+    ASSERT_GT(in_view.size(), 5u);
+    EXPECT_EQ(MarkedLines(), in_view);
+  }
+}
+
 TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
   ClickConvert();
   FocusBox(d2_);
