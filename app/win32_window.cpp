@@ -5,7 +5,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -83,27 +82,19 @@ std::string ReadBox(HWND box) {
 }
 
 struct StreamSource {
-  const char* next;
-  std::size_t left;  // bytes
+  const wchar_t* next;
+  std::size_t left;  // characters
 };
 
 DWORD CALLBACK StreamOut(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
   auto& source = *reinterpret_cast<StreamSource*>(cookie);
-  const std::size_t n = std::min(source.left, static_cast<std::size_t>(size));
-  std::memcpy(buffer, source.next, n);
+  const std::size_t n =
+      std::min(source.left, static_cast<std::size_t>(size) / sizeof(wchar_t));
+  std::memcpy(buffer, source.next, n * sizeof(wchar_t));
   source.next += n;
   source.left -= n;
-  *written = static_cast<LONG>(n);
+  *written = static_cast<LONG>(n * sizeof(wchar_t));
   return 0;
-}
-
-// Replaces a box's whole content with a stream of the given format.
-void StreamIn(HWND box, std::string_view bytes, WPARAM format) {
-  StreamSource source{bytes.data(), bytes.size()};
-  EDITSTREAM stream{};
-  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-  stream.pfnCallback = StreamOut;
-  SendMessageW(box, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
 }
 
 // Replaces a box's text with engine text, caret and view at the top. Streamed
@@ -111,99 +102,58 @@ void StreamIn(HWND box, std::string_view bytes, WPARAM format) {
 // rich text.
 void WriteBox(HWND box, std::string_view text) {
   const std::wstring wide = Widen(FromEngineLineBreaks(text, "\r"));
-  StreamIn(box,
-           std::string_view(reinterpret_cast<const char*>(wide.data()),
-                            wide.size() * sizeof(wchar_t)),
-           SF_TEXT | SF_UNICODE);
+  StreamSource source{wide.data(), wide.size()};
+  EDITSTREAM stream{};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+  stream.pfnCallback = StreamOut;
+  SendMessageW(box, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
   SendMessageW(box, EM_SETSEL, 0, 0);
   SendMessageW(box, EM_SCROLLCARET, 0, 0);
 }
 
-// A box's text (with RichEdit's line breaks, as WriteBox streams it) as rich
-// text whose marked lines are dark on the mark's colour, for one EM_STREAMIN.
-// A selection and a format change per marked line cost far more than the
-// text: seconds for thousands of lines. Every break, CR, LF or CR LF, is a
-// paragraph as in plain text; the background is said twice, \highlight for
-// RichEdit and \cb for the readers that take only that.
-//
-// Example: MarkedRtf(L"a\r{b}\r", {{1, ...}}) is
-//   {\rtf1\ansi{\colortbl;\red0\green0\blue0;\red255\green243\blue196;}
-//   a\par {\cf1\cb2\highlight2 \{b\}}\par \par}
-std::string MarkedRtf(std::wstring_view text, const std::vector<LineMark>& marks) {
-  std::string rtf = "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;\\red" +
-                    std::to_string(kMarkBackground.red) + "\\green" +
-                    std::to_string(kMarkBackground.green) + "\\blue" +
-                    std::to_string(kMarkBackground.blue) + ";}\n";
-  rtf.reserve(rtf.size() + text.size() * 2 + marks.size() * 24 + 2);
-  auto mark = marks.begin();
-  std::size_t line = 0;
-  bool in_mark = false;
-  const auto start_line = [&] {
-    while (mark != marks.end() && mark->line < line) ++mark;
-    in_mark = mark != marks.end() && mark->line == line;
-    if (in_mark) rtf += "{\\cf1\\cb2\\highlight2 ";
-  };
-  start_line();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'\r' || c == L'\n') {
-      if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
-      if (in_mark) rtf += '}';
-      rtf += "\\par\n";
-      ++line;
-      start_line();
-    } else if (c == L'\t') {
-      rtf += "\\tab ";
-    } else if (c == L'\\' || c == L'{' || c == L'}') {
-      rtf += '\\';
-      rtf += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7f) {
-      rtf += static_cast<char>(c);
-    } else {  // a UTF-16 unit, which RTF numbers as a signed 16-bit value
-      rtf += "\\u";
-      rtf += std::to_string(static_cast<std::int16_t>(c));
-      rtf += '?';
-    }
+// Sets the colours of d2's marked lines, or puts them back to the default,
+// keeping the user's selection and view.
+void ColourMarkedLines(Window& w, bool marked) {
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_BACKCOLOR | CFM_COLOR;
+  if (marked) {
+    format.crBackColor =
+        RGB(kMarkBackground.red, kMarkBackground.green, kMarkBackground.blue);
+    format.crTextColor = RGB(0, 0, 0);  // dark on the light mark in any scheme
+  } else {
+    format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
   }
-  if (in_mark) rtf += '}';
-  // A stream that replaces the whole text ends in the box's own last
-  // paragraph mark, which takes the place of a final \par.
-  if (line > 0 && (text.back() == L'\r' || text.back() == L'\n')) rtf += "\\par";
-  rtf += '}';
-  return rtf;
-}
-
-// Writes d2's text again with its marked lines in the mark's colours, in the
-// box's font, keeping the user's selection and view.
-void MarkLines(Window& w) {
-  const std::wstring wide = Widen(FromEngineLineBreaks(ReadBox(w.d2), "\r"));
-  CHARFORMAT2W font{};
-  font.cbSize = sizeof font;
-  SendMessageW(w.d2, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&font));
-  font.dwMask &= CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_WEIGHT | CFM_BOLD | CFM_ITALIC;
   w.writing = true;
   SendMessageW(w.d2, WM_SETREDRAW, FALSE, 0);
   CHARRANGE selection{};
   POINT scrolled{};
   SendMessageW(w.d2, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   SendMessageW(w.d2, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
-  StreamIn(w.d2, MarkedRtf(wide, w.marks), SF_RTF);
-  SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&font));
+  if (marked) {
+    // A run of adjacent marked lines is one range, line breaks between them
+    // included: each range costs a selection and a format change, which for
+    // thousands of lines takes far longer than writing the text.
+    for (auto first = w.marks.begin(); first != w.marks.end();) {
+      auto last = first;
+      while (std::next(last) != w.marks.end() && std::next(last)->line == last->line + 1) ++last;
+      const LRESULT start = SendMessageW(w.d2, EM_LINEINDEX, first->line, 0);
+      const LRESULT last_start = SendMessageW(w.d2, EM_LINEINDEX, last->line, 0);
+      first = std::next(last);
+      if (start < 0 || last_start < 0) continue;
+      const LRESULT length = SendMessageW(w.d2, EM_LINELENGTH, last_start, 0);
+      CHARRANGE lines{static_cast<LONG>(start), static_cast<LONG>(last_start + length)};
+      SendMessageW(w.d2, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&lines));
+      SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_SELECTION,
+                   reinterpret_cast<LPARAM>(&format));
+    }
+  } else {
+    SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+  }
   SendMessageW(w.d2, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
   SendMessageW(w.d2, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
   SendMessageW(w.d2, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(w.d2, nullptr, TRUE);
-  w.writing = false;
-}
-
-// Puts d2's colours back to the default, as they are without marks.
-void UnmarkLines(Window& w) {
-  CHARFORMAT2W format{};
-  format.cbSize = sizeof format;
-  format.dwMask = CFM_BACKCOLOR | CFM_COLOR;
-  format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
-  w.writing = true;
-  SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
   w.writing = false;
 }
 
@@ -230,7 +180,7 @@ void Convert(Window& w, bool full) {
   w.marks = full ? ConvertFullInBoxes(boxes, w.full_scratch) : ConvertInBoxes(boxes, *w.scratch);
   // The marks belong to the text just written; the edits made in writing it
   // are not the user's to undo.
-  if (!w.marks.empty()) MarkLines(w);
+  if (!w.marks.empty()) ColourMarkedLines(w, true);
   SendMessageW(w.d2, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
@@ -414,7 +364,7 @@ LRESULT OnCommand(Window& w, WPARAM wparam) {
   } else if (id == kD2Id && code == EN_CHANGE && !w.writing && !w.marks.empty()) {
     // Marks are about the text they were set on; once the user changes it,
     // line numbers may name other lines.
-    UnmarkLines(w);
+    ColourMarkedLines(w, false);
     w.marks.clear();
   }
   return 0;
@@ -455,11 +405,7 @@ LRESULT OnDpiChanged(Window& w, WPARAM wparam, const RECT& suggested) {
   SetWindowPos(w.hwnd, nullptr, suggested.left, suggested.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Layout(w);
-  if (!w.marks.empty()) {
-    // Written again in the new font; there is no edit to undo before it.
-    MarkLines(w);
-    SendMessageW(w.d2, EM_EMPTYUNDOBUFFER, 0, 0);
-  }
+  if (!w.marks.empty()) ColourMarkedLines(w, true);
   return 0;
 }
 
