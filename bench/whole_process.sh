@@ -85,7 +85,7 @@ both() {  # both SIZE WALL_SECONDS CPU_SECONDS
 for name in f4 f64; do
   file=$work/$name.c
   size=$(size_of "$file")
-  runs=5
+  runs=7
   t_cat=$(median_seconds $runs "$(run_cat "$file")"); c_cat=$(cat "$work/cpu")
   t_copy=$("$tool" memcpy "$file")
   t_notes=$(median_seconds $runs "$(run_notes "$file")"); c_notes=$(cat "$work/cpu")
@@ -133,8 +133,10 @@ if [[ ${C2E_BENCH_QUICK:-0} != 1 ]]; then
     file=$work/$shape.c
     "$tool" write "$shape" $((64 << 20)) "$file"
     size=$(size_of "$file")
-    t_notes=$(median_seconds 3 "$(run_notes "$file")")
-    t_quiet=$(median_seconds 3 "$(run_quiet "$file")")
+    # Seven runs each: the first ones after writing a 64 MB file share the
+    # machine with its writeback, and a median of three kept such a run.
+    t_notes=$(median_seconds 7 "$(run_notes "$file")")
+    t_quiet=$(median_seconds 7 "$(run_quiet "$file")")
     r_notes=$(mbps "$size" "$t_notes")
     r_quiet=$(mbps "$size" "$t_quiet")
     shape_notes[$shape]=$(ratio "${rate_notes[f64]}" "$r_notes")
