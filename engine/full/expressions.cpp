@@ -74,15 +74,20 @@ ValueKind Arithmetic(ValueKind a, ValueKind b) {
   return ValueKind::kUnknown;
 }
 
-// The value of a literal that IsPlainDecimal, as most subscripts are;
-// nothing for any other literal. Read here because DecimalLiteral and
-// std::stoll took two thirds of a subscript's writing.
-// Example: SmallDecimal("12") is 12; SmallDecimal("0x1") is nothing.
-std::optional<long long> SmallDecimal(std::string_view literal) {
-  if (!IsPlainDecimal(literal)) return std::nullopt;
-  long long value = 0;
-  for (const char c : literal) value = value * 10 + (c - '0');
-  return value;
+// The value of an integer literal short enough to fold; nothing for any
+// other literal. A plain decimal one, as most subscripts are, is read here:
+// DecimalLiteral and std::stoll took two thirds of a subscript's writing.
+// Example: IntegerValue("12") is 12, IntegerValue("0x10") 16;
+// IntegerValue("1.5") is nothing.
+std::optional<long long> IntegerValue(std::string_view literal) {
+  if (IsPlainDecimal(literal)) {
+    long long value = 0;
+    for (const char c : literal) value = value * 10 + (c - '0');
+    return value;
+  }
+  const auto n = DecimalLiteral(literal);
+  if (n && n->kind == ValueKind::kInt && n->text.size() < 18) return std::stoll(n->text);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -314,13 +319,8 @@ void Translator::WriteName(const Expr& e, std::string& out) {
 void Translator::WriteOffset(NodeId id, long long delta, std::string& out) {
   const Expr& e = tree_.exprs[id];
   if (e.kind == ExprKind::kNumber) {
-    if (const auto small = SmallDecimal(Text(e.token))) {
-      out.append(std::to_string(*small + delta));
-      return;
-    }
-    const auto n = DecimalLiteral(Text(e.token));
-    if (n && n->kind == ValueKind::kInt && n->text.size() < 18) {
-      out.append(std::to_string(std::stoll(n->text) + delta));
+    if (const auto value = IntegerValue(Text(e.token))) {
+      out.append(std::to_string(*value + delta));
       return;
     }
   }
@@ -328,12 +328,7 @@ void Translator::WriteOffset(NodeId id, long long delta, std::string& out) {
     const Op op = e.op;
     const Expr& b = tree_.exprs[e.b];
     if ((op == Op::kPlus || op == Op::kMinus) && b.kind == ExprKind::kNumber && !IsPointerValue(e.a)) {
-      std::optional<long long> value = SmallDecimal(Text(b.token));
-      if (!value) {
-        const auto n = DecimalLiteral(Text(b.token));
-        if (n && n->kind == ValueKind::kInt && n->text.size() < 18) value = std::stoll(n->text);
-      }
-      if (value) {
+      if (const auto value = IntegerValue(Text(b.token))) {
         const long long k = (op == Op::kPlus ? 1 : -1) * *value + delta;
         if (k == 0) {
           Write(e.a, out);
