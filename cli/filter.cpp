@@ -295,11 +295,19 @@ bool ConvertOnTwoThreads(std::string& source, TextInParts& parts) {
 }
 
 // One stretch of a text being noted: whole lines, the header's lines among
-// them when it is the first.
+// them when it is the first, or the declarations in front of a part's
+// statements.
 struct Stretch {
   std::string_view text;
   std::size_t header_size = 0;
+  bool declarations = false;
 };
+
+// The next finding of a stretch, as FindNextUntranslated gives it.
+std::optional<Finding> FindNextIn(const Stretch& stretch, UntranslatedScan& scan) {
+  return stretch.declarations ? FindNextUntranslatedInDeclarations(stretch.text, scan)
+                              : FindNextUntranslated(stretch.text, stretch.header_size, scan);
+}
 
 // Notes the stretches, one after the other, into `into`; lines_before is
 // the number of lines in front of the first.
@@ -313,7 +321,7 @@ void NoteStretches(const std::vector<Stretch>& stretches, std::size_t lines_befo
   if (!quiet) ReserveText(into.notes, total);
   for (const Stretch& stretch : stretches) {
     UntranslatedScan scan;
-    while (auto finding = FindNextUntranslated(stretch.text, stretch.header_size, scan)) {
+    while (auto finding = FindNextIn(stretch, scan)) {
       ++into.count;
       if (quiet) continue;
       finding->line += lines_before;
@@ -334,33 +342,43 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
   return result;
 }
 
-// The notes for a text in pieces that each begin at a line start, the first
-// being the header, with lines numbered as in the whole text. This thread
-// runs meanwhile (the writing of the text, which on a quiet machine takes
-// about as long as noting a third of it) and then notes the first quarter
-// of the text, while a second thread counts that quarter's lines, which is
-// quick, and notes the rest: so both threads are busy about as long.
-Untranslated NoteUntranslatedPieces(const std::array<std::string_view, 4>& pieces,
-                                    const std::string& name, bool quiet,
-                                    const std::function<void()>& meanwhile) {
+// The notes for a text converted in two parts (TextInParts), with lines
+// numbered as in the whole text. This thread runs meanwhile (the writing of
+// the text, which on a quiet machine takes about as long as noting a third
+// of it) and then notes the first quarter of the text, while a second
+// thread counts that quarter's lines, which is quick, and notes the rest:
+// so both threads are busy about as long. The parts' declarations are
+// noted apart from their statements, which lets a text of declarations be
+// read quickly (FindNextUntranslatedInDeclarations).
+Untranslated NoteUntranslatedParts(const TextInParts& parts, const std::string& name,
+                                   bool quiet, const std::function<void()>& meanwhile) {
+  const std::array<std::string_view, 4> pieces = parts.Pieces();
+  const std::array<Stretch, 5> stretches{{
+      {pieces[0], pieces[0].size(), false},
+      {pieces[1], 0, true},
+      {pieces[2].substr(0, parts.first_declarations), 0, true},
+      {pieces[2].substr(parts.first_declarations), 0, false},
+      {pieces[3], 0, false},
+  }};
   std::size_t total = 0;
-  for (const std::string_view piece : pieces) total += piece.size();
+  for (const Stretch& stretch : stretches) total += stretch.text.size();
   // The stretches of each thread, cut at the first line start a quarter of
   // the way in that is not within the header.
-  std::vector<Stretch> first{{pieces[0], pieces[0].size()}};
+  std::vector<Stretch> first{stretches[0]};
   std::vector<Stretch> rest;
   std::size_t before = pieces[0].size();
-  for (std::size_t k = 1; k < pieces.size(); ++k) {
-    const std::string_view piece = pieces[k];
+  for (std::size_t k = 1; k < stretches.size(); ++k) {
+    const Stretch& stretch = stretches[k];
+    const std::string_view piece = stretch.text;
     if (!rest.empty() || before + piece.size() <= total / 4) {
-      (rest.empty() ? first : rest).push_back({piece, 0});
+      (rest.empty() ? first : rest).push_back(stretch);
       before += piece.size();
       continue;
     }
     const std::size_t line_end = piece.find("\r\n", total / 4 - std::min(before, total / 4));
     const std::size_t cut = line_end == std::string_view::npos ? piece.size() : line_end + 2;
-    first.push_back({piece.substr(0, cut), 0});
-    rest.push_back({piece.substr(cut), 0});
+    first.push_back({piece.substr(0, cut), 0, stretch.declarations});
+    rest.push_back({piece.substr(cut), 0, stretch.declarations});
     before += piece.size();
   }
   Untranslated result;
@@ -415,7 +433,7 @@ int FinishInPieces(TextInParts& parts, OutputFile& output, const FilterOptions& 
   Untranslated untranslated;
   if (!options.quiet || options.strict) {
     // The text is written while the second thread still notes its share.
-    untranslated = NoteUntranslatedPieces(pieces, note_name, options.quiet, write);
+    untranslated = NoteUntranslatedParts(parts, note_name, options.quiet, write);
   } else {
     write();
   }

@@ -438,7 +438,66 @@ std::size_t LineEnd(std::string_view text, std::size_t begin) {
   return end == std::string_view::npos ? size : end;
 }
 
+// The start of a declaration as the statement stage writes it, the mark and
+// one blank before the name.
+constexpr std::string_view kDeclarationStart = ".局部变量 ";
+// And its end, after the name, with the line break.
+constexpr std::string_view kDeclarationLineEnd = ",小数型\r\n";
+static_assert(kDeclarationStart.starts_with(kEmptyNameRows[1]->pattern) &&
+                  kDeclarationStart.size() == kEmptyNameRows[1]->pattern.size() + 1 &&
+                  kDeclarationStart.back() == ' ',
+              "a declaration's mark is not the kEmptyName row it is checked against");
+static_assert(kDeclarationLineEnd.starts_with(kDeclarationEnd));
+
+// Moves scan past the run of declarations at scan.next whose name is a
+// plain identifier that no rule notes, such as ".局部变量 x,小数型" or
+// ".局部变量 x ,小数型": for such a line CheckLine finds a name that is not
+// empty, and ScanLine only the name and blanks, a word that is noted only
+// where it is a kWord row (it neither leads the line nor has a "(" after
+// it). A text of declarations is read
+// so about four times as fast as line by line.
+void SkipPlainDeclarations(std::string_view text, UntranslatedScan& scan) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t at = scan.next;
+  std::size_t lines = 0;
+  while (size - at > kDeclarationStart.size() + kDeclarationLineEnd.size() &&
+         std::memcmp(data + at, kDeclarationStart.data(), kDeclarationStart.size()) == 0) {
+    const std::size_t name = at + kDeclarationStart.size();
+    std::size_t end = name;
+    while (end < size && IsIdentifierByte(data[end])) ++end;
+    const std::size_t name_end = end;
+    // "float x = 1;" declares "x " and the like.
+    while (end < size && (data[end] == ' ' || data[end] == '\t')) ++end;
+    if (name_end == name || size - end < kDeclarationLineEnd.size() ||
+        std::memcmp(data + end, kDeclarationLineEnd.data(), kDeclarationLineEnd.size()) != 0) {
+      break;
+    }
+    const DiagnosticRule* row = FindIdentifierRow(text.substr(name, name_end - name));
+    if (row != nullptr && row->kind == PatternKind::kWord) break;
+    at = end + kDeclarationLineEnd.size();
+    ++lines;
+  }
+  scan.next = at;
+  scan.line += lines;
+}
+
 }  // namespace
+
+std::optional<Finding> FindNextUntranslatedInDeclarations(std::string_view e_text,
+                                                          UntranslatedScan& scan) {
+  while (scan.next < e_text.size()) {
+    SkipPlainDeclarations(e_text, scan);
+    if (scan.next >= e_text.size()) break;
+    // Any other line is read as FindNextUntranslated reads it, alone.
+    const std::size_t end = LineEnd(e_text, scan.next);
+    const std::size_t line_end = std::min(end + kLineBreak.size(), e_text.size());
+    if (auto finding = FindNextUntranslated(e_text.substr(0, line_end), 0, scan)) {
+      return finding;
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<Finding> FindNextUntranslated(std::string_view e_text,
                                             std::size_t header_size,

@@ -317,6 +317,15 @@ struct UntranslatedScan {
 [[nodiscard]] std::optional<Finding> FindNextUntranslated(
     std::string_view e_text, std::size_t header_size, UntranslatedScan& scan);
 
+// The same as FindNextUntranslated with a header_size of 0, for a text that
+// is mostly declarations as the statement stage writes them, such as those
+// in front of a body's statements: a line ".局部变量 x,小数型" whose name
+// is a plain identifier is passed at once. The findings are the same for
+// any text; only the speed differs (a declaration is read about four times
+// as fast, any other line a little slower).
+[[nodiscard]] std::optional<Finding> FindNextUntranslatedInDeclarations(
+    std::string_view e_text, UntranslatedScan& scan);
+
 // One finding as a compiler-style note: "FILE:LINE: note: REASON 'PIECE': TEXT"
 // without a line break. Example: "-:19: note: C control word 'for': for (k=1".
 [[nodiscard]] std::string FormatFinding(std::string_view file,

@@ -151,9 +151,10 @@ void ConvertFirstPart(std::string&& source, std::size_t boundary,
   const std::string header = ConvertHeader(source, scratch);
   text.header_size = header.size();
   const std::string_view body = ExtractBody(source);
-  RunBodyStages(body.substr(0, boundary - OffsetIn(source, body)),
-                BodyPiece::kBeforeCut, &source, scratch, text.first, header,
-                before_reuse);
+  text.first_declarations =
+      RunBodyStages(body.substr(0, boundary - OffsetIn(source, body)),
+                    BodyPiece::kBeforeCut, &source, scratch, text.first, header,
+                    before_reuse);
 }
 
 ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {

@@ -85,6 +85,7 @@ struct TextInParts {
   std::string second;           // the second part's text
   std::size_t header_size = 0;  // of first
   std::size_t second_declarations = 0;  // the size of those in second
+  std::size_t first_declarations = 0;   // and in first, after the header
 
   // The four pieces in the order of the text. Example: writing
   // Pieces()[0] to [3] one after the other writes the whole E text.
@@ -110,7 +111,8 @@ void ConvertSecondPart(std::string_view source, std::size_t boundary,
                        ScratchBuffers& scratch, TextInParts& text,
                        const std::function<void()>& once_read);
 
-// The header and the first part into text.first; text.header_size is set.
+// The header and the first part into text.first; text.header_size and
+// text.first_declarations are set.
 // The source is used up as in ConvertToText, its buffer reused once
 // before_reuse returns (which waits for ConvertSecondPart's once_read when
 // that runs on another thread).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -245,6 +247,59 @@ TEST(FindUntranslated, SampleGivesItsGoldenNotes) {
   ASSERT_EQ(d.findings.size(), 4u) << Notes(d.findings);
   EXPECT_EQ(Notes(d.findings),
             ReadFile(fs::path(C2E_GOLDEN_DIR) / "sample.notes"));
+}
+
+// Every finding of a scan, one call at a time, as a note per line.
+template <typename Next>
+std::string ScanAll(std::string_view text, Next next) {
+  std::string notes;
+  UntranslatedScan scan;
+  while (auto finding = next(text, scan)) {
+    notes += FormatFinding("-", *finding);
+    notes += " @" + std::to_string(finding->text.data() - text.data()) + "\n";
+  }
+  return notes + "lines " + std::to_string(scan.line) + "\n";
+}
+
+// The scan for declarations passes the plain ones at once, and must find
+// exactly what the general scan finds in any text: declarations of words
+// that are noted, of no name, of names that are not plain, declarations
+// cut short, other lines between them, and texts that end anywhere.
+TEST(FindUntranslated, DeclarationsGiveTheSameFindings) {
+  const std::vector<std::string> lines = {
+      ".局部变量 x,小数型",       ".局部变量 x ,小数型",    ".局部变量 x\t ,小数型",
+      ".局部变量 for,小数型",     ".局部变量 int,小数型",   ".局部变量 sqrt,小数型",
+      ".局部变量 ,小数型",        ".局部变量  ,小数型",     ".局部变量 a==b ,小数型",
+      ".局部变量 x[1],小数型",    ".局部变量 甲,小数型",    ".局部变量 x,小数",
+      ".局部变量 x,小数型 {",     ".局部变量x,小数型",      ".局部变量  x,小数型",
+      ".局部变量 x_1 , y,小数型", ".局部变量 \"for,小数型", "x = 1",
+      "k++",                      "",                       "' for",
+      ".参数 x,小数型",           ".局部变量 x,小数型\r",  ".局部变量 do ,小数型",
+  };
+  const auto general = [](std::string_view text, UntranslatedScan& scan) {
+    return FindNextUntranslated(text, 0, scan);
+  };
+  const auto declarations = [](std::string_view text, UntranslatedScan& scan) {
+    return FindNextUntranslatedInDeclarations(text, scan);
+  };
+  std::uint32_t state = 12345;
+  const auto random = [&state](std::size_t n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<std::size_t>(state >> 8) % n;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t count = random(12);
+    for (std::size_t k = 0; k < count; ++k) {
+      // Mostly plain declarations, as in the text the scan is made for.
+      text += random(2) == 0 ? lines[0] : lines[random(lines.size())];
+      text += "\r\n";
+    }
+    // Cut anywhere, the CR LF of the last line or a part of a mark too.
+    text.resize(text.size() - std::min(text.size(), random(4) == 0 ? random(20) : 0));
+    SCOPED_TRACE(text);
+    ASSERT_EQ(ScanAll(text, declarations), ScanAll(text, general));
+  }
 }
 
 // Every tests/golden/NAME.notes holds the notes for NAME.c, byte for byte:
