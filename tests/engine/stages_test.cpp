@@ -2,6 +2,7 @@
 // and the exact text it must give.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +171,40 @@ TEST(RebaseSubscripts, Table) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(RebaseSubscripts(row.in), row.want);
+  }
+}
+
+// A "]" reaches back no further than the "]" before it, so a text cut just
+// after each "]" rebases piece by piece as it does whole. The pieces are
+// short and go byte by byte; the whole text goes in blocks of sixteen,
+// where one-digit subscripts are raised a block at a time.
+TEST(RebaseSubscripts, InBlocksAsPieceByPiece) {
+  const std::string_view bytes = "[[[]]]]0189 a-+";
+  std::uint32_t state = 7;
+  const auto random = [&state](std::size_t n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<std::size_t>(state >> 8) % n;
+  };
+  const std::string_view shapes[] = {"[0]", "[8]", "[9]", "[1]", "[10]", "a[", "]", " "};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const std::size_t size = random(70);
+    while (text.size() < size) {
+      if (random(2) == 0) {
+        text += shapes[random(std::size(shapes))];
+      } else {
+        text += bytes[random(bytes.size())];
+      }
+    }
+    std::string pieces;
+    for (std::size_t begin = 0; begin < text.size();) {
+      const std::size_t close = text.find(']', begin);
+      const std::size_t end = close == std::string::npos ? text.size() : close + 1;
+      pieces += RebaseSubscripts(std::string_view(text).substr(begin, end - begin));
+      begin = end;
+    }
+    SCOPED_TRACE(text);
+    ASSERT_EQ(RebaseSubscripts(text), pieces);
   }
 }
 
