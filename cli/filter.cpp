@@ -310,9 +310,10 @@ std::optional<Finding> FindNextIn(const Stretch& stretch, UntranslatedScan& scan
 }
 
 // Notes the stretches, one after the other, into `into`; lines_before is
-// the number of lines in front of the first.
-void NoteStretches(const std::vector<Stretch>& stretches, std::size_t lines_before,
-                   const std::string& name, bool quiet, Untranslated& into) {
+// the number of lines in front of the first. Returns the number of lines in
+// front of what follows them.
+std::size_t NoteStretches(const std::vector<Stretch>& stretches, std::size_t lines_before,
+                          const std::string& name, bool quiet, Untranslated& into) {
   std::size_t total = 0;
   for (const Stretch& stretch : stretches) total += stretch.text.size();
   // One finding at a time, appended to one buffer that has room for notes as
@@ -330,6 +331,7 @@ void NoteStretches(const std::vector<Stretch>& stretches, std::size_t lines_befo
     }
     lines_before += scan.line;
   }
+  return lines_before;
 }
 
 // The notes of one converted text, with the summary line after them.
@@ -342,67 +344,78 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
   return result;
 }
 
-// The notes for a text converted in two parts (TextInParts), with lines
-// numbered as in the whole text. This thread runs meanwhile (the writing of
-// the text, which on a quiet machine takes about as long as noting a third
-// of it) and then notes the first quarter of the text, while a second
-// thread counts that quarter's lines, which is quick, and notes the rest:
-// so both threads are busy about as long. The parts' declarations are
-// noted apart from their statements, which lets a text of declarations be
-// read quickly (FindNextUntranslatedInDeclarations).
-Untranslated NoteUntranslatedParts(const TextInParts& parts, const std::string& name,
-                                   bool quiet, const std::function<void()>& meanwhile) {
-  const std::array<std::string_view, 4> pieces = parts.Pieces();
-  const std::array<Stretch, 5> stretches{{
-      {pieces[0], pieces[0].size(), false},
-      {pieces[1], 0, true},
-      {pieces[2].substr(0, parts.first_declarations), 0, true},
-      {pieces[2].substr(parts.first_declarations), 0, false},
-      {pieces[3], 0, false},
-  }};
-  std::size_t total = 0;
-  for (const Stretch& stretch : stretches) total += stretch.text.size();
-  // The stretches of each thread, cut at the first line start a quarter of
-  // the way in that is not within the header.
-  std::vector<Stretch> first{stretches[0]};
-  std::vector<Stretch> rest;
-  std::size_t before = pieces[0].size();
-  for (std::size_t k = 1; k < stretches.size(); ++k) {
-    const Stretch& stretch = stretches[k];
-    const std::string_view piece = stretch.text;
-    if (!rest.empty() || before + piece.size() <= total / 4) {
-      (rest.empty() ? first : rest).push_back(stretch);
-      before += piece.size();
-      continue;
-    }
-    const std::size_t line_end = piece.find("\r\n", total / 4 - std::min(before, total / 4));
-    const std::size_t cut = line_end == std::string_view::npos ? piece.size() : line_end + 2;
-    first.push_back({piece.substr(0, cut), 0, stretch.declarations});
-    rest.push_back({piece.substr(cut), 0, stretch.declarations});
-    before += piece.size();
+// Writes a text converted in two parts (TextInParts) and notes it, with
+// lines numbered as in the whole text. This thread writes the text and
+// notes its header and declarations as they are written (a text of
+// declarations is noted quickly, FindNextUntranslatedInDeclarations), and
+// then the statements up to a quarter of the way into the text; meanwhile a
+// second thread counts that quarter's lines, which is quick, and notes the
+// rest of the statements: so both threads are busy about as long. Returns
+// whether the text was written and committed.
+bool WriteAndNoteParts(const TextInParts& parts, OutputFile& output, const std::string& name,
+                       bool quiet, Untranslated& result) {
+  const std::string_view header = std::string_view(parts.first).substr(0, parts.header_size);
+  const std::string_view first_statements = std::string_view(parts.first).substr(parts.header_size);
+  const std::string_view second_statements = parts.second;
+  const std::size_t declarations = parts.first_declarations.size + parts.second_declarations.size;
+  const std::size_t total = header.size() + declarations + first_statements.size() +
+                            second_statements.size();
+  // The statements this thread notes: up to the first line start a quarter
+  // of the way into the text, if the header and the declarations leave any.
+  const std::size_t share = total / 4 - std::min(total / 4, header.size() + declarations);
+  std::size_t cut = 0;
+  if (share > 0) {
+    const bool in_first = share <= first_statements.size();
+    const std::string_view statements = in_first ? first_statements : second_statements;
+    const std::size_t from = std::min(in_first ? share : share - first_statements.size(),
+                                      statements.size());
+    const std::size_t line_end = statements.find("\r\n", from);
+    cut = (in_first ? 0 : first_statements.size()) +
+          (line_end == std::string_view::npos ? statements.size() : line_end + 2);
   }
-  Untranslated result;
+  // The statements before and after cut, which counts through both parts.
+  const std::size_t in_first = std::min(cut, first_statements.size());
+  const std::vector<Stretch> mine{{first_statements.substr(0, in_first)},
+                                  {second_statements.substr(0, cut - in_first)}};
+  const std::vector<Stretch> theirs{{first_statements.substr(in_first)},
+                                    {second_statements.substr(cut - in_first)}};
+  const std::size_t lines_before_statements =
+      CountLineBreaks(header) + parts.first_declarations.count + parts.second_declarations.count;
+
   Untranslated last;
   std::exception_ptr failure;
+  bool written = false;
   {
     std::jthread second([&] {
       try {
-        std::size_t lines_before = 0;
-        for (const Stretch& stretch : first) lines_before += CountLineBreaks(stretch.text);
-        NoteStretches(rest, lines_before, name, quiet, last);
+        std::size_t lines_before = lines_before_statements;
+        for (const Stretch& stretch : mine) lines_before += CountLineBreaks(stretch.text);
+        NoteStretches(theirs, lines_before, name, quiet, last);
       } catch (...) {
         failure = std::current_exception();
       }
     });
-    meanwhile();
-    NoteStretches(first, 0, name, quiet, result);
+    std::size_t lines = 0;
+    std::string buffer;
+    written = parts.WriteTo(
+                  [&](std::string_view piece, TextPiece kind) {
+                    if (kind != TextPiece::kStatements) {
+                      lines = NoteStretches({{piece, kind == TextPiece::kHeader ? piece.size() : 0,
+                                              kind == TextPiece::kDeclarations}},
+                                            lines, name, quiet, result);
+                    }
+                    return output.Write(piece);
+                  },
+                  buffer) &&
+              output.Commit();
+    if (written) NoteStretches(mine, lines, name, quiet, result);
   }
   if (failure) std::rethrow_exception(failure);
   result.count += last.count;
-  if (quiet || result.count == 0) return result;
+  if (quiet || result.count == 0) return written;
   result.more_notes = std::move(last.notes);
   AppendSummary(name, result.count, result.more_notes);
-  return result;
+  return written;
 }
 
 // Prints the notes of a committed text. From a megabyte of notes on, the
@@ -423,19 +436,15 @@ void PrintNotes(OutputFile& output, const Untranslated& untranslated) {
 // the notes once the text is written, as RunFilter does for one text.
 int FinishInPieces(TextInParts& parts, OutputFile& output, const FilterOptions& options,
                    const std::string& output_name, const std::string& note_name) {
-  const std::array<std::string_view, 4> pieces = parts.Pieces();
   bool written = false;
-  const auto write = [&] {
-    written = std::all_of(pieces.begin(), pieces.end(),
-                          [&](std::string_view piece) { return output.Write(piece); }) &&
-              output.Commit();
-  };
   Untranslated untranslated;
   if (!options.quiet || options.strict) {
-    // The text is written while the second thread still notes its share.
-    untranslated = NoteUntranslatedParts(parts, note_name, options.quiet, write);
+    written = WriteAndNoteParts(parts, output, note_name, options.quiet, untranslated);
   } else {
-    write();
+    std::string buffer;
+    written = parts.WriteTo([&](std::string_view piece, TextPiece) { return output.Write(piece); },
+                            buffer) &&
+              output.Commit();
   }
   if (!written) {
     ReportError(output_name + ": " + output.Error());
@@ -555,7 +564,7 @@ int RunFilter(const FilterOptions& options) {
     }
     // A head left as it was runs on into the first line of the body: its
     // notes need the text in one piece.
-    for (const std::string_view piece : parts.Pieces()) e_text.append(piece);
+    parts.AppendTo(e_text);
     header_size = parts.header_size;
     parts = TextInParts();
   } else if (options.full) {

@@ -53,13 +53,15 @@ namespace {
 // body views: once the comment stage has read it (and before_reuse has
 // returned), its buffer becomes the second working buffer, one large buffer
 // fewer. piece tells where body stands in a body cut in two. prefix is
-// written in front of the text. Returns the size of the
-// declarations that follow prefix.
-std::size_t RunBodyStages(std::string_view body, BodyPiece piece,
-                          std::string* spent_source,
-                          ScratchBuffers& scratch, std::string& text,
-                          std::string_view prefix,
-                          const std::function<void()>& after_reading = {}) {
+// written in front of the text. names, when given, takes the declarations
+// as names (TranslateStatementsKeepingNames), and text holds prefix and the
+// statements only. Returns the declarations that follow prefix.
+Declarations RunBodyStages(std::string_view body, BodyPiece piece,
+                           std::string* spent_source,
+                           ScratchBuffers& scratch, std::string& text,
+                           std::string_view prefix,
+                           const std::function<void()>& after_reading = {},
+                           std::string* names = nullptr) {
   std::string& work = scratch.workScratch;
   std::string& other = scratch.headerScratch;
   // work takes the comment stage's text and then the line break stage's,
@@ -80,10 +82,14 @@ std::size_t RunBodyStages(std::string_view body, BodyPiece piece,
   }
   RebaseSubscripts(work, other);
   BreakAtSemicolons(other, work);
-  const std::size_t declarations =
-      TranslateStatementsMappingSymbols(work, other, text, prefix);
+  if (names != nullptr) {
+    const Declarations declarations = TranslateStatementsKeepingNames(work, other, *names, prefix);
+    text.swap(other);
+    return declarations;
+  }
+  const std::size_t size = TranslateStatementsMappingSymbols(work, other, text, prefix);
   text.swap(other);
-  return declarations;
+  return {size, 0};
 }
 
 // The byte offset of view's first byte within text, which holds view.
@@ -106,11 +112,28 @@ std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
   return header.size();
 }
 
-std::array<std::string_view, 4> TextInParts::Pieces() const {
+bool TextInParts::WriteTo(
+    const std::function<bool(std::string_view, TextPiece)>& write,
+    std::string& buffer) const {
   const std::string_view one = first;
-  const std::string_view two = second;
-  return {one.substr(0, header_size), two.substr(0, second_declarations),
-          one.substr(header_size), two.substr(second_declarations)};
+  const auto declarations = [&](std::string_view names) {
+    while (!names.empty()) {
+      if (!write(NextDeclarations(names, buffer), TextPiece::kDeclarations)) return false;
+    }
+    return true;
+  };
+  return write(one.substr(0, header_size), TextPiece::kHeader) &&
+         declarations(second_names) && declarations(first_names) &&
+         write(one.substr(header_size), TextPiece::kStatements) &&
+         write(second, TextPiece::kStatements);
+}
+
+void TextInParts::AppendTo(std::string& text) const {
+  std::string buffer;
+  WriteTo([&text](std::string_view piece, TextPiece) {
+    text.append(piece);
+    return true;
+  }, buffer);
 }
 
 // Why such a cut changes nothing: a line comment open at the cut is
@@ -141,8 +164,8 @@ void ConvertSecondPart(std::string_view source, std::size_t boundary,
   const std::size_t cut = boundary - OffsetIn(source, body);
   const BodyPiece piece =
       IsInLineComment(body, cut) ? BodyPiece::kAfterCutInComment : BodyPiece::kWhole;
-  text.second_declarations = RunBodyStages(body.substr(cut), piece, nullptr,
-                                           scratch, text.second, {}, once_read);
+  text.second_declarations = RunBodyStages(body.substr(cut), piece, nullptr, scratch,
+                                           text.second, {}, once_read, &text.second_names);
 }
 
 void ConvertFirstPart(std::string&& source, std::size_t boundary,
@@ -154,7 +177,7 @@ void ConvertFirstPart(std::string&& source, std::size_t boundary,
   text.first_declarations =
       RunBodyStages(body.substr(0, boundary - OffsetIn(source, body)),
                     BodyPiece::kBeforeCut, &source, scratch, text.first, header,
-                    before_reuse);
+                    before_reuse, &text.first_names);
 }
 
 ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {

@@ -17,13 +17,13 @@
 #ifndef C2E_ENGINE_PIPELINE_H_
 #define C2E_ENGINE_PIPELINE_H_
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/scratch.h"
+#include "engine/statements.h"
 
 namespace c2e {
 
@@ -77,19 +77,31 @@ std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
 // declarations and its statements, and the whole text is
 //   header, second part's declarations, first part's declarations and
 //   statements, second part's statements
-// byte for byte the text ConvertToText writes, in four pieces that each
-// begin at a line start (the second at the header's end, which is one
-// unless the head was left as it came).
+// byte for byte the text ConvertToText writes. The declarations are kept as
+// the names they declare and written out a piece at a time (WriteTo): they
+// may be most of the text ("float x;" gives a declaration of 26 bytes), and
+// so they never take memory of their full size.
+enum class TextPiece { kHeader, kDeclarations, kStatements };
 struct TextInParts {
-  std::string first;            // the header, then the first part's text
-  std::string second;           // the second part's text
+  std::string first;            // the header, then the first part's statements
+  std::string second;           // the second part's statements
+  std::string first_names;      // the first part's declarations, as names
+  std::string second_names;     // the second part's
   std::size_t header_size = 0;  // of first
-  std::size_t second_declarations = 0;  // the size of those in second
-  std::size_t first_declarations = 0;   // and in first, after the header
+  Declarations first_declarations;
+  Declarations second_declarations;
 
-  // The four pieces in the order of the text. Example: writing
-  // Pieces()[0] to [3] one after the other writes the whole E text.
-  [[nodiscard]] std::array<std::string_view, 4> Pieces() const;
+  // Calls write for each piece of the whole text, in order, with what it
+  // holds: each begins at a line start (the second at the header's end,
+  // which is one unless the head was left as it came), and the
+  // declarations come a piece of about a megabyte at a time, written into
+  // buffer. Stops at, and returns false on, the first write that does.
+  // Example: t.WriteTo([&](std::string_view piece, TextPiece) {
+  //            return Write(piece); }, buffer);
+  bool WriteTo(const std::function<bool(std::string_view, TextPiece)>& write,
+               std::string& buffer) const;
+  // The whole text, appended to text.
+  void AppendTo(std::string& text) const;
 };
 
 // The first offset at or after from where source's body can be cut into two
@@ -103,19 +115,20 @@ struct TextInParts {
                                            std::size_t from);
 
 // The second part of a body cut at boundary (from FindPartBoundary),
-// converted into text.second; text.second_declarations is set. once_read is
-// called as soon as the part of source it converts has been read, so that
-// ConvertFirstPart may reuse source's buffer from then on. The two may run
-// on two threads at once, each with its own scratch.
+// converted into text.second and text.second_names;
+// text.second_declarations is set. once_read is called as soon as the part
+// of source it converts has been read, so that ConvertFirstPart may reuse
+// source's buffer from then on. The two may run on two threads at once,
+// each with its own scratch.
 void ConvertSecondPart(std::string_view source, std::size_t boundary,
                        ScratchBuffers& scratch, TextInParts& text,
                        const std::function<void()>& once_read);
 
-// The header and the first part into text.first; text.header_size and
-// text.first_declarations are set.
-// The source is used up as in ConvertToText, its buffer reused once
-// before_reuse returns (which waits for ConvertSecondPart's once_read when
-// that runs on another thread).
+// The header and the first part into text.first and text.first_names;
+// text.header_size and text.first_declarations are set. The source is used
+// up as in ConvertToText, its buffer reused once before_reuse returns
+// (which waits for ConvertSecondPart's once_read when that runs on another
+// thread).
 // Example: TextInParts t; ConvertSecondPart(s, b, scratch2, t, [] {});
 //          ConvertFirstPart(std::move(s), b, scratch, t, [] {});
 void ConvertFirstPart(std::string&& source, std::size_t boundary,

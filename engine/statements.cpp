@@ -287,8 +287,8 @@ std::size_t TranslateLine(std::string_view line, const char* text_end,
 // one after the other; on 64 MB of "float x;", 155 ms against 180 ms (CPU
 // time, 2-core VM, warm buffers, best of 20).
 template <bool kMapSymbols>
-std::size_t TranslateLines(std::string_view body, std::string_view prefix,
-                           std::string& out, std::string& names) {
+Declarations TranslateLines(std::string_view body, std::string_view prefix,
+                            std::string& out, std::string& names) {
   constexpr std::size_t kChunk = std::size_t{16} << 10;
   TextAppender to(out, prefix.size() + body.size() + body.size() / 4);
   to.Append(prefix);
@@ -305,7 +305,7 @@ std::size_t TranslateLines(std::string_view body, std::string_view prefix,
     AppendMappedSymbols(lines.Written(), to);
     lines.Clear();
   };
-  std::size_t declarations_size = 0;
+  Declarations declarations;
   const char* const data = body.data();
   const std::size_t size = body.size();
   const char* const body_end = data + size;
@@ -324,7 +324,8 @@ std::size_t TranslateLines(std::string_view body, std::string_view prefix,
       name_size = TranslateLine<kMapSymbols>(line, body_end, lines, names_to);
     }
     if (name_size != kNoDeclaration) {
-      declarations_size += name_size + kLocal.size() + kLocalEnd.size();
+      declarations.size += name_size + kLocal.size() + kLocalEnd.size();
+      ++declarations.count;
     }
     if (kMapSymbols && lines.Size() >= kChunk) flush();
   };
@@ -348,7 +349,12 @@ std::size_t TranslateLines(std::string_view body, std::string_view prefix,
   });
   if (begin < size) translate(begin, size);
   if (kMapSymbols) flush();
-  return declarations_size;
+  return declarations;
+}
+
+// The size of the declaration of name.
+std::size_t DeclarationSize(std::string_view name) {
+  return kLocal.size() + name.size() + kLocalEnd.size();
 }
 
 // Writes the declarations of the names in records, the latest first, from
@@ -387,7 +393,7 @@ template <bool kMapSymbols>
 std::size_t WriteStatements(std::string_view body, std::string_view prefix,
                             std::string& out, std::string& spare) {
   const std::size_t declarations_size =
-      TranslateLines<kMapSymbols>(body, prefix, out, spare);
+      TranslateLines<kMapSymbols>(body, prefix, out, spare).size;
   if (declarations_size == 0) return 0;
 
   const std::size_t statements_size = out.size() - prefix.size();
@@ -405,7 +411,7 @@ std::size_t WriteStatements(std::string_view body, std::string_view prefix,
         std::string_view rest = records;
         std::size_t piece = 0;
         while (!rest.empty() && piece < kPiece) {
-          piece += PopName(rest).size() + kLocal.size() + kLocalEnd.size();
+          piece += DeclarationSize(PopName(rest));
         }
         char* const at = to.Reserve(piece);
         WriteDeclarations(records.substr(rest.size()), at, at + piece);
@@ -441,6 +447,22 @@ void TranslateStatements(std::string_view body, std::string& out,
 std::size_t TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
                                               std::string& spare, std::string_view prefix) {
   return WriteStatements<true>(body, prefix, out, spare);
+}
+
+Declarations TranslateStatementsKeepingNames(std::string_view body, std::string& out,
+                                             std::string& names, std::string_view prefix) {
+  return TranslateLines<true>(body, prefix, out, names);
+}
+
+std::string_view NextDeclarations(std::string_view& names, std::string& piece,
+                                  std::size_t about) {
+  std::string_view rest = names;
+  std::size_t size = 0;
+  while (!rest.empty() && size < about) size += DeclarationSize(PopName(rest));
+  piece.resize(size);
+  WriteDeclarations(names.substr(rest.size()), piece.data(), piece.data() + size);
+  names = rest;
+  return piece;
 }
 
 }  // namespace c2e

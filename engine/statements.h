@@ -37,6 +37,33 @@ std::size_t TranslateStatementsMappingSymbols(std::string_view body, std::string
                                        std::string& spare,
                                        std::string_view prefix);
 
+// The declarations of a translated body: the size of their text and their
+// number, which is their number of lines.
+struct Declarations {
+  std::size_t size = 0;
+  std::size_t count = 0;
+};
+
+// TranslateStatementsMappingSymbols without the declarations: out holds
+// prefix and the statements, and names the declared names, in a form that
+// NextDeclarations writes out, for a caller that writes the text out a piece
+// at a time: so the declarations, which may be most of the text, are never
+// written into a buffer of their full size.
+// Example: TranslateStatementsKeepingNames("float a\r\nfloat b = 1", out,
+//          names, "") leaves out == "a\r\nb = 1\r\n" and returns {55, 2};
+//          NextDeclarations(view, piece) on a view of names then gives
+//          ".局部变量 b ,小数型\r\n.局部变量 a,小数型\r\n".
+Declarations TranslateStatementsKeepingNames(std::string_view body, std::string& out,
+                                             std::string& names,
+                                             std::string_view prefix);
+
+// The next declarations of names (a view of TranslateStatementsKeepingNames's
+// names, which this shortens), written into piece: whole declarations, at
+// least one unless names is empty, up to about `about` bytes. Returns a view
+// of piece.
+std::string_view NextDeclarations(std::string_view& names, std::string& piece,
+                                  std::size_t about = std::size_t{1} << 20);
+
 }  // namespace c2e
 
 #endif  // C2E_ENGINE_STATEMENTS_H_

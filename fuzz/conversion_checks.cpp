@@ -90,12 +90,16 @@ void CheckTwoParts(std::string_view source, const ConvertedSource& whole) {
     ConvertSecondPart(source, boundary, second_scratch, parts, [] {});
     ConvertFirstPart(std::string(source), boundary, first_scratch, parts, [] {});
     std::string got;
-    for (const std::string_view piece : parts.Pieces()) {
-      if (!got.empty() && !got.ends_with("\r\n") && got.size() > whole.header.size()) {
-        Fail("a piece of the text in two parts begins within a line", source);
-      }
-      got.append(piece);
-    }
+    std::string buffer;
+    parts.WriteTo(
+        [&](std::string_view piece, TextPiece) {
+          if (!got.empty() && !got.ends_with("\r\n") && got.size() > whole.header.size()) {
+            Fail("a piece of the text in two parts begins within a line", source);
+          }
+          got.append(piece);
+          return true;
+        },
+        buffer);
     if (got != want) Fail("the text in two parts differs from the whole", source);
   }
 }

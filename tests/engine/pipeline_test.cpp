@@ -148,7 +148,7 @@ std::string ConvertInTwoParts(std::string_view source, std::size_t boundary) {
   EXPECT_TRUE(read);
   ConvertFirstPart(std::string(source), boundary, first_scratch, parts, [] {});
   std::string text;
-  for (const std::string_view piece : parts.Pieces()) text.append(piece);
+  parts.AppendTo(text);
   return text;
 }
 

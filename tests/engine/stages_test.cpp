@@ -232,6 +232,36 @@ TEST(BreakAtSemicolons, Table) {
   }());
 }
 
+// Kept as names and written out in pieces of any size, the declarations are
+// the text that the joined translation puts between prefix and statements:
+// long names and mapped ones too, the latest first.
+TEST(TranslateStatementsKeepingNames, DeclarationsInPiecesAsJoined) {
+  std::string body = "float a;\r\nx *= 2\r\nfloat b = 1\r\nfloat ";
+  body.append(300, 'n');
+  body += " = 2\r\nfloat c*d\r\n' note\r\nfloat 甲\r\n";
+  std::string joined;
+  std::string spare;
+  const std::size_t size = TranslateStatementsMappingSymbols(body, joined, spare, "H\r\n");
+  std::string statements;
+  std::string names;
+  const Declarations kept = TranslateStatementsKeepingNames(body, statements, names, "H\r\n");
+  EXPECT_EQ(kept.size, size);
+  EXPECT_EQ(kept.count, 5u);
+  for (const std::size_t about : {1, 20, 40, 1000, 1 << 20}) {
+    SCOPED_TRACE(about);
+    std::string text = "H\r\n";
+    std::string piece = "old";
+    std::string_view rest = names;
+    while (!rest.empty()) {
+      const std::string_view declarations = NextDeclarations(rest, piece, about);
+      ASSERT_FALSE(declarations.empty());
+      text.append(declarations);
+    }
+    text.append(std::string_view(statements).substr(3));
+    EXPECT_EQ(text, joined);
+  }
+}
+
 TEST(TranslateStatements, Table) {
   const Row rows[] = {
       {"float declaration moves to the top",
