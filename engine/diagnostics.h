@@ -321,8 +321,8 @@ struct UntranslatedScan {
 // is mostly declarations as the statement stage writes them, such as those
 // in front of a body's statements: a line ".局部变量 x,小数型" whose name
 // is a plain identifier is passed at once. The findings are the same for
-// any text; only the speed differs (a declaration is read about four times
-// as fast, any other line a little slower).
+// any text; only the speed differs (a declaration is read about seven
+// times as fast, any other line a little slower).
 [[nodiscard]] std::optional<Finding> FindNextUntranslatedInDeclarations(
     std::string_view e_text, UntranslatedScan& scan);
 
