@@ -357,26 +357,30 @@ std::size_t DeclarationSize(std::string_view name) {
   return kLocal.size() + name.size() + kLocalEnd.size();
 }
 
+// Writes the declaration of name at `at` and returns its end; end - at is
+// at least its size. A short name is copied as sixteen bytes where both
+// sides have them (names_end is where the memory that holds name ends): the
+// bytes beyond it lie in the declarations and are written later, and a
+// million declarations would otherwise cost a million memcpy calls.
+char* WriteDeclaration(std::string_view name, const char* names_end, char* at,
+                       const char* end) {
+  std::memcpy(at, kLocal.data(), kLocal.size());
+  at += kLocal.size();
+  if (name.size() <= 16 && end - at >= 16 && names_end - name.data() >= 16) {
+    std::memcpy(at, name.data(), 16);
+  } else {
+    std::memcpy(at, name.data(), name.size());
+  }
+  at += name.size();
+  std::memcpy(at, kLocalEnd.data(), kLocalEnd.size());
+  return at + kLocalEnd.size();
+}
+
 // Writes the declarations of the names in records, the latest first, from
 // at up to end (end - at is the size they take).
 void WriteDeclarations(std::string_view records, char* at, char* const end) {
   const char* const names_end = records.data() + records.size();
-  while (!records.empty()) {
-    const std::string_view name = PopName(records);
-    std::memcpy(at, kLocal.data(), kLocal.size());
-    at += kLocal.size();
-    // A short name is copied as sixteen bytes where both sides have them:
-    // the bytes beyond it lie in the declarations and are written later, and
-    // a million declarations would otherwise cost a million memcpy calls.
-    if (name.size() <= 16 && end - at >= 16 && names_end - name.data() >= 16) {
-      std::memcpy(at, name.data(), 16);
-    } else {
-      std::memcpy(at, name.data(), name.size());
-    }
-    at += name.size();
-    std::memcpy(at, kLocalEnd.data(), kLocalEnd.size());
-    at += kLocalEnd.size();
-  }
+  while (!records.empty()) at = WriteDeclaration(PopName(records), names_end, at, end);
 }
 
 // The declarations go in front of every statement, the latest first. When
@@ -456,13 +460,23 @@ Declarations TranslateStatementsKeepingNames(std::string_view body, std::string&
 
 std::string_view NextDeclarations(std::string_view& names, std::string& piece,
                                   std::size_t about) {
-  std::string_view rest = names;
+  const char* const names_end = names.data() + names.size();
+  // Written in one pass, into room that is made once and then reused: a
+  // caller that writes all the declarations a piece at a time sets no
+  // memory to zero after the first piece.
+  if (piece.size() < about) piece.resize(about);
   std::size_t size = 0;
-  while (!rest.empty() && size < about) size += DeclarationSize(PopName(rest));
-  piece.resize(size);
-  WriteDeclarations(names.substr(rest.size()), piece.data(), piece.data() + size);
-  names = rest;
-  return piece;
+  while (!names.empty() && size < about) {
+    std::string_view rest = names;
+    const std::string_view name = PopName(rest);
+    const std::size_t end = size + DeclarationSize(name);
+    if (end > piece.size()) piece.resize(end);  // a long name
+    char* const begin = piece.data();
+    size = static_cast<std::size_t>(
+        WriteDeclaration(name, names_end, begin + size, begin + piece.size()) - begin);
+    names = rest;
+  }
+  return std::string_view(piece).substr(0, size);
 }
 
 }  // namespace c2e

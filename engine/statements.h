@@ -58,9 +58,9 @@ Declarations TranslateStatementsKeepingNames(std::string_view body, std::string&
                                              std::string_view prefix);
 
 // The next declarations of names (a view of TranslateStatementsKeepingNames's
-// names, which this shortens), written into piece: whole declarations, at
-// least one unless names is empty, up to about `about` bytes. Returns a view
-// of piece.
+// names, which this shortens), written at the front of piece, which is made
+// as large as needed and never smaller: whole declarations, at least one
+// unless names is empty, up to about `about` bytes. Returns a view of them.
 std::string_view NextDeclarations(std::string_view& names, std::string& piece,
                                   std::size_t about = std::size_t{1} << 20);
 
