@@ -37,12 +37,18 @@ std::string Golden(const std::string& name) {
   return ReadFileBytes(fs::u8path(C2E_GOLDEN_DIR) / name);
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+// Built anew rather than replaced in place, which would move the rest of
+// a text of megabytes at every line break.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string replaced;
+  std::size_t begin = 0;
+  for (std::size_t at = text.find(from); at != std::string_view::npos;
+       at = text.find(from, begin)) {
+    replaced.append(text.substr(begin, at - begin)).append(to);
+    begin = at + from.size();
   }
-  return text;
+  replaced.append(text.substr(begin));
+  return replaced;
 }
 
 std::string ToLf(const std::string& text) { return ReplaceAll(text, "\r\n", "\n"); }
@@ -746,7 +752,13 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
   // Large enough for over a megabyte of notes, which are printed while the
   // old big.e is let go of on another thread.
   WriteRepeatedSample(Path("big.c"), 5 << 19, false);
-  WriteFileBytes(Path("big.e"), "an older result\n");
+  // Declarations, noted ones among them, of several megabytes in each part:
+  // they are written out a piece at a time and noted apart.
+  std::string declarations = "void f()\n{\n";
+  while (declarations.size() < (std::size_t{3} << 20)) {
+    declarations += "float x;float for;x = 1;\nfloat y = 2; float if;\n";
+  }
+  WriteFileBytes(Path("decls.c"), declarations + "}\n");
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -756,18 +768,21 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
       {"strict", {"--strict"}, 3},
       {"strict_quiet", {"--strict", "--quiet"}, 3},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RunResult one = RunC2e(Concat(c.args, {"--eol", "lf", Arg("big.c")}));
-    const RunResult two = RunC2e(Concat(c.args, {Arg("big.c")}));
-    const RunResult to_file = RunC2e(Concat(c.args, {Arg("big.c"), "-o", Arg("big.e")}));
-    EXPECT_EQ(one.exit_code, c.exit_code) << Describe(one);
-    EXPECT_EQ(two.exit_code, c.exit_code) << Describe(two);
-    EXPECT_EQ(to_file.exit_code, c.exit_code) << Describe(to_file);
-    // Compared whole, but not printed whole: they are megabytes long.
-    EXPECT_TRUE(ReplaceAll(two.out, "\r\n", "\n") == one.out);
-    EXPECT_TRUE(ReadFileBytes(Path("big.e")) == two.out);
-    EXPECT_TRUE(two.err == one.err && to_file.err == one.err) << one.err.substr(0, 200);
+  for (const std::string input : {"big.c", "decls.c"}) {
+    WriteFileBytes(Path("big.e"), "an older result\n");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(input + " " + c.name);
+      const RunResult one = RunC2e(Concat(c.args, {"--eol", "lf", Arg(input)}));
+      const RunResult two = RunC2e(Concat(c.args, {Arg(input)}));
+      const RunResult to_file = RunC2e(Concat(c.args, {Arg(input), "-o", Arg("big.e")}));
+      EXPECT_EQ(one.exit_code, c.exit_code) << Describe(one);
+      EXPECT_EQ(two.exit_code, c.exit_code) << Describe(two);
+      EXPECT_EQ(to_file.exit_code, c.exit_code) << Describe(to_file);
+      // Compared whole, but not printed whole: they are megabytes long.
+      EXPECT_TRUE(ReplaceAll(two.out, "\r\n", "\n") == one.out);
+      EXPECT_TRUE(ReadFileBytes(Path("big.e")) == two.out);
+      EXPECT_TRUE(two.err == one.err && to_file.err == one.err) << one.err.substr(0, 200);
+    }
   }
 }
 
