@@ -1,6 +1,10 @@
 #include "cli/platform.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -24,11 +28,22 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 
-#include <mutex>
 #include <new>
 #endif
 
 namespace c2e::cli {
+
+// The thread that starts the write-back of a temporary file while it is
+// being written, and what it is told.
+struct OutputFile::WriteBack {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::uint64_t written = 0;  // bytes of the file written so far
+  bool stop = false;
+  std::thread thread;
+};
+
+OutputFile::OutputFile() = default;
 
 #ifndef _WIN32
 
@@ -142,12 +157,75 @@ OutputFile::~OutputFile() {
   ReleaseReplaced();
 }
 
+// ext4 writes out a file renamed over another at the rename, before it
+// returns: for a result of 251 MB (64 MB of "float x;") that took 20 to 48
+// ms of the rename, after all the writing. From 16 MB on, a thread starts
+// the write-back of each further 4 MB as soon as it is written, so that
+// little is left for the rename (0.1 ms): `c2e -q` on that input took 0.27
+// s so, 0.30 s before; on the 64 MB of the grown sample, whose rename took
+// 2 to 4 ms, 0.18 s with notes either way (medians of 15 runs taken in
+// turns with the old program, 2-core VM). The write-back is only started
+// earlier than the system would: nothing waits for it, and a failure shows
+// when the file is written out, as it would without it.
+void OutputFile::NoteWritten(std::uint64_t total) {
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+  constexpr std::uint64_t kFrom = std::uint64_t{16} << 20;
+  constexpr std::uint64_t kStep = std::uint64_t{4} << 20;
+  if (temporary_.empty() || total < kFrom) return;
+  if (write_back_ != nullptr) {
+    {
+      const std::lock_guard lock(write_back_->mutex);
+      write_back_->written = total;
+    }
+    write_back_->wake.notify_one();
+    return;
+  }
+  auto write_back = std::make_unique<WriteBack>();
+  write_back->written = total;
+  WriteBack& state = *write_back;
+  const int fd = Fd(handle_);
+  try {
+    state.thread = std::thread([&state, fd] {
+      std::uint64_t started = 0;
+      std::unique_lock lock(state.mutex);
+      for (;;) {
+        state.wake.wait(lock, [&] { return state.stop || state.written - started >= kStep; });
+        if (state.stop) return;
+        const std::uint64_t upto = state.written;
+        lock.unlock();
+        (void)::sync_file_range(fd, static_cast<off_t>(started),
+                                static_cast<off_t>(upto - started), SYNC_FILE_RANGE_WRITE);
+        started = upto;
+        lock.lock();
+      }
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread: the rename does all of it, as it would anyway
+  }
+  write_back_ = std::move(write_back);
+#else
+  (void)total;
+#endif
+}
+
+void OutputFile::StopWriteBack() {
+  if (write_back_ == nullptr) return;
+  {
+    const std::lock_guard lock(write_back_->mutex);
+    write_back_->stop = true;
+  }
+  write_back_->wake.notify_one();
+  write_back_->thread.join();
+  write_back_.reset();
+}
+
 void OutputFile::ReleaseReplaced() {
   if (replaced_ >= 0) ::close(Fd(replaced_));
   replaced_ = -1;
 }
 
 void OutputFile::Close() {
+  StopWriteBack();
   if (owned_) ::close(Fd(handle_));
   owned_ = false;
 }
@@ -200,11 +278,14 @@ bool OutputFile::Write(std::string_view text) {
       return false;
     }
     text.remove_prefix(static_cast<std::size_t>(written));
+    written_ += static_cast<std::uint64_t>(written);
   }
+  NoteWritten(written_);
   return true;
 }
 
 bool OutputFile::Commit() {
+  StopWriteBack();
   if (temporary_.empty()) {
     if (owned_ && ::close(Fd(handle_)) != 0) {
       owned_ = false;

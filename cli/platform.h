@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,7 +96,7 @@ class InputFile {
 // directly.
 class OutputFile {
  public:
-  OutputFile() = default;
+  OutputFile();
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -125,7 +126,12 @@ class OutputFile {
   [[nodiscard]] const std::string& Error() const { return error_; }
 
  private:
+  struct WriteBack;
   void Close();
+  // Once a temporary file holds total bytes: the write-back of a large one
+  // goes on while it is written (Linux).
+  void NoteWritten(std::uint64_t total);
+  void StopWriteBack();
 
   std::intptr_t handle_ = -1;
   std::intptr_t replaced_ = -1;  // the file Commit replaced, until released
@@ -135,6 +141,8 @@ class OutputFile {
   std::string target_;     // the file a temporary file replaces on Commit
   std::string temporary_;  // empty when writing directly
   std::string error_;
+  std::uint64_t written_ = 0;              // to the temporary file
+  std::unique_ptr<WriteBack> write_back_;  // its thread, once started
 };
 
 }  // namespace c2e::cli
