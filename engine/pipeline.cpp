@@ -55,7 +55,8 @@ namespace {
 // fewer. piece tells where body stands in a body cut in two. prefix is
 // written in front of the text. names, when given, takes the declarations
 // as names (TranslateStatementsKeepingNames), and text holds prefix and the
-// statements only. Returns the declarations that follow prefix.
+// statements only. Returns the declarations that follow prefix (their
+// number only when names is given).
 Declarations RunBodyStages(std::string_view body, BodyPiece piece,
                            std::string* spent_source,
                            ScratchBuffers& scratch, std::string& text,
