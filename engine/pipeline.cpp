@@ -55,8 +55,7 @@ namespace {
 // fewer. piece tells where body stands in a body cut in two. prefix is
 // written in front of the text. names, when given, takes the declarations
 // as names (TranslateStatementsKeepingNames), and text holds prefix and the
-// statements only. Returns the declarations that follow prefix (their
-// number only when names is given).
+// statements only. Returns the declarations that follow prefix.
 Declarations RunBodyStages(std::string_view body, BodyPiece piece,
                            std::string* spent_source,
                            ScratchBuffers& scratch, std::string& text,
@@ -83,14 +82,11 @@ Declarations RunBodyStages(std::string_view body, BodyPiece piece,
   }
   RebaseSubscripts(work, other);
   BreakAtSemicolons(other, work);
-  if (names != nullptr) {
-    const Declarations declarations = TranslateStatementsKeepingNames(work, other, *names, prefix);
-    text.swap(other);
-    return declarations;
-  }
-  const std::size_t size = TranslateStatementsMappingSymbols(work, other, text, prefix);
+  const Declarations declarations =
+      names != nullptr ? TranslateStatementsKeepingNames(work, other, *names, prefix)
+                       : TranslateStatementsMappingSymbols(work, other, text, prefix);
   text.swap(other);
-  return {size, 0};
+  return declarations;
 }
 
 // The byte offset of view's first byte within text, which holds view.

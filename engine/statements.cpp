@@ -394,11 +394,11 @@ void WriteDeclarations(std::string_view records, char* at, char* const end) {
 // 322 MB/s with this and the names' room reserved at once, 207 MB/s before
 // (c2e_bench, best of 5, busy 2-core VM).
 template <bool kMapSymbols>
-std::size_t WriteStatements(std::string_view body, std::string_view prefix,
-                            std::string& out, std::string& spare) {
-  const std::size_t declarations_size =
-      TranslateLines<kMapSymbols>(body, prefix, out, spare).size;
-  if (declarations_size == 0) return 0;
+Declarations WriteStatements(std::string_view body, std::string_view prefix,
+                             std::string& out, std::string& spare) {
+  const Declarations declarations = TranslateLines<kMapSymbols>(body, prefix, out, spare);
+  const std::size_t declarations_size = declarations.size;
+  if (declarations_size == 0) return declarations;
 
   const std::size_t statements_size = out.size() - prefix.size();
   const std::size_t size = out.size() + declarations_size;
@@ -425,13 +425,13 @@ std::size_t WriteStatements(std::string_view body, std::string_view prefix,
       to.Append(std::string_view(out).substr(prefix.size()));
     }
     out.swap(joined);
-    return declarations_size;
+    return declarations;
   }
   out.resize(size);
   char* const begin = out.data() + prefix.size();
   std::memmove(begin + declarations_size, begin, statements_size);
   WriteDeclarations(spare, begin, begin + declarations_size);
-  return declarations_size;
+  return declarations;
 }
 
 }  // namespace
@@ -448,8 +448,8 @@ void TranslateStatements(std::string_view body, std::string& out,
   WriteStatements<false>(body, {}, out, spare);
 }
 
-std::size_t TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
-                                              std::string& spare, std::string_view prefix) {
+Declarations TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
+                                               std::string& spare, std::string_view prefix) {
   return WriteStatements<true>(body, prefix, out, spare);
 }
 

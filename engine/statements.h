@@ -25,24 +25,24 @@ namespace c2e {
 void TranslateStatements(std::string_view body, std::string& out,
                          std::string& spare);
 
-// TranslateStatements followed by MapSymbols (symbols.h), in one pass: the
-// statements are mapped a few kilobytes at a time as they are written, and
-// the result follows prefix, which is not mapped. The pipeline runs this
-// instead of the two stages one after the other, for the time that
-// statements.cpp gives with TranslateLines.
-// Example: TranslateStatementsMappingSymbols("x *= 2", out, spare, "H\r\n")
-// leaves out == "H\r\nx= x×2\r\n". Returns the size of the declarations
-// that stand between prefix and the statements.
-std::size_t TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
-                                       std::string& spare,
-                                       std::string_view prefix);
-
 // The declarations of a translated body: the size of their text and their
 // number, which is their number of lines.
 struct Declarations {
   std::size_t size = 0;
   std::size_t count = 0;
 };
+
+// TranslateStatements followed by MapSymbols (symbols.h), in one pass: the
+// statements are mapped a few kilobytes at a time as they are written, and
+// the result follows prefix, which is not mapped. The pipeline runs this
+// instead of the two stages one after the other, for the time that
+// statements.cpp gives with TranslateLines.
+// Example: TranslateStatementsMappingSymbols("x *= 2", out, spare, "H\r\n")
+// leaves out == "H\r\nx= x×2\r\n". Returns the declarations that stand
+// between prefix and the statements.
+Declarations TranslateStatementsMappingSymbols(std::string_view body, std::string& out,
+                                               std::string& spare,
+                                               std::string_view prefix);
 
 // TranslateStatementsMappingSymbols without the declarations: out holds
 // prefix and the statements, and names the declared names, in a form that

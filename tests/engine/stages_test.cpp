@@ -241,12 +241,14 @@ TEST(TranslateStatementsKeepingNames, DeclarationsInPiecesAsJoined) {
   body += " = 2\r\nfloat c*d\r\n' note\r\nfloat 甲\r\n";
   std::string joined;
   std::string spare;
-  const std::size_t size = TranslateStatementsMappingSymbols(body, joined, spare, "H\r\n");
+  const Declarations joined_declarations =
+      TranslateStatementsMappingSymbols(body, joined, spare, "H\r\n");
   std::string statements;
   std::string names;
   const Declarations kept = TranslateStatementsKeepingNames(body, statements, names, "H\r\n");
-  EXPECT_EQ(kept.size, size);
+  EXPECT_EQ(kept.size, joined_declarations.size);
   EXPECT_EQ(kept.count, 5u);
+  EXPECT_EQ(joined_declarations.count, 5u);
   for (const std::size_t about : {1, 20, 40, 1000, 1 << 20}) {
     SCOPED_TRACE(about);
     std::string text = "H\r\n";
