@@ -275,7 +275,8 @@ std::size_t CountLineBreaks(std::string_view text) {
   // at once: notes of a 64 MB result need the lines of half of it counted.
   std::size_t count = 0;
   for (std::size_t i = 1; i < text.size(); ++i) {
-    count += static_cast<std::size_t>((text[i - 1] == '\r') & (text[i] == '\n'));
+    count += static_cast<std::size_t>(text[i - 1] == '\r') &
+             static_cast<std::size_t>(text[i] == '\n');
   }
   return count;
 }
