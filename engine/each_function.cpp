@@ -10,15 +10,6 @@ namespace {
 
 constexpr std::string_view kCommentMark = "'";
 
-std::size_t CountLineBreaks(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(kLineBreak); at != std::string_view::npos;
-       at = text.find(kLineBreak, at + kLineBreak.size())) {
-    ++count;
-  }
-  return count;
-}
-
 std::string_view TrimTrailingSpaces(std::string_view text) {
   const std::string_view trimmed = TrimSpaces(text);
   if (trimmed.empty()) return trimmed;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,38 @@ TEST(Extraction, BetweenOuterAndBeforeLast) {
   EXPECT_EQ(TextBeforeLast("(&ptIn)[3]", "["), "(&ptIn)");
   EXPECT_EQ(TextBeforeLast("a[1][2]", "["), "a[1]");
   EXPECT_EQ(TextBeforeLast("abc", "["), "");
+}
+
+// Counted sixteen pairs at a time: a CR LF may straddle two blocks or the
+// end of the blocked part, and a long run of them fills the byte counters.
+TEST(CountLineBreaks, CountsEveryCrLfWhereverItStands) {
+  const auto plain = [](std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) count += text[i - 1] == '\r' && text[i] == '\n';
+    return count;
+  };
+  EXPECT_EQ(CountLineBreaks(""), 0u);
+  EXPECT_EQ(CountLineBreaks("\n\r"), 0u);
+  EXPECT_EQ(CountLineBreaks("a\r\nb\rc\n\r\n"), 2u);
+  std::string crlf;
+  for (std::size_t i = 0; i < 16 * 300; ++i) crlf += "\r\n";
+  EXPECT_EQ(CountLineBreaks(crlf), 16u * 300);
+  unsigned seed = 7;
+  const auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7fff; };
+  for (int round = 0; round < 300; ++round) {
+    std::string text(next() % 3000, 'a');
+    for (char& byte : text) {
+      const unsigned pick = next() % 8;
+      byte = pick < 3 ? '\r' : pick < 6 ? '\n' : static_cast<char>(next() % 256);
+    }
+    // Every start and end within a block's length of both ends.
+    for (std::size_t from = 0; from < std::min<std::size_t>(text.size(), 17); ++from) {
+      for (std::size_t cut = 0; cut < std::min<std::size_t>(text.size() - from, 17); ++cut) {
+        const std::string_view view = std::string_view(text).substr(from, text.size() - from - cut);
+        ASSERT_EQ(CountLineBreaks(view), plain(view)) << "round " << round;
+      }
+    }
+  }
 }
 
 }  // namespace
