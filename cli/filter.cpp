@@ -223,9 +223,20 @@ bool FinishPart(std::string& part, const FilterOptions& options, const std::stri
 // The notes on what was left untranslated, one line each and a summary
 // line, ready for standard error; empty when there is nothing to note.
 struct Untranslated {
+  // A stretch of one of the buffers.
+  struct Piece {
+    std::size_t buffer = 0;
+    std::size_t begin = 0;
+    std::size_t size = 0;
+  };
+
   std::size_t count = 0;
   std::string notes;
-  std::string more_notes;  // printed after notes; kept apart, which saves a copy
+  // Notes made on two threads, each into a buffer of its own: printed after
+  // notes, as the pieces say, in their order.
+  std::string buffers[2];
+  std::vector<Piece> pieces;
+  std::string more_notes;  // printed last; kept apart, which saves a copy
 };
 
 // The closing line of the notes: how many lines were left untranslated.
@@ -257,23 +268,22 @@ Untranslated NoteFull(const FullConversion& full, const std::string& name, bool 
 }
 
 // Converts source in two parts at once when it is large and can be cut
-// (FindPartBoundary), the second part on a thread of its own; false, with
-// source untouched, when it cannot. On 64 MB of the grown sample the
-// conversion takes about half the wall-clock time of one thread.
-bool ConvertOnTwoThreads(std::string& source, TextInParts& parts) {
+// (FindPartBoundary), the second part on a thread of its own, each part
+// with its own scratch; false, with source untouched, when it cannot. On
+// 64 MB of the grown sample the conversion takes about half the wall-clock
+// time of one thread.
+bool ConvertOnTwoThreads(std::string& source, TextInParts& parts, ScratchBuffers (&scratch)[2]) {
   if (source.size() < kTwoThreadsFrom) return false;
   const std::size_t boundary = FindPartBoundary(source, source.size() / 2);
   if (boundary == 0) return false;
   const std::string_view view = source;
-  ScratchBuffers scratch;
-  ScratchBuffers second_scratch;
   Signal second_read;
   std::exception_ptr failure;
   {
     std::jthread second([&] {
       bool read = false;
       try {
-        ConvertSecondPart(view, boundary, second_scratch, parts, [&] {
+        ConvertSecondPart(view, boundary, scratch[1], parts, [&] {
           read = true;
           second_read.Raise();
         });
@@ -282,7 +292,7 @@ bool ConvertOnTwoThreads(std::string& source, TextInParts& parts) {
       }
       if (!read) second_read.Raise();
     });
-    ConvertFirstPart(std::move(source), boundary, scratch, parts, [&] {
+    ConvertFirstPart(std::move(source), boundary, scratch[0], parts, [&] {
       second_read.Wait();
       // The second part's source is spent, and the first part's text, which
       // is written into this buffer next, rarely reaches it: its pages go
@@ -344,53 +354,154 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
   return result;
 }
 
+// The statements of a text, cut at line starts into chunks of about
+// kChunk bytes, noted by two threads at once, each taking the next chunk
+// as it is done with one: so both stay busy to the end, however fast each
+// of them runs. (A fixed share for each, a quarter of the text for one and
+// the rest for the other, left the writing thread idle for 74 of the 113 ms
+// of noting 64 MB of the grown sample, on a shared 2-core VM whose second
+// core ran at 0.6 times the first's speed.) A chunk's lines are counted,
+// quickly, before it is noted, and the next chunk's first line number is
+// then known.
+class ChunkedNoting {
+ public:
+  ChunkedNoting(std::vector<std::string_view> chunks, std::size_t lines_before,
+                const std::string& name, bool quiet)
+      : chunks_(std::move(chunks)),
+        lines_before_(chunks_.size() + 1),
+        pieces_(chunks_.size()),
+        counts_(chunks_.size()),
+        name_(name),
+        quiet_(quiet) {
+    lines_before_[0] = lines_before;
+  }
+
+  // Cuts text into chunks at line starts, onto chunks.
+  static void Cut(std::string_view text, std::vector<std::string_view>& chunks) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    while (!text.empty()) {
+      std::size_t end = text.size();
+      if (end > kChunk) {
+        const std::size_t line_end = text.find("\r\n", kChunk);
+        if (line_end != std::string_view::npos) end = line_end + 2;
+      }
+      chunks.push_back(text.substr(0, end));
+      text.remove_prefix(end);
+    }
+  }
+
+  // Notes chunks into notes, the buffer numbered `buffer`, until none is
+  // left.
+  void Work(std::size_t buffer, std::string& notes) {
+    for (;;) {
+      std::size_t k = 0;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (next_ == chunks_.size()) return;
+        k = next_++;
+      }
+      // Quiet, only the notes' number is wanted, not their lines.
+      std::size_t before = 0;
+      if (!quiet_) {
+        const std::size_t lines = CountLineBreaks(chunks_[k]);
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          counted_.wait(lock, [&] { return known_ > k; });
+          before = lines_before_[k];
+          lines_before_[k + 1] = before + lines;
+          known_ = k + 2;
+        }
+        counted_.notify_all();
+      }
+      const std::size_t begin = notes.size();
+      UntranslatedScan scan;
+      while (auto finding = FindNextUntranslated(chunks_[k], 0, scan)) {
+        ++counts_[k];
+        if (quiet_) continue;
+        finding->line += before;
+        AppendFinding(name_, *finding, notes);
+        notes.push_back('\n');
+      }
+      pieces_[k] = {buffer, begin, notes.size() - begin};
+    }
+  }
+
+  // No chunk is taken from now on.
+  void Stop() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    next_ = chunks_.size();
+  }
+
+  // Once every Work has returned: the notes' pieces in order, joined where
+  // one follows the other in the same buffer, and their number.
+  void Collect(Untranslated& into) const {
+    for (std::size_t k = 0; k < chunks_.size(); ++k) {
+      into.count += counts_[k];
+      const Untranslated::Piece& piece = pieces_[k];
+      if (piece.size == 0) continue;
+      if (!into.pieces.empty()) {
+        Untranslated::Piece& last = into.pieces.back();
+        if (last.buffer == piece.buffer && last.begin + last.size == piece.begin) {
+          last.size += piece.size;
+          continue;
+        }
+      }
+      into.pieces.push_back(piece);
+    }
+  }
+
+ private:
+  const std::vector<std::string_view> chunks_;
+  std::mutex mutex_;
+  std::condition_variable counted_;
+  std::size_t next_ = 0;                   // the next chunk to take
+  std::vector<std::size_t> lines_before_;  // each chunk's; [0, known_) are known
+  std::size_t known_ = 1;
+  std::vector<Untranslated::Piece> pieces_;  // each chunk's notes
+  std::vector<std::size_t> counts_;          // and their number
+  const std::string& name_;
+  const bool quiet_;
+};
+
 // Writes a text converted in two parts (TextInParts) and notes it, with
 // lines numbered as in the whole text. This thread writes the text and
 // notes its header and declarations as they are written (a text of
-// declarations is noted quickly, FindNextUntranslatedInDeclarations), and
-// then the statements up to a quarter of the way into the text; meanwhile a
-// second thread counts that quarter's lines, which is quick, and notes the
-// rest of the statements: so both threads are busy about as long. Returns
-// whether the text was written and committed.
-bool WriteAndNoteParts(const TextInParts& parts, OutputFile& output, const std::string& name,
-                       bool quiet, Untranslated& result) {
+// declarations is noted quickly, FindNextUntranslatedInDeclarations); a
+// second thread notes the statements meanwhile, and this one joins it once
+// the text is written (ChunkedNoting). The two threads format their notes
+// into the conversion's working buffers (scratch), whose pages are in
+// memory already: fresh pages for the 33 MB of notes of 64 MB of the grown
+// sample took 10 to 20 ms of CPU time (medians of 25 runs), and the process
+// asked the system for 17 fewer huge pages. Returns whether the text was
+// written and committed.
+bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], OutputFile& output,
+                       const std::string& name, bool quiet, Untranslated& result) {
   const std::string_view header = std::string_view(parts.first).substr(0, parts.header_size);
   const std::string_view first_statements = std::string_view(parts.first).substr(parts.header_size);
   const std::string_view second_statements = parts.second;
-  const std::size_t declarations = parts.first_declarations.size + parts.second_declarations.size;
-  const std::size_t total = header.size() + declarations + first_statements.size() +
-                            second_statements.size();
-  // The statements this thread notes: up to the first line start a quarter
-  // of the way into the text, if the header and the declarations leave any.
-  const std::size_t share = total / 4 - std::min(total / 4, header.size() + declarations);
-  std::size_t cut = 0;
-  if (share > 0) {
-    const bool in_first = share <= first_statements.size();
-    const std::string_view statements = in_first ? first_statements : second_statements;
-    const std::size_t from = std::min(in_first ? share : share - first_statements.size(),
-                                      statements.size());
-    const std::size_t line_end = statements.find("\r\n", from);
-    cut = (in_first ? 0 : first_statements.size()) +
-          (line_end == std::string_view::npos ? statements.size() : line_end + 2);
+  std::vector<std::string_view> chunks;
+  ChunkedNoting::Cut(first_statements, chunks);
+  ChunkedNoting::Cut(second_statements, chunks);
+  ChunkedNoting statements(
+      std::move(chunks),
+      CountLineBreaks(header) + parts.first_declarations.count + parts.second_declarations.count,
+      name, quiet);
+  // Each thread notes about half of the statements, and their notes are
+  // shorter than the statements as C code goes.
+  const std::size_t room = (first_statements.size() + second_statements.size()) / 2;
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::string& buffer = result.buffers[i];
+    buffer = std::move(scratch[i].workScratch);
+    buffer.clear();
+    if (!quiet && buffer.capacity() < room) ReserveText(buffer, room);
   }
-  // The statements before and after cut, which counts through both parts.
-  const std::size_t in_first = std::min(cut, first_statements.size());
-  const std::vector<Stretch> mine{{first_statements.substr(0, in_first)},
-                                  {second_statements.substr(0, cut - in_first)}};
-  const std::vector<Stretch> theirs{{first_statements.substr(in_first)},
-                                    {second_statements.substr(cut - in_first)}};
-  const std::size_t lines_before_statements =
-      CountLineBreaks(header) + parts.first_declarations.count + parts.second_declarations.count;
 
-  Untranslated last;
   std::exception_ptr failure;
   bool written = false;
   {
     std::jthread second([&] {
       try {
-        std::size_t lines_before = lines_before_statements;
-        for (const Stretch& stretch : mine) lines_before += CountLineBreaks(stretch.text);
-        NoteStretches(theirs, lines_before, name, quiet, last);
+        statements.Work(1, result.buffers[1]);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -408,12 +519,15 @@ bool WriteAndNoteParts(const TextInParts& parts, OutputFile& output, const std::
                   },
                   buffer) &&
               output.Commit();
-    if (written) NoteStretches(mine, lines, name, quiet, result);
+    if (written) {
+      statements.Work(0, result.buffers[0]);
+    } else {
+      statements.Stop();
+    }
   }
   if (failure) std::rethrow_exception(failure);
-  result.count += last.count;
+  statements.Collect(result);
   if (quiet || result.count == 0) return written;
-  result.more_notes = std::move(last.notes);
   AppendSummary(name, result.count, result.more_notes);
   return written;
 }
@@ -425,22 +539,33 @@ bool WriteAndNoteParts(const TextInParts& parts, OutputFile& output, const std::
 void PrintNotes(OutputFile& output, const Untranslated& untranslated) {
   constexpr std::size_t kReleaseAlongsideFrom = std::size_t{1} << 20;
   std::jthread release;
-  if (untranslated.notes.size() + untranslated.more_notes.size() >= kReleaseAlongsideFrom) {
+  std::size_t size = untranslated.notes.size() + untranslated.more_notes.size();
+  for (const Untranslated::Piece& piece : untranslated.pieces) size += piece.size;
+  if (size >= kReleaseAlongsideFrom) {
     release = std::jthread([&output] { output.ReleaseReplaced(); });
   }
   WriteToStandardError(untranslated.notes);
+  for (const Untranslated::Piece& piece : untranslated.pieces) {
+    WriteToStandardError(
+        std::string_view(untranslated.buffers[piece.buffer]).substr(piece.begin, piece.size));
+  }
   WriteToStandardError(untranslated.more_notes);
 }
 
 // Writes a text converted on two threads, notes it meanwhile, and prints
 // the notes once the text is written, as RunFilter does for one text.
-int FinishInPieces(TextInParts& parts, OutputFile& output, const FilterOptions& options,
-                   const std::string& output_name, const std::string& note_name) {
+int FinishInPieces(TextInParts& parts, ScratchBuffers (&scratch)[2], OutputFile& output,
+                   const FilterOptions& options, const std::string& output_name,
+                   const std::string& note_name) {
   bool written = false;
   Untranslated untranslated;
   if (!options.quiet || options.strict) {
-    written = WriteAndNoteParts(parts, output, note_name, options.quiet, untranslated);
+    written = WriteAndNoteParts(parts, scratch, output, note_name, options.quiet, untranslated);
   } else {
+    for (ScratchBuffers& buffers : scratch) {
+      Release(buffers.headerScratch);
+      Release(buffers.workScratch);
+    }
     std::string buffer;
     written = parts.WriteTo([&](std::string_view piece, TextPiece) { return output.Write(piece); },
                             buffer) &&
@@ -555,15 +680,17 @@ int RunFilter(const FilterOptions& options) {
   const bool as_it_stands = !output.IsConsole() && options.encoding == Encoding::kUtf8 &&
                             options.line_breaks == LineBreaks::kCrLf;
   TextInParts parts;
+  ScratchBuffers part_scratch[2];
   if (as_it_stands && !options.full && !options.each_function &&
-      ConvertOnTwoThreads(*source, parts)) {
+      ConvertOnTwoThreads(*source, parts, part_scratch)) {
     const std::string_view header = std::string_view(parts.first).substr(0, parts.header_size);
     if (header.empty() || header.ends_with("\r\n")) {
-      return FinishInPieces(parts, output, options, output_name,
+      return FinishInPieces(parts, part_scratch, output, options, output_name,
                             from_stdin ? "-" : options.input);
     }
     // A head left as it was runs on into the first line of the body: its
     // notes need the text in one piece.
+    for (ScratchBuffers& buffers : part_scratch) buffers = ScratchBuffers();
     parts.AppendTo(e_text);
     header_size = parts.header_size;
     parts = TextInParts();
@@ -579,7 +706,8 @@ int RunFilter(const FilterOptions& options) {
         ConvertEachFunctionNoted(*source, from_stdin ? "-" : options.input, options.quiet);
     Release(*source);
     e_text = std::move(whole.e_text);
-    untranslated = {whole.noted, std::move(whole.notes), {}};
+    untranslated.count = whole.noted;
+    untranslated.notes = std::move(whole.notes);
   } else {
     ScratchBuffers scratch;
     header_size = ConvertToText(std::move(*source), scratch, e_text);

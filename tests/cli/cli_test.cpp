@@ -759,6 +759,17 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
     declarations += "float x;float for;x = 1;\nfloat y = 2; float if;\n";
   }
   WriteFileBytes(Path("decls.c"), declarations + "}\n");
+  // The statements are noted a megabyte at a time, by whichever thread is
+  // free, each stretch numbered after the lines before it: here a megabyte
+  // with nothing to note, then a line longer than a megabyte with a noted
+  // word at its end, then notes on every other line.
+  std::string lines = "void f()\n{\n";
+  while (lines.size() < (std::size_t{5} << 18)) lines += "x = 1;\n";
+  lines += "y = ";
+  while (lines.size() < (std::size_t{3} << 20)) lines += "b + ";
+  lines += "for;\n";
+  while (lines.size() < (std::size_t{9} << 19)) lines += "float if; z = 2;\n";
+  WriteFileBytes(Path("lines.c"), lines + "}\n");
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -768,7 +779,7 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
       {"strict", {"--strict"}, 3},
       {"strict_quiet", {"--strict", "--quiet"}, 3},
   };
-  for (const std::string input : {"big.c", "decls.c"}) {
+  for (const std::string input : {"big.c", "decls.c", "lines.c"}) {
     WriteFileBytes(Path("big.e"), "an older result\n");
     for (const auto& c : cases) {
       SCOPED_TRACE(input + " " + c.name);
