@@ -275,9 +275,10 @@ std::string_view TextBetweenOuter(std::string_view text, std::string_view open,
 
 std::size_t CountLineBreaks(std::string_view text) {
   // The notes of a 64 MB result count the lines of all of it, a megabyte
-  // at a time. The loop below, as the compiler vectorizes it, took 2.3
-  // instructions a byte (callgrind); this takes sixteen pairs of bytes at a
-  // time and adds up the matches in byte counters, about 0.4.
+  // at a time. For the notes of 16 MB of the grown sample, the loop below
+  // alone, as the compiler vectorizes it, took 2.3 instructions a byte
+  // (callgrind); sixteen pairs of bytes at a time, added up in byte
+  // counters, take 0.84.
   const char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t count = 0;
