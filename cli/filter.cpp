@@ -223,20 +223,9 @@ bool FinishPart(std::string& part, const FilterOptions& options, const std::stri
 // The notes on what was left untranslated, one line each and a summary
 // line, ready for standard error; empty when there is nothing to note.
 struct Untranslated {
-  // A stretch of one of the buffers.
-  struct Piece {
-    std::size_t buffer = 0;
-    std::size_t begin = 0;
-    std::size_t size = 0;
-  };
-
   std::size_t count = 0;
   std::string notes;
-  // Notes made on two threads, each into a buffer of its own: printed after
-  // notes, as the pieces say, in their order.
-  std::string buffers[2];
-  std::vector<Piece> pieces;
-  std::string more_notes;  // printed last; kept apart, which saves a copy
+  std::string more_notes;  // printed after notes; kept apart, which saves a copy
 };
 
 // The closing line of the notes: how many lines were left untranslated.
@@ -354,6 +343,13 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
   return result;
 }
 
+// The longest reason a note gives.
+constexpr std::size_t LongestReason() {
+  std::size_t longest = 0;
+  for (const DiagnosticRule& rule : kRules) longest = std::max(longest, rule.reason.size());
+  return longest;
+}
+
 // The statements of a text, cut at line starts into chunks of about
 // kChunk bytes, noted by two threads at once, each taking the next chunk
 // as it is done with one: so both stay busy to the end, however fast each
@@ -363,6 +359,11 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
 // core ran at 0.6 times the first's speed.) A chunk's lines are counted,
 // quickly, before it is noted, and the next chunk's first line number is
 // then known.
+//
+// Each thread formats its notes into a buffer of its own. The writing
+// thread prints them, in order, as soon as a chunk and every chunk before
+// it are noted, between chunks of its own: printing them all at the end
+// took 12 to 15 ms of a 64 MB run, with the other thread idle.
 class ChunkedNoting {
  public:
   ChunkedNoting(std::vector<std::string_view> chunks, std::size_t lines_before,
@@ -370,7 +371,6 @@ class ChunkedNoting {
       : chunks_(std::move(chunks)),
         lines_before_(chunks_.size() + 1),
         pieces_(chunks_.size()),
-        counts_(chunks_.size()),
         name_(name),
         quiet_(quiet) {
     lines_before_[0] = lines_before;
@@ -390,39 +390,34 @@ class ChunkedNoting {
     }
   }
 
-  // Notes chunks into notes, the buffer numbered `buffer`, until none is
-  // left.
-  void Work(std::size_t buffer, std::string& notes) {
+  // Sets the buffer, numbered 0 or 1, that a thread formats its notes into;
+  // before any Work.
+  void SetBuffer(std::size_t number, std::string&& buffer) {
+    buffers_[number] = std::move(buffer);
+    buffers_[number].clear();
+    base_[number] = buffers_[number].data();
+  }
+
+  // Notes chunks into the buffer numbered `buffer` until none is left.
+  void Work(std::size_t buffer) {
+    while (NoteNext(buffer)) {
+    }
+  }
+
+  // Work, printing the notes in order meanwhile and then to the end.
+  void WorkAndPrint(std::size_t buffer) {
+    do {
+      PrintNoted();
+    } while (NoteNext(buffer));
     for (;;) {
-      std::size_t k = 0;
       {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (next_ == chunks_.size()) return;
-        k = next_++;
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] {
+          return printed_ == chunks_.size() || pieces_[printed_].noted || failed_;
+        });
+        if (printed_ == chunks_.size() || failed_) return;
       }
-      // Quiet, only the notes' number is wanted, not their lines.
-      std::size_t before = 0;
-      if (!quiet_) {
-        const std::size_t lines = CountLineBreaks(chunks_[k]);
-        {
-          std::unique_lock<std::mutex> lock(mutex_);
-          counted_.wait(lock, [&] { return known_ > k; });
-          before = lines_before_[k];
-          lines_before_[k + 1] = before + lines;
-          known_ = k + 2;
-        }
-        counted_.notify_all();
-      }
-      const std::size_t begin = notes.size();
-      UntranslatedScan scan;
-      while (auto finding = FindNextUntranslated(chunks_[k], 0, scan)) {
-        ++counts_[k];
-        if (quiet_) continue;
-        finding->line += before;
-        AppendFinding(name_, *finding, notes);
-        notes.push_back('\n');
-      }
-      pieces_[k] = {buffer, begin, notes.size() - begin};
+      PrintNoted();
     }
   }
 
@@ -432,33 +427,120 @@ class ChunkedNoting {
     next_ = chunks_.size();
   }
 
-  // Once every Work has returned: the notes' pieces in order, joined where
-  // one follows the other in the same buffer, and their number.
-  void Collect(Untranslated& into) const {
-    for (std::size_t k = 0; k < chunks_.size(); ++k) {
-      into.count += counts_[k];
-      const Untranslated::Piece& piece = pieces_[k];
-      if (piece.size == 0) continue;
-      if (!into.pieces.empty()) {
-        Untranslated::Piece& last = into.pieces.back();
-        if (last.buffer == piece.buffer && last.begin + last.size == piece.begin) {
-          last.size += piece.size;
-          continue;
-        }
-      }
-      into.pieces.push_back(piece);
+  // The other thread failed: WorkAndPrint waits for it no longer.
+  void Fail() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      failed_ = true;
     }
+    changed_.notify_all();
+  }
+
+  // Once every Work has returned: the number of notes.
+  std::size_t Count() const {
+    std::size_t count = 0;
+    for (const Piece& piece : pieces_) count += piece.count;
+    return count;
   }
 
  private:
+  // A chunk's notes, in one of the buffers.
+  struct Piece {
+    std::size_t buffer = 0;
+    std::size_t begin = 0;
+    std::size_t size = 0;
+    std::size_t count = 0;
+    bool noted = false;
+  };
+
+  // Takes the next chunk and notes it; false when none is left.
+  bool NoteNext(std::size_t buffer) {
+    std::size_t k = 0;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (next_ == chunks_.size()) return false;
+      k = next_++;
+    }
+    const std::string_view chunk = chunks_[k];
+    // Quiet, only the notes' number is wanted, not their lines.
+    std::size_t before = 0;
+    if (!quiet_) {
+      const std::size_t lines = CountLineBreaks(chunk);
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return known_ > k; });
+        before = lines_before_[k];
+        lines_before_[k + 1] = before + lines;
+        known_ = k + 2;
+      }
+      changed_.notify_all();
+      MakeRoom(buffer, chunk, lines);
+    }
+    std::string& notes = buffers_[buffer];
+    const std::size_t begin = notes.size();
+    std::size_t count = 0;
+    UntranslatedScan scan;
+    while (auto finding = FindNextUntranslated(chunk, 0, scan)) {
+      ++count;
+      if (quiet_) continue;
+      finding->line += before;
+      AppendFinding(name_, *finding, notes);
+      notes.push_back('\n');
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      pieces_[k] = {buffer, begin, notes.size() - begin, count, true};
+    }
+    changed_.notify_all();
+    return true;
+  }
+
+  // Makes room in a buffer for all the notes of a chunk of `lines` line
+  // breaks, so that the buffer does not move while they are formatted and
+  // while the writing thread may print from it. A chunk has at most one
+  // note a line, and a note holds the name, its line's text twice at most
+  // (the piece that is noted is part of it), a reason, a line number and a
+  // few more bytes.
+  void MakeRoom(std::size_t number, std::string_view chunk, std::size_t lines) {
+    constexpr std::size_t kNoteFrame = 64;  // ":", ": note: ", " '", "': ", the number, LF
+    const std::size_t most =
+        (lines + 1) * (name_.size() + LongestReason() + kNoteFrame) + 2 * chunk.size();
+    std::string& notes = buffers_[number];
+    if (notes.capacity() - notes.size() >= most) return;
+    const std::lock_guard<std::mutex> lock(growing_[number]);
+    ReserveText(notes, notes.size() + std::max(most, notes.capacity()));
+    base_[number] = notes.data();
+  }
+
+  // Prints the notes of every chunk noted in order since the last call.
+  void PrintNoted() {
+    for (;;) {
+      Piece piece;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (printed_ == chunks_.size() || !pieces_[printed_].noted) return;
+        piece = pieces_[printed_++];
+      }
+      if (piece.size == 0) continue;
+      const std::lock_guard<std::mutex> lock(growing_[piece.buffer]);
+      WriteToStandardError(std::string_view(base_[piece.buffer] + piece.begin, piece.size));
+    }
+  }
+
   const std::vector<std::string_view> chunks_;
-  std::mutex mutex_;
-  std::condition_variable counted_;
+  std::mutex mutex_;  // guards what follows, up to growing_
+  std::condition_variable changed_;
   std::size_t next_ = 0;                   // the next chunk to take
   std::vector<std::size_t> lines_before_;  // each chunk's; [0, known_) are known
   std::size_t known_ = 1;
-  std::vector<Untranslated::Piece> pieces_;  // each chunk's notes
-  std::vector<std::size_t> counts_;          // and their number
+  std::vector<Piece> pieces_;              // each chunk's notes
+  std::size_t printed_ = 0;                // the chunks whose notes are printed
+  bool failed_ = false;
+  // Held while a buffer moves, and while the writing thread prints from
+  // it; base_ is where each buffer's text is, for the printing.
+  std::mutex growing_[2];
+  std::string buffers_[2];
+  const char* base_[2] = {nullptr, nullptr};
   const std::string& name_;
   const bool quiet_;
 };
@@ -467,13 +549,15 @@ class ChunkedNoting {
 // lines numbered as in the whole text. This thread writes the text and
 // notes its header and declarations as they are written (a text of
 // declarations is noted quickly, FindNextUntranslatedInDeclarations); a
-// second thread notes the statements meanwhile, and this one joins it once
-// the text is written (ChunkedNoting). The two threads format their notes
-// into the conversion's working buffers (scratch), whose pages are in
-// memory already: fresh pages for the 33 MB of notes of 64 MB of the grown
-// sample took 10 to 20 ms of CPU time (medians of 25 runs), and the process
-// asked the system for 17 fewer huge pages. Returns whether the text was
-// written and committed.
+// second thread notes the statements meanwhile. Once the text is written
+// and committed, this thread prints the notes so far and joins the second
+// thread, printing the rest as they come (ChunkedNoting). The two threads
+// format their notes into the conversion's working buffers (scratch),
+// whose pages are in memory already: fresh pages for the 33 MB of notes of
+// 64 MB of the grown sample took 10 to 20 ms of CPU time (medians of 25
+// runs), and the process asked the system for 17 fewer huge pages. Returns
+// whether the text was written and committed; result then holds the number
+// of notes, and the summary line to print.
 bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], OutputFile& output,
                        const std::string& name, bool quiet, Untranslated& result) {
   const std::string_view header = std::string_view(parts.first).substr(0, parts.header_size);
@@ -494,16 +578,14 @@ bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], O
   // less than half of them.
   const std::size_t room = (first_statements.size() + second_statements.size()) / 2;
   for (std::size_t i = 0; i < 2; ++i) {
-    std::string& buffer = result.buffers[i];
-    buffer = std::move(scratch[i].workScratch);
-    buffer.clear();
+    std::string buffer = std::move(scratch[i].workScratch);
     if (quiet) {
       Release(buffer);
-      continue;
+    } else {
+      const std::size_t keep = std::min(room / 2, buffer.capacity());
+      ReleasePages(buffer.data() + keep, buffer.capacity() - keep);
     }
-    const std::size_t keep = std::min(room / 2, buffer.capacity());
-    ReleasePages(buffer.data() + keep, buffer.capacity() - keep);
-    if (buffer.capacity() < room) ReserveText(buffer, room);
+    statements.SetBuffer(i, std::move(buffer));
   }
 
   std::exception_ptr failure;
@@ -511,9 +593,10 @@ bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], O
   {
     std::jthread second([&] {
       try {
-        statements.Work(1, result.buffers[1]);
+        statements.Work(1);
       } catch (...) {
         failure = std::current_exception();
+        statements.Fail();
       }
     });
     std::size_t lines = 0;
@@ -530,13 +613,20 @@ bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], O
                   buffer) &&
               output.Commit();
     if (written) {
-      statements.Work(0, result.buffers[0]);
+      // The file the text replaced is let go of meanwhile: when c2e is run
+      // again over its own output, freeing the old text took 30 to 110 ms
+      // of a 64 MB run.
+      std::jthread release;
+      if (!quiet) release = std::jthread([&output] { output.ReleaseReplaced(); });
+      WriteToStandardError(result.notes);
+      Release(result.notes);
+      statements.WorkAndPrint(0);
     } else {
       statements.Stop();
     }
   }
   if (failure) std::rethrow_exception(failure);
-  statements.Collect(result);
+  result.count += statements.Count();
   if (quiet || result.count == 0) return written;
   AppendSummary(name, result.count, result.more_notes);
   return written;
@@ -549,16 +639,10 @@ bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], O
 void PrintNotes(OutputFile& output, const Untranslated& untranslated) {
   constexpr std::size_t kReleaseAlongsideFrom = std::size_t{1} << 20;
   std::jthread release;
-  std::size_t size = untranslated.notes.size() + untranslated.more_notes.size();
-  for (const Untranslated::Piece& piece : untranslated.pieces) size += piece.size;
-  if (size >= kReleaseAlongsideFrom) {
+  if (untranslated.notes.size() + untranslated.more_notes.size() >= kReleaseAlongsideFrom) {
     release = std::jthread([&output] { output.ReleaseReplaced(); });
   }
   WriteToStandardError(untranslated.notes);
-  for (const Untranslated::Piece& piece : untranslated.pieces) {
-    WriteToStandardError(
-        std::string_view(untranslated.buffers[piece.buffer]).substr(piece.begin, piece.size));
-  }
   WriteToStandardError(untranslated.more_notes);
 }
 
