@@ -362,8 +362,10 @@ constexpr std::size_t LongestReason() {
 //
 // Each thread formats its notes into a buffer of its own. The writing
 // thread prints them, in order, as soon as a chunk and every chunk before
-// it are noted, between chunks of its own: printing them all at the end
-// took 12 to 15 ms of a 64 MB run, with the other thread idle.
+// it are noted, between chunks of its own. Printed all at the end, they
+// took 12 to 15 ms of a 64 MB run with the other thread idle; printed so,
+// the run took 200 ms against 212, and 169 against 173, in alternating
+// runs with the program that printed them at the end (medians of 21).
 class ChunkedNoting {
  public:
   ChunkedNoting(std::vector<std::string_view> chunks, std::size_t lines_before,
