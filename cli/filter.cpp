@@ -308,36 +308,30 @@ std::optional<Finding> FindNextIn(const Stretch& stretch, UntranslatedScan& scan
                               : FindNextUntranslated(stretch.text, stretch.header_size, scan);
 }
 
-// Notes the stretches, one after the other, into `into`; lines_before is
-// the number of lines in front of the first. Returns the number of lines in
-// front of what follows them.
-std::size_t NoteStretches(const std::vector<Stretch>& stretches, std::size_t lines_before,
-                          const std::string& name, bool quiet, Untranslated& into) {
-  std::size_t total = 0;
-  for (const Stretch& stretch : stretches) total += stretch.text.size();
+// Notes a stretch into `into`; lines_before is the number of lines in front
+// of it. Returns the number of lines in front of what follows it.
+std::size_t NoteStretch(const Stretch& stretch, std::size_t lines_before, const std::string& name,
+                        bool quiet, Untranslated& into) {
   // One finding at a time, appended to one buffer that has room for notes as
   // long as the text, more than C code gives in practice: pages that are
   // never written cost no memory.
-  if (!quiet) ReserveText(into.notes, total);
-  for (const Stretch& stretch : stretches) {
-    UntranslatedScan scan;
-    while (auto finding = FindNextIn(stretch, scan)) {
-      ++into.count;
-      if (quiet) continue;
-      finding->line += lines_before;
-      AppendFinding(name, *finding, into.notes);
-      into.notes.push_back('\n');
-    }
-    lines_before += scan.line;
+  if (!quiet) ReserveText(into.notes, stretch.text.size());
+  UntranslatedScan scan;
+  while (auto finding = FindNextIn(stretch, scan)) {
+    ++into.count;
+    if (quiet) continue;
+    finding->line += lines_before;
+    AppendFinding(name, *finding, into.notes);
+    into.notes.push_back('\n');
   }
-  return lines_before;
+  return lines_before + scan.line;
 }
 
 // The notes of one converted text, with the summary line after them.
 Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
                               const std::string& name, bool quiet) {
   Untranslated result;
-  NoteStretches({{e_text, header_size}}, 0, name, quiet, result);
+  NoteStretch({e_text, header_size}, 0, name, quiet, result);
   if (quiet || result.count == 0) return result;
   AppendSummary(name, result.count, result.notes);
   return result;
@@ -349,6 +343,7 @@ constexpr std::size_t LongestReason() {
   for (const DiagnosticRule& rule : kRules) longest = std::max(longest, rule.reason.size());
   return longest;
 }
+constexpr std::size_t kLongestReason = LongestReason();
 
 // The statements of a text, cut at line starts into chunks of about
 // kChunk bytes, noted by two threads at once, each taking the next chunk
@@ -506,7 +501,7 @@ class ChunkedNoting {
   void MakeRoom(std::size_t number, std::string_view chunk, std::size_t lines) {
     constexpr std::size_t kNoteFrame = 64;  // ":", ": note: ", " '", "': ", the number, LF
     const std::size_t most =
-        (lines + 1) * (name_.size() + LongestReason() + kNoteFrame) + 2 * chunk.size();
+        (lines + 1) * (name_.size() + kLongestReason + kNoteFrame) + 2 * chunk.size();
     std::string& notes = buffers_[number];
     if (notes.capacity() - notes.size() >= most) return;
     const std::lock_guard<std::mutex> lock(growing_[number]);
@@ -606,9 +601,9 @@ bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], O
     written = parts.WriteTo(
                   [&](std::string_view piece, TextPiece kind) {
                     if (kind != TextPiece::kStatements) {
-                      lines = NoteStretches({{piece, kind == TextPiece::kHeader ? piece.size() : 0,
-                                              kind == TextPiece::kDeclarations}},
-                                            lines, name, quiet, result);
+                      lines = NoteStretch({piece, kind == TextPiece::kHeader ? piece.size() : 0,
+                                           kind == TextPiece::kDeclarations},
+                                          lines, name, quiet, result);
                     }
                     return output.Write(piece);
                   },
@@ -802,8 +797,7 @@ int RunFilter(const FilterOptions& options) {
         ConvertEachFunctionNoted(*source, from_stdin ? "-" : options.input, options.quiet);
     Release(*source);
     e_text = std::move(whole.e_text);
-    untranslated.count = whole.noted;
-    untranslated.notes = std::move(whole.notes);
+    untranslated = {whole.noted, std::move(whole.notes), {}};
   } else {
     ScratchBuffers scratch;
     header_size = ConvertToText(std::move(*source), scratch, e_text);
