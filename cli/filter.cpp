@@ -130,8 +130,8 @@ class CheckAlongside {
 // never written costs nothing.
 bool ReadAll(InputFile& file, std::string& bytes, InputCheck& check) {
   const auto size = static_cast<std::size_t>(file.ExpectedSize());
-  // In huge pages where the system has them: the buffer later serves the
-  // conversion as a working buffer too.
+  // In huge pages where the system has them: once converted, the buffer
+  // serves the notes too.
   ReserveText(bytes, size + size / 4 + kReadProbe);
   std::optional<CheckAlongside> alongside;
   if (size >= kTwoThreadsFrom) alongside.emplace(check, bytes.data());
@@ -258,36 +258,23 @@ Untranslated NoteFull(const FullConversion& full, const std::string& name, bool 
 
 // Converts source in two parts at once when it is large and can be cut
 // (FindPartBoundary), the second part on a thread of its own, each part
-// with its own scratch; false, with source untouched, when it cannot. On
-// 64 MB of the grown sample the conversion takes about half the wall-clock
-// time of one thread.
-bool ConvertOnTwoThreads(std::string& source, TextInParts& parts, ScratchBuffers (&scratch)[2]) {
+// with its own scratch; false when it cannot. On 64 MB of the grown sample
+// the conversion takes about half the wall-clock time of one thread.
+bool ConvertOnTwoThreads(std::string_view source, TextInParts& parts,
+                         ScratchBuffers (&scratch)[2]) {
   if (source.size() < kTwoThreadsFrom) return false;
   const std::size_t boundary = FindPartBoundary(source, source.size() / 2);
   if (boundary == 0) return false;
-  const std::string_view view = source;
-  Signal second_read;
   std::exception_ptr failure;
   {
     std::jthread second([&] {
-      bool read = false;
       try {
-        ConvertSecondPart(view, boundary, scratch[1], parts, [&] {
-          read = true;
-          second_read.Raise();
-        });
+        ConvertSecondPart(source, boundary, scratch[1], parts);
       } catch (...) {
         failure = std::current_exception();
       }
-      if (!read) second_read.Raise();
     });
-    ConvertFirstPart(std::move(source), boundary, scratch[0], parts, [&] {
-      second_read.Wait();
-      // The second part's source is spent, and the first part's text, which
-      // is written into this buffer next, rarely reaches it: its pages go
-      // back now rather than stay until the end.
-      ReleasePages(const_cast<char*>(view.data()) + boundary, view.size() - boundary);
-    });
+    ConvertFirstPart(source, boundary, scratch[0], parts);
   }
   if (failure) std::rethrow_exception(failure);
   return true;
@@ -548,14 +535,13 @@ class ChunkedNoting {
 // declarations is noted quickly, FindNextUntranslatedInDeclarations); a
 // second thread notes the statements meanwhile. Once the text is written
 // and committed, this thread prints the notes so far and joins the second
-// thread, printing the rest as they come (ChunkedNoting). The two threads
-// format their notes into the conversion's working buffers (scratch),
-// whose pages are in memory already: fresh pages for the 33 MB of notes of
-// 64 MB of the grown sample took 10 to 20 ms of CPU time (medians of 25
-// runs), and the process asked the system for 17 fewer huge pages. Returns
+// thread, printing the rest as they come (ChunkedNoting). One thread
+// formats its notes into the buffer of the spent source, whose pages are
+// in memory already: fresh pages for the 33 MB of notes of 64 MB of the
+// grown sample took 10 to 20 ms of CPU time (medians of 25 runs). Returns
 // whether the text was written and committed; result then holds the number
 // of notes, and the summary line to print.
-bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], OutputFile& output,
+bool WriteAndNoteParts(const TextInParts& parts, std::string& spent_source, OutputFile& output,
                        const std::string& name, bool quiet, Untranslated& result) {
   const std::string_view header = std::string_view(parts.first).substr(0, parts.header_size);
   const std::string_view first_statements = std::string_view(parts.first).substr(parts.header_size);
@@ -568,22 +554,23 @@ bool WriteAndNoteParts(const TextInParts& parts, ScratchBuffers (&scratch)[2], O
       CountLineBreaks(header) + parts.first_declarations.count + parts.second_declarations.count,
       name, quiet);
   // Each thread notes about half of the statements, and their notes are
-  // shorter than the statements as C code goes. Of the pages a working
-  // buffer holds, those past half of that go back at once: all of them,
-  // kept through the noting, raised the peak memory of 64 MB of the grown
-  // sample from 1.10 to 1.25 times input and output, for notes that fill
-  // less than half of them.
-  const std::size_t room = (first_statements.size() + second_statements.size()) / 2;
-  for (std::size_t i = 0; i < 2; ++i) {
-    std::string buffer = std::move(scratch[i].workScratch);
-    if (quiet) {
-      Release(buffer);
-    } else {
-      const std::size_t keep = std::min(room / 2, buffer.capacity());
-      ReleasePages(buffer.data() + keep, buffer.capacity() - keep);
-    }
-    statements.SetBuffer(i, std::move(buffer));
+  // shorter than the statements as C code goes: room for half of that is
+  // made at once, and pages that are never written cost no memory. Of the
+  // source's pages, those past it go back at once: all of them, kept
+  // through the noting, raised the peak memory of 64 MB of the grown sample
+  // from 1.10 to 1.25 times input and output, for notes that fill less than
+  // half of them.
+  const std::size_t room = (first_statements.size() + second_statements.size()) / 4;
+  if (quiet) {
+    Release(spent_source);
+  } else {
+    const std::size_t keep = std::min(room, spent_source.capacity());
+    ReleasePages(spent_source.data() + keep, spent_source.capacity() - keep);
   }
+  statements.SetBuffer(0, std::move(spent_source));
+  std::string fresh;
+  if (!quiet) ReserveText(fresh, room);
+  statements.SetBuffer(1, std::move(fresh));
 
   std::exception_ptr failure;
   bool written = false;
@@ -645,18 +632,16 @@ void PrintNotes(OutputFile& output, const Untranslated& untranslated) {
 
 // Writes a text converted on two threads, notes it meanwhile, and prints
 // the notes once the text is written, as RunFilter does for one text.
-int FinishInPieces(TextInParts& parts, ScratchBuffers (&scratch)[2], OutputFile& output,
+int FinishInPieces(TextInParts& parts, std::string& spent_source, OutputFile& output,
                    const FilterOptions& options, const std::string& output_name,
                    const std::string& note_name) {
   bool written = false;
   Untranslated untranslated;
   if (!options.quiet || options.strict) {
-    written = WriteAndNoteParts(parts, scratch, output, note_name, options.quiet, untranslated);
+    written = WriteAndNoteParts(parts, spent_source, output, note_name, options.quiet,
+                                untranslated);
   } else {
-    for (ScratchBuffers& buffers : scratch) {
-      Release(buffers.headerScratch);
-      Release(buffers.workScratch);
-    }
+    Release(spent_source);
     std::string buffer;
     written = parts.WriteTo([&](std::string_view piece, TextPiece) { return output.Write(piece); },
                             buffer) &&
@@ -761,7 +746,7 @@ int RunFilter(const FilterOptions& options) {
   if (!source) return kExitFailure;
 
   // The result is one text: the lines of a head left as it was run on into
-  // the body. The source's buffer becomes one of the conversion's.
+  // the body.
   std::string e_text;
   std::size_t header_size = 0;
   Untranslated untranslated;
@@ -771,17 +756,20 @@ int RunFilter(const FilterOptions& options) {
   const bool as_it_stands = !output.IsConsole() && options.encoding == Encoding::kUtf8 &&
                             options.line_breaks == LineBreaks::kCrLf;
   TextInParts parts;
-  ScratchBuffers part_scratch[2];
-  if (as_it_stands && !options.full && !options.each_function &&
-      ConvertOnTwoThreads(*source, parts, part_scratch)) {
+  bool in_parts = false;
+  if (as_it_stands && !options.full && !options.each_function) {
+    ScratchBuffers part_scratch[2];
+    in_parts = ConvertOnTwoThreads(*source, parts, part_scratch);
+  }
+  if (in_parts) {
     const std::string_view header = std::string_view(parts.first).substr(0, parts.header_size);
     if (header.empty() || header.ends_with("\r\n")) {
-      return FinishInPieces(parts, part_scratch, output, options, output_name,
+      return FinishInPieces(parts, *source, output, options, output_name,
                             from_stdin ? "-" : options.input);
     }
     // A head left as it was runs on into the first line of the body: its
     // notes need the text in one piece.
-    for (ScratchBuffers& buffers : part_scratch) buffers = ScratchBuffers();
+    Release(*source);
     parts.AppendTo(e_text);
     header_size = parts.header_size;
     parts = TextInParts();
@@ -800,7 +788,8 @@ int RunFilter(const FilterOptions& options) {
     untranslated = {whole.noted, std::move(whole.notes), {}};
   } else {
     ScratchBuffers scratch;
-    header_size = ConvertToText(std::move(*source), scratch, e_text);
+    header_size = ConvertToText(*source, scratch, e_text);
+    Release(*source);
   }
   // Noted on the UTF-8 text, which the output's encoding may replace, but
   // printed only once the result is written: a reader that goes away early

@@ -20,12 +20,15 @@ std::string ConvertComments(std::string_view body, BodyPiece piece) {
 void ConvertComments(std::string_view body, std::string& work, BodyPiece piece) {
   work.clear();
   ReserveText(work, body.size());
+  const bool cut_at_end =
+      piece == BodyPiece::kBeforeCut || piece == BodyPiece::kBetweenCutsInComment;
   std::size_t copied = 0;
-  if (piece == BodyPiece::kAfterCutInComment) {
+  if (piece == BodyPiece::kAfterCutInComment || piece == BodyPiece::kBetweenCutsInComment) {
     // The rest of a comment that began before the cut: no "//" to drop,
-    // only the ";" that closes it.
+    // only the ";" that closes it, unless it goes on past the next cut.
     copied = std::min(body.find(kLineBreak), body.size());
     work.append(body.substr(0, copied));
+    if (copied == body.size() && cut_at_end) return;
     work.push_back(';');
   }
   for (;;) {
@@ -39,14 +42,19 @@ void ConvertComments(std::string_view body, std::string& work, BodyPiece piece) 
     work.append(body.substr(open + 2, end - open - 2));
     copied = end;
     // A comment open at the cut is closed by the part after it.
-    if (end == body.size() && piece == BodyPiece::kBeforeCut) return;
+    if (end == body.size() && cut_at_end) return;
     work.push_back(';');
   }
   work.append(body.substr(copied));
 }
 
 bool IsInLineComment(std::string_view body, std::size_t at) {
-  const char* const data = body.data();
+  return EndsInLineComment(body.substr(0, at), false);
+}
+
+bool EndsInLineComment(std::string_view piece, bool begins_in_comment) {
+  const char* const data = piece.data();
+  std::size_t at = piece.size();
   // Pairs are looked at from the one that ends at `at` leftwards; the first
   // line break or "//" met decides. Only a pair whose second byte is a "/"
   // or an LF can, so sixteen bytes at a time are searched for those: 32 MB
@@ -69,7 +77,7 @@ bool IsInLineComment(std::string_view body, std::size_t at) {
     if (data[at - 1] == '/' && data[at - 2] == '/') return true;
     --at;
   }
-  return false;
+  return begins_in_comment;
 }
 
 }  // namespace c2e

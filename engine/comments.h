@@ -14,14 +14,16 @@
 
 namespace c2e {
 
-// Where a piece of a body stands, when the body is converted in two parts
-// cut at any byte: a line comment may run across the cut.
+// Where a piece of a body stands, when the body is converted in parts cut
+// at any byte: a line comment may run across a cut.
 enum class BodyPiece {
   kWhole,                   // the whole body
-  kBeforeCut,               // the part before the cut: a comment still
-                            // open at its end goes on in the next part
+  kBeforeCut,               // a part with a cut at its end: a comment still
+                            // open there goes on in the next part
   kAfterCutInComment,       // the part after a cut inside a line comment:
                             // its text up to the first line break ends it
+  kBetweenCutsInComment,    // both: a part that begins inside a line
+                            // comment and has a cut at its end
 };
 
 [[nodiscard]] std::string ConvertComments(std::string_view body,
@@ -35,6 +37,13 @@ void ConvertComments(std::string_view body, std::string& out,
 // stands after its last line break. Linear in the length of that last line.
 // Example: IsInLineComment("x; // a;b", 8) is true, IsInLineComment("x; // a\r\nb;", 10) false.
 [[nodiscard]] bool IsInLineComment(std::string_view body, std::size_t at);
+
+// Whether a piece of a body ends inside a line comment, given whether it
+// begins inside one; the piece begins just after a ";" or where the body
+// does, so no "//" or line break runs across its start. Linear in the
+// piece's last line, so a body cut into many pieces is read once.
+// Example: EndsInLineComment("a;b", true) is true, EndsInLineComment("a\r\nb", true) false.
+[[nodiscard]] bool EndsInLineComment(std::string_view piece, bool begins_in_comment);
 
 }  // namespace c2e
 

@@ -44,48 +44,73 @@ std::string ConvertBody(std::string_view source, ScratchBuffers& scratch) {
 
 namespace {
 
-// The body stages, in their order. Each reads one buffer and writes another;
-// the head is translated by now, so headerScratch serves as the second
-// working buffer. The last stage writes into one of the two, which then
-// trades places with text: so at most two large buffers are ever filled
-// besides the source, and a caller that hands back its last result keeps
-// every buffer's capacity. spent_source, when given, is the string that
-// body views: once the comment stage has read it (and before_reuse has
-// returned), its buffer becomes the second working buffer, one large buffer
-// fewer. piece tells where body stands in a body cut in two. prefix is
-// written in front of the text. names, when given, takes the declarations
-// as names (TranslateStatementsKeepingNames), and text holds prefix and the
-// statements only. Returns the declarations that follow prefix.
-Declarations RunBodyStages(std::string_view body, BodyPiece piece,
-                           std::string* spent_source,
-                           ScratchBuffers& scratch, std::string& text,
-                           std::string_view prefix,
-                           const std::function<void()>& after_reading = {},
-                           std::string* names = nullptr) {
+// The end of the piece of body that begins at begin: just after the first
+// ";" at least piece_size bytes on that is not the body's last byte, as
+// FindPartBoundary cuts; the body's end when there is none.
+std::size_t PieceEnd(std::string_view body, std::size_t begin, std::size_t piece_size) {
+  if (body.size() - begin <= piece_size) return body.size();
+  const std::size_t semicolon = body.substr(0, body.size() - 1).find(';', begin + piece_size);
+  return semicolon == std::string_view::npos ? body.size() : semicolon + 1;
+}
+
+BodyPiece KindOf(bool begins_in_comment, bool cut_at_end) {
+  if (begins_in_comment) {
+    return cut_at_end ? BodyPiece::kBetweenCutsInComment : BodyPiece::kAfterCutInComment;
+  }
+  return cut_at_end ? BodyPiece::kBeforeCut : BodyPiece::kWhole;
+}
+
+// The body stages, in their order, a piece of the body at a time (about
+// piece_size bytes each, kStagePiece). Each stage reads one scratch buffer
+// and writes the other; the head is translated by now, so headerScratch
+// serves as the second working buffer. Run over the whole body, every
+// stage wrote its text to memory and the next read it back: 64 MB of the
+// grown sample converted in 126 ms so, in 111 ms in pieces of 64 KB
+// (ConvertSource into a reused result, best of 8, runs taken in turns;
+// pieces of 16 KB to 1 MB were within 5 % of each other). The scratch
+// buffers now stay the size of a piece. text is set to prefix and the statements, and names to
+// the declared names (TranslateStatementsKeepingNames); body, which stands
+// where piece says in a body cut in parts, must not view any of them.
+// Returns the declarations.
+Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffers& scratch,
+                           std::string& text, std::string_view prefix, std::string& names,
+                           std::size_t piece_size = kStagePiece) {
   std::string& work = scratch.workScratch;
   std::string& other = scratch.headerScratch;
-  // work takes the comment stage's text and then the line break stage's,
-  // which is longer where ";" stand closer than line breaks (a ninth for
-  // "float x;"): reserved for both at once, it is not moved to a larger
-  // buffer of fresh pages in between: `c2e -q` on 64 MB of "float x;" took
-  // 301 ms of CPU time so, 345 ms before (best of 7, busy 2-core VM).
-  ReserveText(work, body.size() + body.size() / 4);
-  ConvertComments(body, work, piece);
-  if (after_reading) after_reading();
-  if (spent_source != nullptr) {
-    other = std::move(*spent_source);
-  } else {
-    // other takes the subscript stage's text and then the statement stage's,
-    // which may be a quarter longer: reserved for both at once, it is not
-    // moved to a larger buffer of fresh pages in between.
-    ReserveText(other, prefix.size() + body.size() + body.size() / 2);
-  }
-  RebaseSubscripts(work, other);
-  BreakAtSemicolons(other, work);
+  const bool cut_at_end =
+      piece == BodyPiece::kBeforeCut || piece == BodyPiece::kBetweenCutsInComment;
+  bool in_comment =
+      piece == BodyPiece::kAfterCutInComment || piece == BodyPiece::kBetweenCutsInComment;
+  text.clear();
+  // The statements are about as long as the body (a ninth longer for the
+  // grown sample, where "*" and "/" become two-byte signs).
+  ReserveText(text, prefix.size() + body.size() + body.size() / 4);
+  text.append(prefix);
+  names.clear();
+  Declarations declarations;
+  std::size_t begin = 0;
+  do {
+    const std::size_t end = PieceEnd(body, begin, piece_size);
+    const std::string_view part = body.substr(begin, end - begin);
+    ConvertComments(part, work, KindOf(in_comment, end < body.size() || cut_at_end));
+    RebaseSubscripts(work, other);
+    BreakAtSemicolons(other, work);
+    const Declarations added = AppendStatementsKeepingNames(work, text, names);
+    declarations.size += added.size;
+    declarations.count += added.count;
+    if (end < body.size()) in_comment = EndsInLineComment(part, in_comment);
+    begin = end;
+  } while (begin < body.size());
+  return declarations;
+}
+
+// RunBodyStages with the declarations put in front of the statements.
+Declarations RunBodyStages(std::string_view body, ScratchBuffers& scratch, std::string& text,
+                           std::string_view prefix, std::size_t piece_size = kStagePiece) {
+  std::string names;
   const Declarations declarations =
-      names != nullptr ? TranslateStatementsKeepingNames(work, other, *names, prefix)
-                       : TranslateStatementsMappingSymbols(work, other, text, prefix);
-  text.swap(other);
+      RunBodyStages(body, BodyPiece::kWhole, scratch, text, prefix, names, piece_size);
+  PutDeclarations(names, declarations, prefix.size(), text);
   return declarations;
 }
 
@@ -97,15 +122,14 @@ std::size_t OffsetIn(std::string_view text, std::string_view view) {
 }  // namespace
 
 void ConvertBody(std::string_view source, ScratchBuffers& scratch,
-                 std::string& body) {
-  RunBodyStages(ExtractBody(source), BodyPiece::kWhole, nullptr, scratch, body, {});
+                 std::string& body, std::size_t piece_size) {
+  RunBodyStages(ExtractBody(source), scratch, body, {}, piece_size);
 }
 
-std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
+std::size_t ConvertToText(std::string_view source, ScratchBuffers& scratch,
                           std::string& text) {
   const std::string header = ConvertHeader(source, scratch);
-  RunBodyStages(ExtractBody(source), BodyPiece::kWhole, &source, scratch, text,
-                header);
+  RunBodyStages(ExtractBody(source), scratch, text, header);
   return header.size();
 }
 
@@ -155,26 +179,23 @@ std::size_t FindPartBoundary(std::string_view source, std::size_t from) {
 }
 
 void ConvertSecondPart(std::string_view source, std::size_t boundary,
-                       ScratchBuffers& scratch, TextInParts& text,
-                       const std::function<void()>& once_read) {
+                       ScratchBuffers& scratch, TextInParts& text) {
   const std::string_view body = ExtractBody(source);
   const std::size_t cut = boundary - OffsetIn(source, body);
   const BodyPiece piece =
       IsInLineComment(body, cut) ? BodyPiece::kAfterCutInComment : BodyPiece::kWhole;
-  text.second_declarations = RunBodyStages(body.substr(cut), piece, nullptr, scratch,
-                                           text.second, {}, once_read, &text.second_names);
+  text.second_declarations =
+      RunBodyStages(body.substr(cut), piece, scratch, text.second, {}, text.second_names);
 }
 
-void ConvertFirstPart(std::string&& source, std::size_t boundary,
-                      ScratchBuffers& scratch, TextInParts& text,
-                      const std::function<void()>& before_reuse) {
+void ConvertFirstPart(std::string_view source, std::size_t boundary,
+                      ScratchBuffers& scratch, TextInParts& text) {
   const std::string header = ConvertHeader(source, scratch);
   text.header_size = header.size();
   const std::string_view body = ExtractBody(source);
   text.first_declarations =
-      RunBodyStages(body.substr(0, boundary - OffsetIn(source, body)),
-                    BodyPiece::kBeforeCut, &source, scratch, text.first, header,
-                    before_reuse, &text.first_names);
+      RunBodyStages(body.substr(0, boundary - OffsetIn(source, body)), BodyPiece::kBeforeCut,
+                    scratch, text.first, header, text.first_names);
 }
 
 ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) {

@@ -46,10 +46,18 @@ struct ConvertedSource {
 // The body part of the conversion: the body stages, in their fixed order.
 [[nodiscard]] std::string ConvertBody(std::string_view source,
                                       ScratchBuffers& scratch);
+// The body stages run on pieces of the body of about kStagePiece bytes,
+// one piece after the other, each cut just after a ";" as FindPartBoundary
+// cuts: so each piece goes through every stage while its text is still in
+// the cache, and only the statements are written to memory.
+inline constexpr std::size_t kStagePiece = std::size_t{64} << 10;
+
 // The same, written into body (content replaced, capacity reused). The body
-// stages work in both scratch buffers, so source must not view them.
+// stages work in both scratch buffers, so source must not view them. The
+// text does not depend on piece_size, the size of the pieces; only a test
+// sets it, small, to cut a small body into many pieces.
 void ConvertBody(std::string_view source, ScratchBuffers& scratch,
-                 std::string& body);
+                 std::string& body, std::size_t piece_size = kStagePiece);
 
 // Both parts. Every input gives some text; nothing is reported.
 [[nodiscard]] ConvertedSource ConvertSource(std::string_view source,
@@ -63,12 +71,11 @@ void ConvertSource(std::string_view source, ScratchBuffers& scratch,
 
 // The whole E text, header part then body part, written into text (content
 // replaced), as a program that writes the result out wants it; returns the
-// size of the header part, for FindUntranslated. The source is used up: once
-// it has been read, its buffer serves as one of the working buffers, so a
-// large conversion fills one buffer fewer and the text needs no copy.
+// size of the header part, for FindUntranslated. source must not view text
+// or the scratch buffers.
 // Example: std::string e; const std::size_t header_size =
-//          ConvertToText(std::move(source), scratch, e);
-std::size_t ConvertToText(std::string&& source, ScratchBuffers& scratch,
+//          ConvertToText(source, scratch, e);
+std::size_t ConvertToText(std::string_view source, ScratchBuffers& scratch,
                           std::string& text);
 
 // A large body converts as two parts, one per thread, cut just after a ";":
@@ -116,24 +123,17 @@ struct TextInParts {
 
 // The second part of a body cut at boundary (from FindPartBoundary),
 // converted into text.second and text.second_names;
-// text.second_declarations is set. once_read is called as soon as the part
-// of source it converts has been read, so that ConvertFirstPart may reuse
-// source's buffer from then on. The two may run on two threads at once,
-// each with its own scratch.
+// text.second_declarations is set. It may run on another thread while
+// ConvertFirstPart runs, each with its own scratch.
 void ConvertSecondPart(std::string_view source, std::size_t boundary,
-                       ScratchBuffers& scratch, TextInParts& text,
-                       const std::function<void()>& once_read);
+                       ScratchBuffers& scratch, TextInParts& text);
 
 // The header and the first part into text.first and text.first_names;
-// text.header_size and text.first_declarations are set. The source is used
-// up as in ConvertToText, its buffer reused once before_reuse returns
-// (which waits for ConvertSecondPart's once_read when that runs on another
-// thread).
-// Example: TextInParts t; ConvertSecondPart(s, b, scratch2, t, [] {});
-//          ConvertFirstPart(std::move(s), b, scratch, t, [] {});
-void ConvertFirstPart(std::string&& source, std::size_t boundary,
-                      ScratchBuffers& scratch, TextInParts& text,
-                      const std::function<void()>& before_reuse);
+// text.header_size and text.first_declarations are set.
+// Example: TextInParts t; ConvertSecondPart(s, b, scratch2, t);
+//          ConvertFirstPart(s, b, scratch, t);
+void ConvertFirstPart(std::string_view source, std::size_t boundary,
+                      ScratchBuffers& scratch, TextInParts& text);
 
 }  // namespace c2e
 

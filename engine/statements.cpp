@@ -275,8 +275,9 @@ std::size_t TranslateLine(std::string_view line, const char* text_end,
   return kNoDeclaration;
 }
 
-// Every line's translation, written into out after prefix; the declared
-// names collect in names. Returns the size that the declarations will take.
+// Every line's translation, appended to out after prefix; the declared
+// names are appended to names. Returns the size that the declarations will
+// take, and their number.
 //
 // With kMapSymbols the lines are written into a small buffer first, which
 // goes through the symbol mapping into out whenever it holds kChunk bytes or
@@ -290,13 +291,13 @@ template <bool kMapSymbols>
 Declarations TranslateLines(std::string_view body, std::string_view prefix,
                             std::string& out, std::string& names) {
   constexpr std::size_t kChunk = std::size_t{16} << 10;
-  TextAppender to(out, prefix.size() + body.size() + body.size() / 4);
+  TextAppender to(out, prefix.size() + body.size() + body.size() / 4, TextAppender::kAfterContent);
   to.Append(prefix);
   // A name's record is at most a quarter of its line ("float x" and its
   // CR LF give two bytes), so this much is never outgrown: a fresh buffer
   // grown step by step would copy what it holds each time, and room that is
   // never written costs no memory.
-  TextAppender names_to(names, body.size() / 4);
+  TextAppender names_to(names, body.size() / 4, TextAppender::kAfterContent);
   std::string chunk;
   std::optional<TextAppender> chunk_to;
   if constexpr (kMapSymbols) chunk_to.emplace(chunk, std::min(body.size(), 2 * kChunk));
@@ -383,6 +384,8 @@ void WriteDeclarations(std::string_view records, char* at, char* const end) {
   while (!records.empty()) at = WriteDeclaration(PopName(records), names_end, at, end);
 }
 
+}  // namespace
+
 // The declarations go in front of every statement, the latest first. When
 // out has room for them, the statements move back once and the
 // declarations are written before them, after the prefix. When it has not,
@@ -393,13 +396,11 @@ void WriteDeclarations(std::string_view records, char* at, char* const end) {
 // "float x;" converted into a fresh result (ConvertSource returning it) at
 // 322 MB/s with this and the names' room reserved at once, 207 MB/s before
 // (c2e_bench, best of 5, busy 2-core VM).
-template <bool kMapSymbols>
-Declarations WriteStatements(std::string_view body, std::string_view prefix,
-                             std::string& out, std::string& spare) {
-  const Declarations declarations = TranslateLines<kMapSymbols>(body, prefix, out, spare);
+void PutDeclarations(std::string_view names, const Declarations& declarations,
+                     std::size_t prefix_size, std::string& out) {
   const std::size_t declarations_size = declarations.size;
-  if (declarations_size == 0) return declarations;
-
+  if (declarations_size == 0) return;
+  const std::string_view prefix = std::string_view(out).substr(0, prefix_size);
   const std::size_t statements_size = out.size() - prefix.size();
   const std::size_t size = out.size() + declarations_size;
   if (size > out.capacity()) {
@@ -410,7 +411,7 @@ Declarations WriteStatements(std::string_view body, std::string_view prefix,
       // In pieces, so that the appender sets each piece to zero just before
       // it is written, not all of the declarations at once.
       constexpr std::size_t kPiece = std::size_t{64} << 10;
-      for (std::string_view records = spare; !records.empty();) {
+      for (std::string_view records = names; !records.empty();) {
         // Whole declarations, at least one, up to about a piece's size.
         std::string_view rest = records;
         std::size_t piece = 0;
@@ -425,12 +426,23 @@ Declarations WriteStatements(std::string_view body, std::string_view prefix,
       to.Append(std::string_view(out).substr(prefix.size()));
     }
     out.swap(joined);
-    return declarations;
+    return;
   }
   out.resize(size);
   char* const begin = out.data() + prefix.size();
   std::memmove(begin + declarations_size, begin, statements_size);
-  WriteDeclarations(spare, begin, begin + declarations_size);
+  WriteDeclarations(names, begin, begin + declarations_size);
+}
+
+namespace {
+
+template <bool kMapSymbols>
+Declarations WriteStatements(std::string_view body, std::string_view prefix,
+                             std::string& out, std::string& spare) {
+  out.clear();
+  spare.clear();
+  const Declarations declarations = TranslateLines<kMapSymbols>(body, prefix, out, spare);
+  PutDeclarations(spare, declarations, prefix.size(), out);
   return declarations;
 }
 
@@ -455,7 +467,14 @@ Declarations TranslateStatementsMappingSymbols(std::string_view body, std::strin
 
 Declarations TranslateStatementsKeepingNames(std::string_view body, std::string& out,
                                              std::string& names, std::string_view prefix) {
+  out.clear();
+  names.clear();
   return TranslateLines<true>(body, prefix, out, names);
+}
+
+Declarations AppendStatementsKeepingNames(std::string_view body, std::string& out,
+                                          std::string& names) {
+  return TranslateLines<true>(body, {}, out, names);
 }
 
 std::string_view NextDeclarations(std::string_view& names, std::string& piece,

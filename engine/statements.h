@@ -57,6 +57,22 @@ Declarations TranslateStatementsKeepingNames(std::string_view body, std::string&
                                              std::string& names,
                                              std::string_view prefix);
 
+// TranslateStatementsKeepingNames without a prefix, appended to out and
+// names, whose content stays: for a body converted a piece at a time, each
+// piece cut just after a ";". The declarations returned are the piece's.
+// Example: AppendStatementsKeepingNames("x *= 2", out, names) after the
+//          example above leaves out == "a\r\nb = 1\r\nx= x×2\r\n" and
+//          returns {0, 0}.
+Declarations AppendStatementsKeepingNames(std::string_view body, std::string& out,
+                                          std::string& names);
+
+// Puts the declarations of names (as TranslateStatementsKeepingNames writes
+// them, with their sum) in front of the statements of out, after its first
+// prefix_size bytes: so out becomes the text that
+// TranslateStatementsMappingSymbols writes.
+void PutDeclarations(std::string_view names, const Declarations& declarations,
+                     std::size_t prefix_size, std::string& out);
+
 // The next declarations of names (a view of TranslateStatementsKeepingNames's
 // names, which this shortens), written at the front of piece, which is made
 // as large as needed and never smaller: whole declarations, at least one

@@ -181,6 +181,14 @@ class TextAppender {
   // Replaces out's content. expected_size is the likely final size: it is
   // reserved at once, and the text may still grow beyond it.
   TextAppender(std::string& out, std::size_t expected_size);
+  // Keeps out's content and writes after it; expected_size is the likely
+  // size of what is added. Room is reserved only when out lacks it, so a
+  // caller that reserved a large text once may append to it piece by piece
+  // without a call to the system for each piece.
+  // Example: TextAppender to(out, 16, TextAppender::kAfterContent);
+  struct AfterContent {};
+  static constexpr AfterContent kAfterContent{};
+  TextAppender(std::string& out, std::size_t expected_size, AfterContent);
   ~TextAppender();
   TextAppender(const TextAppender&) = delete;
   TextAppender& operator=(const TextAppender&) = delete;
@@ -228,11 +236,11 @@ class TextAppender {
     return at_;
   }
   void Advance(std::size_t n) { at_ += n; }
-  // Bytes written so far.
+  // Bytes of the text so far, any content kept (kAfterContent) included.
   [[nodiscard]] std::size_t Size() const {
     return static_cast<std::size_t>(at_ - out_.data());
   }
-  // The text written so far.
+  // The text so far.
   [[nodiscard]] std::string_view Written() const { return {out_.data(), Size()}; }
   // Starts again from the empty text, keeping the room made so far.
   void Clear() { at_ = out_.data(); }

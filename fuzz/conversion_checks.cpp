@@ -87,8 +87,8 @@ void CheckTwoParts(std::string_view source, const ConvertedSource& whole) {
     TextInParts parts;
     ScratchBuffers first_scratch;
     ScratchBuffers second_scratch;
-    ConvertSecondPart(source, boundary, second_scratch, parts, [] {});
-    ConvertFirstPart(std::string(source), boundary, first_scratch, parts, [] {});
+    ConvertSecondPart(source, boundary, second_scratch, parts);
+    ConvertFirstPart(source, boundary, first_scratch, parts);
     std::string got;
     std::string buffer;
     parts.WriteTo(
@@ -202,6 +202,13 @@ void CheckConversion(std::string_view source, ScratchBuffers& long_lived) {
   if (ConvertHeader(source, parts) != first.header) {
     Fail("ConvertHeader after ConvertBody differs from ConvertSource's header",
          source);
+  }
+
+  // Run a few bytes at a time, the body stages give the same text.
+  for (const std::size_t piece_size : {1, 7, 64}) {
+    std::string body;
+    ConvertBody(source, parts, body, piece_size);
+    if (body != first.body) Fail("the body stages in small pieces differ", source);
   }
 
   CheckTwoParts(source, first);

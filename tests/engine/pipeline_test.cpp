@@ -129,11 +129,10 @@ TEST(ConvertSource, HeaderAndBodyParts) {
     const ConvertedSource result = ConvertSource(c.source, scratch);
     EXPECT_EQ(result.header, c.header);
     EXPECT_EQ(result.body, c.body);
-    // The one-text form, with the source's buffer recycled, gives the same
-    // bytes, whatever the scratch buffers held before.
-    std::string source(c.source);
+    // The one-text form gives the same bytes, whatever the scratch buffers
+    // held before.
     std::string text = "old";
-    EXPECT_EQ(ConvertToText(std::move(source), scratch, text), c.header.size());
+    EXPECT_EQ(ConvertToText(c.source, scratch, text), c.header.size());
     EXPECT_EQ(text, std::string(c.header) + std::string(c.body));
   }
 }
@@ -143,10 +142,8 @@ std::string ConvertInTwoParts(std::string_view source, std::size_t boundary) {
   TextInParts parts;
   ScratchBuffers first_scratch;
   ScratchBuffers second_scratch;
-  bool read = false;
-  ConvertSecondPart(source, boundary, second_scratch, parts, [&] { read = true; });
-  EXPECT_TRUE(read);
-  ConvertFirstPart(std::string(source), boundary, first_scratch, parts, [] {});
+  ConvertSecondPart(source, boundary, second_scratch, parts);
+  ConvertFirstPart(source, boundary, first_scratch, parts);
   std::string text;
   parts.AppendTo(text);
   return text;
@@ -175,9 +172,8 @@ TEST(FindPartBoundary, CutsOnlyWhereNoStageCarriesState) {
   }
 }
 
-// Shapes that stress one stage each, and the golden fixtures, converted in
-// two parts at every boundary, give the text of the one-part conversion.
-TEST(ConvertInParts, EveryBoundaryGivesTheWholeText) {
+// Shapes that stress one stage each, and the golden fixtures.
+std::vector<std::pair<std::string, std::string>> StageShapes() {
   const auto repeated = [](std::string_view unit, int times) {
     std::string text;
     for (int k = 0; k < times; ++k) text.append(unit);
@@ -206,8 +202,14 @@ TEST(ConvertInParts, EveryBoundaryGivesTheWholeText) {
       inputs.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
     }
   }
+  return inputs;
+}
+
+// Converted in two parts at every boundary, they give the text of the
+// one-part conversion.
+TEST(ConvertInParts, EveryBoundaryGivesTheWholeText) {
   ScratchBuffers scratch;
-  for (const auto& [name, source] : inputs) {
+  for (const auto& [name, source] : StageShapes()) {
     SCOPED_TRACE(name);
     const std::string want = Convert(source, scratch);
     int boundaries = 0;
@@ -219,6 +221,25 @@ TEST(ConvertInParts, EveryBoundaryGivesTheWholeText) {
       ++boundaries;
     }
     EXPECT_GT(boundaries, 0);
+  }
+}
+
+// The body stages run on pieces of the body, cut after a ";" every
+// piece_size bytes or so; pieces of a few bytes cut these texts in every
+// place such a cut can be, inside comments and brackets too, and the text
+// is the same, from the scratch buffers of any earlier conversion.
+TEST(ConvertBody, PiecesOfAnySizeGiveTheSameText) {
+  ScratchBuffers scratch;
+  for (const auto& [name, source] : StageShapes()) {
+    SCOPED_TRACE(name);
+    std::string want;
+    ConvertBody(source, scratch, want, source.size() + 1);
+    for (const std::size_t piece_size : {0, 1, 2, 3, 5, 8, 13, 40}) {
+      SCOPED_TRACE(piece_size);
+      std::string got = "old";
+      ConvertBody(source, scratch, got, piece_size);
+      ASSERT_EQ(got, want) << Diff(want, got);
+    }
   }
 }
 

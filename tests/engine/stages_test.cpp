@@ -121,6 +121,42 @@ TEST(ConvertComments, InTwoPiecesAtEveryCut) {
   }
 }
 
+// Cut after every pair of ";", the three pieces give the whole text: the
+// middle one told whether it begins in a comment (EndsInLineComment of the
+// first), and the last told so of the first two.
+TEST(ConvertComments, ThreePiecesGiveTheWholeText) {
+  const std::string_view bodies[] = {
+      "a; // b;c;d\r\ne;//;\r\n//f;g",
+      "//;;;\r\n;//;\r;\n;",
+      ";x;//y;;z",
+  };
+  for (const std::string_view body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string whole = ConvertComments(body);
+    for (std::size_t one = 1; one < body.size(); ++one) {
+      if (body[one - 1] != ';') continue;
+      for (std::size_t two = one + 1; two < body.size(); ++two) {
+        if (body[two - 1] != ';') continue;
+        SCOPED_TRACE(testing::Message() << one << " " << two);
+        const std::string_view first = body.substr(0, one);
+        const std::string_view middle = body.substr(one, two - one);
+        const bool middle_in_comment = EndsInLineComment(first, false);
+        const bool last_in_comment = EndsInLineComment(middle, middle_in_comment);
+        EXPECT_EQ(middle_in_comment, IsInLineComment(body, one));
+        EXPECT_EQ(last_in_comment, IsInLineComment(body, two));
+        EXPECT_EQ(ConvertComments(first, BodyPiece::kBeforeCut) +
+                      ConvertComments(middle, middle_in_comment
+                                                  ? BodyPiece::kBetweenCutsInComment
+                                                  : BodyPiece::kBeforeCut) +
+                      ConvertComments(body.substr(two), last_in_comment
+                                                            ? BodyPiece::kAfterCutInComment
+                                                            : BodyPiece::kWhole),
+                  whole);
+      }
+    }
+  }
+}
+
 TEST(IsInLineComment, LastLineDecides) {
   const std::string far = std::string(100, 'x');
   struct Case {
