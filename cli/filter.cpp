@@ -4,8 +4,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -342,7 +344,8 @@ constexpr std::size_t kLongestReason = LongestReason();
 // quickly, before it is noted, and the next chunk's first line number is
 // then known.
 //
-// Each thread formats its notes into a buffer of its own. The writing
+// Each thread formats its notes into a region of its own, half of the
+// spent source's buffer, whose pages are in memory already. The writing
 // thread prints them, in order, as soon as a chunk and every chunk before
 // it are noted, between chunks of its own. Printed all at the end, they
 // took 12 to 15 ms of a 64 MB run with the other thread idle; printed so,
@@ -374,15 +377,16 @@ class ChunkedNoting {
     }
   }
 
-  // Sets the buffer, numbered 0 or 1, that a thread formats its notes into;
-  // before any Work.
-  void SetBuffer(std::size_t number, std::string&& buffer) {
-    buffers_[number] = std::move(buffer);
-    buffers_[number].clear();
-    base_[number] = buffers_[number].data();
+  // Sets the memory that the threads format their notes into, half for
+  // each (regions 0 and 1); its content is written over. Before any Work.
+  void SetMemory(std::string&& memory) {
+    memory_ = std::move(memory);
+    const std::size_t half = memory_.size() / 2;
+    regions_[0] = {memory_.data(), 0, half, {}};
+    regions_[1] = {memory_.data() + half, 0, memory_.size() - half, {}};
   }
 
-  // Notes chunks into the buffer numbered `buffer` until none is left.
+  // Notes chunks into the region numbered `buffer` until none is left.
   void Work(std::size_t buffer) {
     while (NoteNext(buffer)) {
     }
@@ -458,42 +462,59 @@ class ChunkedNoting {
         known_ = k + 2;
       }
       changed_.notify_all();
-      MakeRoom(buffer, chunk, lines);
+      MakeRoom(buffer, NotesAtMost(chunk, lines));
     }
-    std::string& notes = buffers_[buffer];
-    const std::size_t begin = notes.size();
+    Region& notes = regions_[buffer];
+    const std::size_t begin = notes.size;
     std::size_t count = 0;
     UntranslatedScan scan;
     while (auto finding = FindNextUntranslated(chunk, 0, scan)) {
       ++count;
       if (quiet_) continue;
       finding->line += before;
-      AppendFinding(name_, *finding, notes);
-      notes.push_back('\n');
+      // The room made for the chunk holds every note; this only makes sure.
+      MakeRoom(buffer, name_.size() + finding->reason.size() + finding->piece.size() +
+                           finding->text.size() + kNoteFrame);
+      char* const end = WriteFinding(name_, *finding, notes.data + notes.size);
+      *end = '\n';
+      notes.size = static_cast<std::size_t>(end + 1 - notes.data);
     }
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      pieces_[k] = {buffer, begin, notes.size() - begin, count, true};
+      pieces_[k] = {buffer, begin, notes.size - begin, count, true};
     }
     changed_.notify_all();
     return true;
   }
 
-  // Makes room in a buffer for all the notes of a chunk of `lines` line
-  // breaks, so that the buffer does not move while they are formatted and
-  // while the writing thread may print from it. A chunk has at most one
-  // note a line, and a note holds the name, its line's text twice at most
-  // (the piece that is noted is part of it), a reason, a line number and a
-  // few more bytes.
-  void MakeRoom(std::size_t number, std::string_view chunk, std::size_t lines) {
-    constexpr std::size_t kNoteFrame = 64;  // ":", ": note: ", " '", "': ", the number, LF
-    const std::size_t most =
-        (lines + 1) * (name_.size() + kLongestReason + kNoteFrame) + 2 * chunk.size();
-    std::string& notes = buffers_[number];
-    if (notes.capacity() - notes.size() >= most) return;
+  // What a note holds besides the name, the reason, the piece and the line's
+  // text: ":", ": note: ", " '", "': ", the line number and the LF.
+  static constexpr std::size_t kNoteFrame = 64;
+
+  // At most the size of the notes of a chunk of `lines` line breaks. A chunk
+  // has at most one note a line, and a note holds the name, its line's text
+  // twice at most (the piece that is noted is part of it), a reason and its
+  // frame.
+  std::size_t NotesAtMost(std::string_view chunk, std::size_t lines) const {
+    return (lines + 1) * (name_.size() + kLongestReason + kNoteFrame) + 2 * chunk.size();
+  }
+
+  // Makes room in a region for `size` more bytes of notes, so that it does
+  // not move while they are formatted and while the writing thread may
+  // print from it. A region that outgrows its half of the memory moves to
+  // memory of its own, under the lock that the printing holds too.
+  void MakeRoom(std::size_t number, std::size_t size) {
+    Region& notes = regions_[number];
+    if (notes.capacity - notes.size >= size) return;
+    const std::size_t capacity = notes.size + std::max(size, notes.capacity);
+    // Not set to zero: only what is written is read.
+    auto own = std::make_unique_for_overwrite<char[]>(capacity);
+    AdviseHugePages(own.get(), capacity);
+    if (notes.size > 0) std::memcpy(own.get(), notes.data, notes.size);
     const std::lock_guard<std::mutex> lock(growing_[number]);
-    ReserveText(notes, notes.size() + std::max(most, notes.capacity()));
-    base_[number] = notes.data();
+    notes.own = std::move(own);
+    notes.data = notes.own.get();
+    notes.capacity = capacity;
   }
 
   // Prints the notes of every chunk noted in order since the last call.
@@ -507,7 +528,8 @@ class ChunkedNoting {
       }
       if (piece.size == 0) continue;
       const std::lock_guard<std::mutex> lock(growing_[piece.buffer]);
-      WriteToStandardError(std::string_view(base_[piece.buffer] + piece.begin, piece.size));
+      WriteToStandardError(
+          std::string_view(regions_[piece.buffer].data + piece.begin, piece.size));
     }
   }
 
@@ -520,11 +542,18 @@ class ChunkedNoting {
   std::vector<Piece> pieces_;              // each chunk's notes
   std::size_t printed_ = 0;                // the chunks whose notes are printed
   bool failed_ = false;
-  // Held while a buffer moves, and while the writing thread prints from
-  // it; base_ is where each buffer's text is, for the printing.
+  // A thread's notes: in its half of memory_, or in memory of its own once
+  // they outgrew it.
+  struct Region {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    std::unique_ptr<char[]> own;
+  };
+  // Held while a region moves, and while the writing thread prints from it.
   std::mutex growing_[2];
-  std::string buffers_[2];
-  const char* base_[2] = {nullptr, nullptr};
+  std::string memory_;
+  Region regions_[2];
   const std::string& name_;
   const bool quiet_;
 };
@@ -535,10 +564,10 @@ class ChunkedNoting {
 // declarations is noted quickly, FindNextUntranslatedInDeclarations); a
 // second thread notes the statements meanwhile. Once the text is written
 // and committed, this thread prints the notes so far and joins the second
-// thread, printing the rest as they come (ChunkedNoting). One thread
-// formats its notes into the buffer of the spent source, whose pages are
-// in memory already: fresh pages for the 33 MB of notes of 64 MB of the
-// grown sample took 10 to 20 ms of CPU time (medians of 25 runs). Returns
+// thread, printing the rest as they come (ChunkedNoting). The threads
+// format their notes into the spent source's buffer, whose pages are in
+// memory already: fresh pages for the 33 MB of notes of 64 MB of the grown
+// sample took 10 to 20 ms of CPU time (medians of 25 runs). Returns
 // whether the text was written and committed; result then holds the number
 // of notes, and the summary line to print.
 bool WriteAndNoteParts(const TextInParts& parts, std::string& spent_source, OutputFile& output,
@@ -553,24 +582,10 @@ bool WriteAndNoteParts(const TextInParts& parts, std::string& spent_source, Outp
       std::move(chunks),
       CountLineBreaks(header) + parts.first_declarations.count + parts.second_declarations.count,
       name, quiet);
-  // Each thread notes about half of the statements, and their notes are
-  // shorter than the statements as C code goes: room for half of that is
-  // made at once, and pages that are never written cost no memory. Of the
-  // source's pages, those past it go back at once: all of them, kept
-  // through the noting, raised the peak memory of 64 MB of the grown sample
-  // from 1.10 to 1.25 times input and output, for notes that fill less than
-  // half of them.
-  const std::size_t room = (first_statements.size() + second_statements.size()) / 4;
-  if (quiet) {
-    Release(spent_source);
-  } else {
-    const std::size_t keep = std::min(room, spent_source.capacity());
-    ReleasePages(spent_source.data() + keep, spent_source.capacity() - keep);
-  }
-  statements.SetBuffer(0, std::move(spent_source));
-  std::string fresh;
-  if (!quiet) ReserveText(fresh, room);
-  statements.SetBuffer(1, std::move(fresh));
+  // The spent source is written over with the notes: its pages are in
+  // memory already.
+  if (quiet) Release(spent_source);
+  statements.SetMemory(std::move(spent_source));
 
   std::exception_ptr failure;
   bool written = false;

@@ -560,20 +560,60 @@ std::string FormatFinding(std::string_view file, const Finding& finding) {
   return note;
 }
 
+namespace {
+
+constexpr std::string_view kNote = ": note: ";
+constexpr std::string_view kQuoteOpen = " '";
+constexpr std::string_view kQuoteClose = "': ";
+
+// The decimal digits of a line number.
+struct LineDigits {
+  explicit LineDigits(std::size_t line) {
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), line);
+    (void)error;  // 24 digits hold any std::size_t
+    size = static_cast<std::size_t>(end - digits);
+  }
+  [[nodiscard]] std::string_view View() const { return {digits, size}; }
+  char digits[24];
+  std::size_t size;
+};
+
+std::size_t NoteSize(std::string_view file, const LineDigits& line, const Finding& finding) {
+  return file.size() + 1 + line.size + kNote.size() + finding.reason.size() +
+         kQuoteOpen.size() + finding.piece.size() + kQuoteClose.size() + finding.text.size();
+}
+
+char* WriteNote(std::string_view file, const LineDigits& line, const Finding& finding, char* at) {
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put(file);
+  *at++ = ':';
+  put(line.View());
+  put(kNote);
+  put(finding.reason);
+  put(kQuoteOpen);
+  put(finding.piece);
+  put(kQuoteClose);
+  put(finding.text);
+  return at;
+}
+
+}  // namespace
+
+std::size_t FindingSize(std::string_view file, const Finding& finding) {
+  return NoteSize(file, LineDigits(finding.line), finding);
+}
+
+char* WriteFinding(std::string_view file, const Finding& finding, char* at) {
+  return WriteNote(file, LineDigits(finding.line), finding, at);
+}
+
 void AppendFinding(std::string_view file, const Finding& finding,
                    std::string& out) {
-  char digits[24];
-  const auto [digits_end, error] =
-      std::to_chars(std::begin(digits), std::end(digits), finding.line);
-  (void)error;  // 24 digits hold any std::size_t
-  const std::string_view line(digits, static_cast<std::size_t>(digits_end - digits));
-  constexpr std::string_view kNote = ": note: ";
-  constexpr std::string_view kQuoteOpen = " '";
-  constexpr std::string_view kQuoteClose = "': ";
-  const std::size_t size = file.size() + 1 + line.size() + kNote.size() +
-                           finding.reason.size() + kQuoteOpen.size() +
-                           finding.piece.size() + kQuoteClose.size() +
-                           finding.text.size();
+  const LineDigits line(finding.line);
+  const std::size_t size = NoteSize(file, line, finding);
   // One resize and plain copies: appending piece by piece would check the
   // capacity eight times per note, and a large file has a note every few lines.
   const std::size_t used = out.size();
@@ -581,20 +621,7 @@ void AppendFinding(std::string_view file, const Finding& finding,
     ReserveText(out, std::max(used + size, 2 * out.capacity()));
   }
   out.resize(used + size);
-  char* at = out.data() + used;
-  const auto put = [&at](std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
-  put(file);
-  *at++ = ':';
-  put(line);
-  put(kNote);
-  put(finding.reason);
-  put(kQuoteOpen);
-  put(finding.piece);
-  put(kQuoteClose);
-  put(finding.text);
+  WriteNote(file, line, finding, out.data() + used);
 }
 
 }  // namespace c2e

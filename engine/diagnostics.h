@@ -334,6 +334,12 @@ struct UntranslatedScan {
 // that is reused: no string is built per note.
 void AppendFinding(std::string_view file, const Finding& finding,
                    std::string& out);
+// The same note written at `at`, which has room for FindingSize bytes;
+// returns its end. For a caller that makes room for many notes at once.
+// Example: char* end = WriteFinding("a.c", finding, at);
+char* WriteFinding(std::string_view file, const Finding& finding, char* at);
+// The size of that note.
+[[nodiscard]] std::size_t FindingSize(std::string_view file, const Finding& finding);
 
 }  // namespace c2e
 

@@ -249,6 +249,28 @@ TEST(FindUntranslated, SampleGivesItsGoldenNotes) {
             ReadFile(fs::path(C2E_GOLDEN_DIR) / "sample.notes"));
 }
 
+// A note written into room made for it is the note FormatFinding gives,
+// byte for byte and to the byte: for a long line and number, and an empty
+// file name too.
+TEST(WriteFinding, WritesFormatFindingsNoteInItsSize) {
+  const std::string long_line(300, 'x');
+  const Finding findings[] = {
+      {1, "==", kOperatorReason, "a == b"},
+      {18446744073709551615u, "for", kControlWordReason, long_line},
+      {7, "{", kBraceReason, "{"},
+  };
+  for (const std::string_view file : {"-", "", "dir/a long name.c"}) {
+    for (const Finding& finding : findings) {
+      const std::string want = FormatFinding(file, finding);
+      std::string room(want.size() + 8, '#');
+      ASSERT_EQ(FindingSize(file, finding), want.size());
+      char* const end = WriteFinding(file, finding, room.data());
+      EXPECT_EQ(end - room.data(), static_cast<std::ptrdiff_t>(want.size()));
+      EXPECT_EQ(room, want + "########");
+    }
+  }
+}
+
 // Every finding of a scan, one call at a time, as a note per line.
 template <typename Next>
 std::string ScanAll(std::string_view text, Next next) {
