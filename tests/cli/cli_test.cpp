@@ -770,6 +770,11 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
   lines += "for;\n";
   while (lines.size() < (std::size_t{9} << 19)) lines += "float if; z = 2;\n";
   WriteFileBytes(Path("lines.c"), lines + "}\n");
+  // A note on every short line: notes six times as long as the input, more
+  // than the memory the threads begin to format them into.
+  std::string dense = "void f()\n{\n";
+  while (dense.size() < (std::size_t{2} << 20)) dense += "a==b;\n";
+  WriteFileBytes(Path("dense.c"), dense + "}\n");
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -779,7 +784,7 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
       {"strict", {"--strict"}, 3},
       {"strict_quiet", {"--strict", "--quiet"}, 3},
   };
-  for (const std::string input : {"big.c", "decls.c", "lines.c"}) {
+  for (const std::string input : {"big.c", "decls.c", "lines.c", "dense.c"}) {
     WriteFileBytes(Path("big.e"), "an older result\n");
     for (const auto& c : cases) {
       SCOPED_TRACE(input + " " + c.name);
