@@ -632,8 +632,8 @@ bool OutputFile::Commit() {
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Large blocks in huge pages from their first byte to their last.
 //
-// c2e's large buffers (the input, the conversion's working buffers, the
-// text, the notes) are std::strings, which get their memory from operator
+// c2e's large buffers (the input, the text, the declared names) are
+// std::strings, which get their memory from operator
 // new. glibc's malloc maps a large block at a page that is not aligned to a
 // huge page and writes its own header into the first page before
 // ReserveText can advise huge pages, so the first and the last, partly

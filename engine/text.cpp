@@ -331,19 +331,6 @@ void AdviseHugePages(void* data, std::size_t size) {
 #endif
 }
 
-void ReleasePages(void* data, std::size_t size) {
-#if defined(__linux__) && defined(MADV_DONTNEED)
-  constexpr std::uintptr_t kPage = 4096;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t last = (begin + size) & ~(kPage - 1);
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-#else
-  (void)data;
-  (void)size;
-#endif
-}
-
 void ReserveText(std::string& text, std::size_t size) {
   text.reserve(size);
   AdviseHugePages(text.data(), text.capacity());

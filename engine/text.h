@@ -157,12 +157,6 @@ struct DecimalText {
 // Example: AdviseHugePages(v.data(), v.capacity() * sizeof v[0]).
 void AdviseHugePages(void* data, std::size_t size);
 
-// Gives the whole pages within [data, data + size) back to the system, whose
-// content is then zeros (Linux, madvise): for the part of a large buffer
-// whose content is spent while the buffer itself is still in use. Elsewhere
-// it does nothing. Example: ReleasePages(text.data() + half, text.size() - half).
-void ReleasePages(void* data, std::size_t size);
-
 // Reserves room for at least size bytes in text, with AdviseHugePages.
 // Example: ReserveText(out, body.size() + body.size() / 8).
 void ReserveText(std::string& text, std::size_t size);
