@@ -61,17 +61,19 @@ BodyPiece KindOf(bool begins_in_comment, bool cut_at_end) {
 }
 
 // The body stages, in their order, a piece of the body at a time (about
-// piece_size bytes each, kStagePiece). Each stage reads one scratch buffer
-// and writes the other; the head is translated by now, so headerScratch
-// serves as the second working buffer. Run over the whole body, every
-// stage wrote its text to memory and the next read it back: 64 MB of the
-// grown sample converted in 126 ms so, in 111 ms in pieces of 64 KB
-// (ConvertSource into a reused result, best of 8, runs taken in turns;
-// pieces of 16 KB to 1 MB were within 5 % of each other). The scratch
-// buffers now stay the size of a piece. text is set to prefix and the statements, and names to
-// the declared names (TranslateStatementsKeepingNames); body, which stands
-// where piece says in a body cut in parts, must not view any of them.
-// Returns the declarations.
+// piece_size bytes each, kStagePiece), so that the scratch buffers stay the
+// size of a piece. Each stage reads one scratch buffer and writes the
+// other; the head is translated by now, so headerScratch serves as the
+// second working buffer. Run over the whole body, every stage wrote its
+// text to memory and the next read it back: 64 MB of the grown sample
+// converted in 126 ms so, in 111 ms in pieces of 64 KB (ConvertSource into
+// a reused result, best of 8, runs taken in turns; pieces of 16 KB to 1 MB
+// were within 5 % of each other).
+//
+// text is set to prefix and the statements, and names to the declared
+// names (TranslateStatementsKeepingNames); body, which stands where piece
+// says in a body cut in parts, must not view any of them. Returns the
+// declarations.
 Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffers& scratch,
                            std::string& text, std::string_view prefix, std::string& names,
                            std::size_t piece_size = kStagePiece) {
