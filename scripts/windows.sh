@@ -32,6 +32,12 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   wineserver --wait
 fi
 scripts/wine-fonts.sh
+# regedit's server stays a few seconds after it, with a desktop the size of
+# the display regedit saw, 1024 x 768 when it saw none: a test that found
+# it still running had its window sized for that desktop (in one CI run a
+# window 1508 pixels wide came out 1038 wide, three times). The tests get a
+# server of their own, on the display below.
+wineserver --wait
 
 # The window test needs a display and a window manager; the screen holds
 # the window at 150 % too.
