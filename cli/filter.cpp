@@ -48,27 +48,6 @@ void Release(std::string& buffer) { std::string().swap(buffer); }
 // std::atomic::wait or std::latch: GCC 12's libstdc++ can miss a wake-up
 // where the system has no futex (mingw-w64), and c2e.exe hung for good.
 
-// Raised once by one thread; other threads wait for it.
-class Signal {
- public:
-  void Raise() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      raised_ = true;
-    }
-    changed_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return raised_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool raised_ = false;
-};
-
 // Runs an InputCheck on a second thread over a buffer that is being read
 // into, a piece behind the reading, so that each piece is checked while it
 // is still in the cache and the checks take no time of their own: on 64 MB
@@ -336,7 +315,7 @@ Untranslated NoteUntranslated(std::string_view e_text, std::size_t header_size,
 // quickly, before it is noted, and the next chunk's first line number is
 // then known.
 //
-// Each thread formats its notes into a region of its own, half of the
+// Each thread formats its notes into a region of its own, part of the
 // spent source's buffer, whose pages are in memory already. The writing
 // thread prints them, in order, as soon as a chunk and every chunk before
 // it are noted, between chunks of its own. Printed all at the end, they
@@ -528,7 +507,7 @@ class ChunkedNoting {
   std::vector<Piece> pieces_;              // each chunk's notes
   std::size_t printed_ = 0;                // the chunks whose notes are printed
   bool failed_ = false;
-  // A thread's notes: in its half of memory_, or in memory of its own once
+  // A thread's notes: in its part of memory_, or in memory of its own once
   // they outgrew it.
   struct Region {
     char* data = nullptr;

@@ -43,15 +43,15 @@ struct ConvertedSource {
 [[nodiscard]] std::string ConvertHeader(std::string_view source,
                                         ScratchBuffers& scratch);
 
-// The body part of the conversion: the body stages, in their fixed order.
-[[nodiscard]] std::string ConvertBody(std::string_view source,
-                                      ScratchBuffers& scratch);
 // The body stages run on pieces of the body of about kStagePiece bytes,
 // one piece after the other, each cut just after a ";" as FindPartBoundary
 // cuts: so each piece goes through every stage while its text is still in
 // the cache, and only the statements are written to memory.
 inline constexpr std::size_t kStagePiece = std::size_t{64} << 10;
 
+// The body part of the conversion: the body stages, in their fixed order.
+[[nodiscard]] std::string ConvertBody(std::string_view source,
+                                      ScratchBuffers& scratch);
 // The same, written into body (content replaced, capacity reused). The body
 // stages work in both scratch buffers, so source must not view them. The
 // text does not depend on piece_size, the size of the pieces; only a test

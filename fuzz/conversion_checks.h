@@ -33,8 +33,8 @@ namespace c2e::fuzz {
 // same text, is no longer than MaxOutputSize, and is valid UTF-8 whenever
 // source is; converted in two parts cut at a boundary (FindPartBoundary),
 // it must give the same text, and so must the body stages run on small
-// pieces of the body (ConvertBody's piece_size). As a whole file, source must also fall into
-// pieces that join up to it again (FindFunctions).
+// pieces of the body (ConvertBody's piece_size). As a whole file, source
+// must also fall into pieces that join up to it again (FindFunctions).
 void CheckConversion(std::string_view source, ScratchBuffers& long_lived);
 
 }  // namespace c2e::fuzz
