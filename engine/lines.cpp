@@ -32,6 +32,17 @@ void BreakAtSemicolons(std::string_view body, std::string& out) {
       copied = at + 1;
       return at + 1;
     }
+    // A ";" that ends its line, the usual end of a C statement: the same,
+    // with the line break dropped (64 MB of the grown sample converted in
+    // 106.5 ms with this, 112.9 ms through the run handling; medians of 9
+    // runs taken in turns, 2-core VM).
+    if (data[at] == ';' && size - at > 3 && data[at + 1] == '\r' && data[at + 2] == '\n' &&
+        data[at + 3] != ';' && data[at + 3] != '\r') {
+      std::memcpy(to.Reserve(2), "\r\n", 2);
+      to.Advance(2);
+      copied = at + 3;
+      return at + 3;
+    }
     // A run of ";" and CR LF is handled here byte by byte: bodies of nothing
     // else would otherwise cost a search per byte.
     for (;;) {

@@ -253,6 +253,8 @@ TEST(BreakAtSemicolons, Table) {
       {"CR before a semicolon", "a\r;b", "a\r\r\nb"},
       {"across sixteen-byte blocks",
        "0123456789abcd;\r\n0123456789abcdef;;\r", "0123456789abcd\r\n0123456789abcdef\r\n\r\n\r"},
+      {"a semicolon that ends its line, then a run or the end",
+       "a;\r\nb;\r\n;c;\r\n\r\nd;\r\n\re;\r\n", "a\r\nb\r\n\r\nc\r\nd\r\n\re\r\n"},
       {"nothing to do", "\u3000x = 1", "\u3000x = 1"},
       {"empty", "", ""},
   };
