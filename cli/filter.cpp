@@ -244,18 +244,19 @@ Untranslated NoteFull(const FullConversion& full, const std::string& name, bool 
 bool ConvertOnTwoThreads(std::string_view source, TextInParts& parts,
                          ScratchBuffers (&scratch)[2]) {
   if (source.size() < kTwoThreadsFrom) return false;
-  const std::size_t boundary = FindPartBoundary(source, source.size() / 2);
+  const SourceParts split = SplitSource(source);
+  const std::size_t boundary = FindPartBoundary(split, source.size() / 2);
   if (boundary == 0) return false;
   std::exception_ptr failure;
   {
     std::jthread second([&] {
       try {
-        ConvertSecondPart(source, boundary, scratch[1], parts);
+        ConvertSecondPart(split, boundary, scratch[1], parts);
       } catch (...) {
         failure = std::current_exception();
       }
     });
-    ConvertFirstPart(source, boundary, scratch[0], parts);
+    ConvertFirstPart(split, boundary, scratch[0], parts);
   }
   if (failure) std::rethrow_exception(failure);
   return true;

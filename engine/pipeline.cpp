@@ -32,6 +32,16 @@ std::string_view ExtractBody(std::string_view source) {
   return TextBetweenOuter(source, "{", "}");
 }
 
+SourceParts SplitSource(std::string_view source) {
+  // As ExtractHeader and ExtractBody, with one search for each brace.
+  const Position open = FindText(source, "{");
+  if (open == kNotFound) return {source, {}, source};
+  const Position start = open + TextLength("{");
+  const Position close = FindLastText(source, "}");
+  return {source, LeftText(source, open),
+          MidText(source, start, close == kNotFound ? -1 : close - start)};
+}
+
 std::string ConvertHeader(std::string_view source, ScratchBuffers& scratch) {
   return TranslateSignature(ExtractHeader(source), scratch);
 }
@@ -130,8 +140,9 @@ void ConvertBody(std::string_view source, ScratchBuffers& scratch,
 
 std::size_t ConvertToText(std::string_view source, ScratchBuffers& scratch,
                           std::string& text) {
-  const std::string header = ConvertHeader(source, scratch);
-  RunBodyStages(ExtractBody(source), scratch, text, header);
+  const SourceParts parts = SplitSource(source);
+  const std::string header = TranslateSignature(parts.header, scratch);
+  RunBodyStages(parts.body, scratch, text, header);
   return header.size();
 }
 
@@ -166,11 +177,12 @@ void TextInParts::AppendTo(std::string& text) const {
 // line break stage turns the ";" into the end of a line and reads ";" and
 // CR LF one at a time; the statement stage reads line by line, and its
 // declarations are collected in order, the second part's later ones first.
-std::size_t FindPartBoundary(std::string_view source, std::size_t from) {
+std::size_t FindPartBoundary(const SourceParts& parts, std::size_t from) {
   // Past this distance from `from` a cut is not worth the search: the
   // parts would be too uneven to gain from converting them at once.
   constexpr std::size_t kSearchLimit = std::size_t{8} << 20;
-  const std::string_view body = ExtractBody(source);
+  const std::string_view source = parts.source;
+  const std::string_view body = parts.body;
   const std::size_t begin = OffsetIn(source, body);
   const std::size_t end = begin + body.size();
   std::size_t at = std::max(from, begin + 1);
@@ -180,23 +192,23 @@ std::size_t FindPartBoundary(std::string_view source, std::size_t from) {
   return semicolon == std::string_view::npos ? 0 : semicolon + 1;
 }
 
-void ConvertSecondPart(std::string_view source, std::size_t boundary,
+void ConvertSecondPart(const SourceParts& source, std::size_t boundary,
                        ScratchBuffers& scratch, TextInParts& text) {
-  const std::string_view body = ExtractBody(source);
-  const std::size_t cut = boundary - OffsetIn(source, body);
+  const std::string_view body = source.body;
+  const std::size_t cut = boundary - OffsetIn(source.source, body);
   const BodyPiece piece =
       IsInLineComment(body, cut) ? BodyPiece::kAfterCutInComment : BodyPiece::kWhole;
   text.second_declarations =
       RunBodyStages(body.substr(cut), piece, scratch, text.second, {}, text.second_names);
 }
 
-void ConvertFirstPart(std::string_view source, std::size_t boundary,
+void ConvertFirstPart(const SourceParts& source, std::size_t boundary,
                       ScratchBuffers& scratch, TextInParts& text) {
-  const std::string header = ConvertHeader(source, scratch);
+  const std::string header = TranslateSignature(source.header, scratch);
   text.header_size = header.size();
-  const std::string_view body = ExtractBody(source);
+  const std::string_view body = source.body;
   text.first_declarations =
-      RunBodyStages(body.substr(0, boundary - OffsetIn(source, body)), BodyPiece::kBeforeCut,
+      RunBodyStages(body.substr(0, boundary - OffsetIn(source.source, body)), BodyPiece::kBeforeCut,
                     scratch, text.first, header, text.first_names);
 }
 
@@ -208,8 +220,9 @@ ConvertedSource ConvertSource(std::string_view source, ScratchBuffers& scratch) 
 
 void ConvertSource(std::string_view source, ScratchBuffers& scratch,
                    ConvertedSource& result) {
-  result.header = ConvertHeader(source, scratch);
-  ConvertBody(source, scratch, result.body);
+  const SourceParts parts = SplitSource(source);
+  result.header = TranslateSignature(parts.header, scratch);
+  RunBodyStages(parts.body, scratch, result.body, {});
 }
 
 }  // namespace c2e

@@ -39,6 +39,18 @@ struct ConvertedSource {
 // source when it holds no "{".
 [[nodiscard]] std::string_view ExtractBody(std::string_view source);
 
+// A source with its head and body, found once: ExtractHeader and
+// ExtractBody each search the whole of a source that has no "{", or no "}"
+// after it.
+// Example: SplitSource("void f()\r\n{x=1;}") has the header "void f()\r\n{"
+// and the body "x=1;".
+struct SourceParts {
+  std::string_view source;
+  std::string_view header;  // ExtractHeader(source)
+  std::string_view body;    // ExtractBody(source)
+};
+[[nodiscard]] SourceParts SplitSource(std::string_view source);
+
 // The header part of the conversion: the translated function head.
 [[nodiscard]] std::string ConvertHeader(std::string_view source,
                                         ScratchBuffers& scratch);
@@ -118,21 +130,24 @@ struct TextInParts {
 // Example: FindPartBoundary("void f(){x=1; // a;\r\ny=2;z=3;}", 0) is 13,
 // the blank after "x=1;"; from 14 on it is 19, the CR after "// a;": a cut
 // inside a line comment is one as well.
-[[nodiscard]] std::size_t FindPartBoundary(std::string_view source,
+// source is given split (SplitSource), as the parts' conversions take it.
+[[nodiscard]] std::size_t FindPartBoundary(const SourceParts& source,
                                            std::size_t from);
 
 // The second part of a body cut at boundary (from FindPartBoundary),
 // converted into text.second and text.second_names;
 // text.second_declarations is set. It may run on another thread while
 // ConvertFirstPart runs, each with its own scratch.
-void ConvertSecondPart(std::string_view source, std::size_t boundary,
+void ConvertSecondPart(const SourceParts& source, std::size_t boundary,
                        ScratchBuffers& scratch, TextInParts& text);
 
 // The header and the first part into text.first and text.first_names;
 // text.header_size and text.first_declarations are set.
-// Example: TextInParts t; ConvertSecondPart(s, b, scratch2, t);
+// Example: const SourceParts s = SplitSource(source);
+//          const std::size_t b = FindPartBoundary(s, source.size() / 2);
+//          TextInParts t; ConvertSecondPart(s, b, scratch2, t);
 //          ConvertFirstPart(s, b, scratch, t);
-void ConvertFirstPart(std::string_view source, std::size_t boundary,
+void ConvertFirstPart(const SourceParts& source, std::size_t boundary,
                       ScratchBuffers& scratch, TextInParts& text);
 
 }  // namespace c2e

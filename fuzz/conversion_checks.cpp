@@ -78,17 +78,18 @@ void CheckFullTranslation(std::string_view source) {
 // boundaries, spread over the text.
 void CheckTwoParts(std::string_view source, const ConvertedSource& whole) {
   const std::string want = whole.header + whole.body;
+  const SourceParts split = SplitSource(source);
   std::size_t previous = 0;
   for (std::size_t k = 0; k < 64; ++k) {
-    const std::size_t boundary = FindPartBoundary(source, k * source.size() / 64);
+    const std::size_t boundary = FindPartBoundary(split, k * source.size() / 64);
     if (boundary == 0) break;
     if (boundary == previous) continue;
     previous = boundary;
     TextInParts parts;
     ScratchBuffers first_scratch;
     ScratchBuffers second_scratch;
-    ConvertSecondPart(source, boundary, second_scratch, parts);
-    ConvertFirstPart(source, boundary, first_scratch, parts);
+    ConvertSecondPart(split, boundary, second_scratch, parts);
+    ConvertFirstPart(split, boundary, first_scratch, parts);
     std::string got;
     std::string buffer;
     parts.WriteTo(
@@ -165,7 +166,20 @@ std::size_t MaxOutputSize(std::string_view source) {
   return 7 * head + 5 * body + 32;
 }
 
+// SplitSource finds the views that ExtractHeader and ExtractBody find, each
+// on its own.
+void CheckSplit(std::string_view source) {
+  const SourceParts split = SplitSource(source);
+  const std::string_view header = ExtractHeader(source);
+  const std::string_view body = ExtractBody(source);
+  if (split.header != header || (!header.empty() && split.header.data() != header.data()) ||
+      split.body != body || (!body.empty() && split.body.data() != body.data())) {
+    Fail("SplitSource differs from ExtractHeader and ExtractBody", source);
+  }
+}
+
 void CheckConversion(std::string_view source, ScratchBuffers& long_lived) {
+  CheckSplit(source);
   ScratchBuffers scratch;
   const ConvertedSource first = ConvertSource(source, scratch);
 

@@ -122,10 +122,18 @@ TEST(ConvertSource, HeaderAndBodyParts) {
        "void f(){\r\nx = 1; // done}", ".子程序 f\r\n", "x = 1\r\n' done\r\n"},
       {"closing brace before the opening one", "}void f(){a;", ".子程序 f\r\n",
        "a\r\n"},
+      {"no closing brace: the rest is body", "void f(){a;", ".子程序 f\r\n", "a\r\n"},
+  };
+  // The same bytes of the source, not only equal text.
+  const auto same_view = [](std::string_view got, std::string_view want) {
+    return got == want && (want.empty() || got.data() == want.data());
   };
   ScratchBuffers scratch;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const SourceParts split = SplitSource(c.source);
+    EXPECT_TRUE(same_view(split.header, ExtractHeader(c.source)));
+    EXPECT_TRUE(same_view(split.body, ExtractBody(c.source)));
     const ConvertedSource result = ConvertSource(c.source, scratch);
     EXPECT_EQ(result.header, c.header);
     EXPECT_EQ(result.body, c.body);
@@ -142,8 +150,9 @@ std::string ConvertInTwoParts(std::string_view source, std::size_t boundary) {
   TextInParts parts;
   ScratchBuffers first_scratch;
   ScratchBuffers second_scratch;
-  ConvertSecondPart(source, boundary, second_scratch, parts);
-  ConvertFirstPart(source, boundary, first_scratch, parts);
+  const SourceParts split = SplitSource(source);
+  ConvertSecondPart(split, boundary, second_scratch, parts);
+  ConvertFirstPart(split, boundary, first_scratch, parts);
   std::string text;
   parts.AppendTo(text);
   return text;
@@ -168,7 +177,7 @@ TEST(FindPartBoundary, CutsOnlyWhereNoStageCarriesState) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FindPartBoundary(c.source, c.from), c.boundary);
+    EXPECT_EQ(FindPartBoundary(SplitSource(c.source), c.from), c.boundary);
   }
 }
 
@@ -213,8 +222,9 @@ TEST(ConvertInParts, EveryBoundaryGivesTheWholeText) {
     SCOPED_TRACE(name);
     const std::string want = Convert(source, scratch);
     int boundaries = 0;
-    for (std::size_t at = FindPartBoundary(source, 0); at != 0;
-         at = FindPartBoundary(source, at + 1)) {
+    const SourceParts split = SplitSource(source);
+    for (std::size_t at = FindPartBoundary(split, 0); at != 0;
+         at = FindPartBoundary(split, at + 1)) {
       SCOPED_TRACE(at);
       const std::string got = ConvertInTwoParts(source, at);
       ASSERT_EQ(got, want) << Diff(want, got);
