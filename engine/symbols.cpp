@@ -1,12 +1,22 @@
 #include "engine/symbols.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/text.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace c2e {
 namespace {
+
+// The longest E text of the table, in bytes.
+constexpr std::size_t kLongestEText = 12;
 
 // The scan below knows the table's shape: two signs of one byte, then whole
 // identifiers that all end with "f". So it stops only at "/", "*" and "f",
@@ -21,6 +31,13 @@ constexpr bool TableHasItsKnownShape() {
     if (i == 1 && row.c_text != "*") return false;
     if (sign && row.e_text.size() != 2) return false;
     if (!sign && !row.c_text.ends_with('f')) return false;
+    // A name's bytes before its "f" are copied as they stand before the
+    // "f" is met, so that the scan can take them back.
+    for (std::size_t k = 0; !sign && k + 1 < row.c_text.size(); ++k) {
+      const char byte = row.c_text[k];
+      if (byte == '/' || byte == '*' || byte == 'f') return false;
+    }
+    if (row.e_text.size() > kLongestEText) return false;
     // No E text may begin or touch a match, so one scan equals applying the
     // rows one after another.
     for (const char byte : row.e_text) {
@@ -33,6 +50,13 @@ constexpr bool TableHasItsKnownShape() {
 }
 static_assert(TableHasItsKnownShape(),
               "kSymbolTable changed: MapSymbols' scan must change with it");
+
+// The E forms of the two signs, as the bytes of a 16-bit number.
+constexpr std::uint16_t SignBits(std::string_view e_text) {
+  return std::bit_cast<std::uint16_t>(std::array<char, 2>{e_text[0], e_text[1]});
+}
+constexpr std::uint16_t kDivideSign = SignBits(kSymbolTable[0].e_text);
+constexpr std::uint16_t kTimesSign = SignBits(kSymbolTable[1].e_text);
 
 // The identifier row whose name ends at the "f" at index f of text, standing
 // as a whole identifier; nullptr for any other "f".
@@ -72,22 +96,91 @@ void MapSymbols(std::string_view body, std::string& work,
 
 void AppendMappedSymbols(std::string_view text, TextAppender& to) {
   const char* const data = text.data();
-  std::size_t copied = 0;
-  ForEachOf<'/', '*', 'f'>(text, [&](std::size_t at) {
-    if (data[at] != 'f') {
-      to.AppendSlice(text, copied, at);
-      // Both signs' E forms are two bytes long: a fixed copy, no call.
-      std::memcpy(to.Reserve(2), kSymbolTable[data[at] == '/' ? 0 : 1].e_text.data(), 2);
-      to.Advance(2);
-      copied = at + 1;
-    } else if (const SymbolMapping* row = NameEndingAt(text, at)) {
-      to.AppendSlice(text, copied, at + 1 - row->c_text.size());
-      to.Append(row->e_text);
-      copied = at + 1;
+  const std::size_t size = text.size();
+  // The text is copied sixteen bytes at a time up to its next "/", "*" or
+  // "f", whatever the distance, with no copy of a measured length: most
+  // pieces between two hits are short, and the hits are dense (about one
+  // in twenty bytes of the grown sample). A name is found at its "f", after
+  // its other bytes have been copied; they are taken back. The output goes
+  // through pointers of this function's own, room asked for kRoom bytes at
+  // a time. The statements of 64 KB of the grown sample mapped at 0.41 ns
+  // a byte so, at 0.50 ns a byte through `to` with a copy of each piece
+  // between two hits (best of 7 rounds of 2,000, 2-core VM); 64 MB of it
+  // converted in 108.4 ms against 112.7 ms (medians of 11 runs in turns).
+  constexpr std::size_t kRoom = 4096;
+  // Room each step may write: a block of sixteen, or up to fifteen bytes
+  // and an E text.
+  constexpr std::size_t kStep = 16 + kLongestEText;
+  char* start = to.Reserve(kRoom);
+  char* put = start;
+  char* room_end = start + kRoom;
+  const auto make_room = [&] {
+    to.Advance(static_cast<std::size_t>(put - start));
+    start = put = to.Reserve(kRoom);
+    room_end = start + kRoom;
+  };
+  // The hit at `at`, after the bytes before it.
+  const auto map = [&](std::size_t at) {
+    const char byte = data[at];
+    if (byte != 'f') {
+      // Both signs' E forms are two bytes long: one of two constants.
+      const std::uint16_t sign = byte == '/' ? kDivideSign : kTimesSign;
+      std::memcpy(put, &sign, 2);
+      put += 2;
+      return;
     }
-    return at + 1;
-  });
-  to.AppendSlice(text, copied, text.size());
+    const SymbolMapping* row = NameEndingAt(text, at);
+    if (row == nullptr) {
+      *put++ = 'f';
+      return;
+    }
+    const std::size_t back = row->c_text.size() - 1;
+    if (static_cast<std::size_t>(put - start) < back) {
+      // Some of the name went out before the room was last made.
+      to.Advance(static_cast<std::size_t>(put - start));
+      to.TakeBack(back);
+      start = put = to.Reserve(kRoom);
+      room_end = start + kRoom;
+    } else {
+      put -= back;
+    }
+    std::memcpy(put, row->e_text.data(), row->e_text.size());
+    put += row->e_text.size();
+  };
+  std::size_t at = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i slash = _mm_set1_epi8('/');
+  const __m128i star = _mm_set1_epi8('*');
+  const __m128i f = _mm_set1_epi8('f');
+  while (size - at >= 16) {
+    if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, slash), _mm_cmpeq_epi8(block, star)),
+                     _mm_cmpeq_epi8(block, f))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(put), block);
+    if (hits == 0) {
+      put += 16;
+      at += 16;
+      continue;
+    }
+    const auto before = static_cast<std::size_t>(std::countr_zero(hits));
+    put += before;
+    at += before;
+    map(at);
+    ++at;
+  }
+#endif
+  for (; at < size; ++at) {
+    if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
+    const char byte = data[at];
+    if (byte == '/' || byte == '*' || byte == 'f') {
+      map(at);
+    } else {
+      *put++ = byte;
+    }
+  }
+  to.Advance(static_cast<std::size_t>(put - start));
 }
 
 }  // namespace c2e

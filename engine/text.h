@@ -230,6 +230,8 @@ class TextAppender {
     return at_;
   }
   void Advance(std::size_t n) { at_ += n; }
+  // Takes back the last n bytes written (n at most Size()); the room stays.
+  void TakeBack(std::size_t n) { at_ -= n; }
   // Bytes of the text so far, any content kept (kAfterContent) included.
   [[nodiscard]] std::size_t Size() const {
     return static_cast<std::size_t>(at_ - out_.data());

@@ -2,6 +2,7 @@
 // and the exact text it must give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -447,6 +448,25 @@ TEST(MapSymbols, Table) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(MapSymbols(row.in), row.want);
   }
+}
+
+// Long texts, so that the names fall on the places where the mapping makes
+// room for more output: a name found at its "f" is taken back from what went
+// out before, which may be before the room was made. Runs without a hit of
+// every length up to 40 stand before the names, so that the mapping's
+// sixteen-byte steps end anywhere in them.
+TEST(MapSymbols, NamesWhereverRoomIsMade) {
+  std::string in;
+  std::string want;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string run(static_cast<std::size_t>(i * 7 % 41), 'g');
+    in += run + " sqrtf;a*sinf(t)/cosf ";
+    want += run + " 求平方根;a×求正弦 (t)÷求余弦 ";
+  }
+  const std::string got = MapSymbols(in);
+  const auto differ = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want) << "first difference at byte " << (differ.first - got.begin());
 }
 
 }  // namespace
