@@ -320,6 +320,12 @@ TEST(TranslateStatements, Table) {
       {"second piece is all after the first operator", "a *= b *= c",
        "a = a * b *= c\r\n"},
       {"operator at the end", "x *=", "x = x *\r\n"},
+      {"operators in comments and declarations before", "' a *= b\r\nfloat c /= d\r\nx += 1",
+       ".局部变量 c /,小数型\r\n' a *= b\r\nc /= d\r\nx = x + 1\r\n"},
+      {"operators past sixteen bytes and at a block's edge",
+       "0123456789abcdefghij -= 1\r\n0123456789abcde*=1\r\nlong_target_name_x/=2\r\ny=1+=2",
+       "0123456789abcdefghij = 0123456789abcdefghij - 1\r\n0123456789abcde= 0123456789abcde*1\r\n"
+       "long_target_name_x= long_target_name_x/2\r\ny=1= y=1+2\r\n"},
       {"increments and decrements", "i++\r\nnz ++\r\nj--",
        "i= i+1\r\nnz = nz +1\r\nj= j-1\r\n"},
       {"only a final ++ counts", "++i\r\nk++)", "++i\r\nk++)\r\n"},
