@@ -321,11 +321,19 @@ std::size_t TranslateLine(std::string_view line, const char* text_end, PairFinde
   if (line.starts_with(kFloat)) {
     return TranslateDeclaration<kMapSymbols>(line, text_end, out, names);
   }
-  const CompoundHits hits = FindCompoundOperators(line, pairs);
-  for (std::size_t k = 0; k < std::size(kCompoundOperators); ++k) {
-    if (hits.at[k] == std::string_view::npos) continue;
-    AppendSpelledOut(line.substr(0, hits.at[k]), kCompoundOperators[k].spelled,
-                     line.substr(hits.at[k] + 2), out);
+  // Most lines hold no compound operator and end in no step: both are ruled
+  // out here without a call.
+  if (pairs.Next(line.data() + 1) < line.data() + line.size()) {
+    const CompoundHits hits = FindCompoundOperators(line, pairs);
+    for (std::size_t k = 0; k < std::size(kCompoundOperators); ++k) {
+      if (hits.at[k] == std::string_view::npos) continue;
+      AppendSpelledOut(line.substr(0, hits.at[k]), kCompoundOperators[k].spelled,
+                       line.substr(hits.at[k] + 2), out);
+      return kNoDeclaration;
+    }
+  }
+  if (line.back() != '+' && line.back() != '-') {
+    AppendLine(line, text_end, out);
     return kNoDeclaration;
   }
   for (const std::string_view step : {std::string_view("++"), std::string_view("--")}) {
