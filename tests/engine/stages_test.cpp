@@ -15,6 +15,7 @@
 #include "engine/statements.h"
 #include "engine/subscripts.h"
 #include "engine/symbols.h"
+#include "engine/text.h"
 
 namespace c2e {
 namespace {
@@ -269,6 +270,27 @@ TEST(BreakAtSemicolons, Table) {
     for (int i = 0; i < 10000; ++i) want += "\r\n";
     return want;
   }());
+}
+
+// Long mixed texts give what the two replacements give one after the other:
+// every CR LF deleted, then every ";" made a line break. They cross the
+// sixteen-byte blocks and the places where room is made at every offset.
+TEST(BreakAtSemicolons, LongTextsAsTwoReplacements) {
+  constexpr std::string_view kTokens[] = {";", "\r\n", "\r", "\n", "x", "a = b + c",
+                                          ";\r\n", ";;", "0123456789abcdefghij", "\u3000"};
+  std::uint32_t state = 12345;
+  for (int text = 0; text < 20; ++text) {
+    SCOPED_TRACE(text);
+    std::string in;
+    while (in.size() < 20000) {
+      state = state * 1103515245u + 12345u;
+      in += kTokens[(state >> 16) % std::size(kTokens)];
+    }
+    const std::string want = ReplaceAll(ReplaceAll(in, "\r\n", ""), ";", "\r\n");
+    const std::string got = BreakAtSemicolons(in);
+    const auto differ = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    EXPECT_TRUE(got == want) << "first difference at byte " << (differ.first - got.begin());
+  }
 }
 
 // Kept as names and written out in pieces of any size, the declarations are
