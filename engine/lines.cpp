@@ -93,6 +93,11 @@ void BreakAtSemicolons(std::string_view body, std::string& out) {
       put += 2;
       return at + 3;
     }
+    // A line break inside a statement, with text after it: deleted.
+    if (data[at] == '\r' && size - at > 2 && data[at + 1] == '\n' && data[at + 2] != ';' &&
+        data[at + 2] != '\r') {
+      return at + 2;
+    }
     to.Advance(static_cast<std::size_t>(put - start));
     at = BreakRun(body, at, to);
     start = put = to.Reserve(kRoom);
