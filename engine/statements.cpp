@@ -362,7 +362,7 @@ std::size_t TranslateLine(std::string_view line, const char* text_end, PairFinde
 // time, 2-core VM, warm buffers, best of 20).
 template <bool kMapSymbols>
 Declarations TranslateLines(std::string_view body, std::string_view prefix,
-                            std::string& out, std::string& names) {
+                            std::string& out, std::string& names, ReadAhead ahead = {}) {
   constexpr std::size_t kChunk = std::size_t{16} << 10;
   TextAppender to(out, prefix.size() + body.size() + body.size() / 4, TextAppender::kAfterContent);
   to.Append(prefix);
@@ -385,6 +385,7 @@ Declarations TranslateLines(std::string_view body, std::string_view prefix,
   const char* const body_end = data + size;
   PairFinder pairs(body);
   const auto translate = [&](std::size_t begin, std::size_t end) {
+    ahead.Reach(end);
     const std::string_view line = TrimmedLine(body.substr(begin, end - begin));
     std::size_t name_size;
     if (line.starts_with(kFloat) &&
@@ -547,8 +548,8 @@ Declarations TranslateStatementsKeepingNames(std::string_view body, std::string&
 }
 
 Declarations AppendStatementsKeepingNames(std::string_view body, std::string& out,
-                                          std::string& names) {
-  return TranslateLines<true>(body, {}, out, names);
+                                          std::string& names, std::string_view ahead) {
+  return TranslateLines<true>(body, {}, out, names, ReadAhead(ahead, body.size()));
 }
 
 std::string_view NextDeclarations(std::string_view& names, std::string& piece,

@@ -7,6 +7,7 @@
 #ifndef C2E_ENGINE_TEXT_H_
 #define C2E_ENGINE_TEXT_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -248,6 +249,46 @@ class TextAppender {
   std::size_t expected_size_;
   char* at_;
   char* end_;
+};
+
+// Brings the text that a caller reads next into the cache while a stage
+// works on the text at hand, a cache line at a time and in step with the
+// stage's progress: when the caller gets to it, it is read from the cache,
+// not from memory. A stage that calls Reach as it goes spreads the reads
+// over its work, where a burst of them would only wait for memory.
+// Example: ReadAhead ahead(next_piece, piece.size());
+//          ... ahead.Reach(bytes_of_piece_done); ...
+class ReadAhead {
+ public:
+  ReadAhead() = default;  // reads nothing ahead
+  ReadAhead(std::string_view next, std::size_t size_at_hand)
+      : begin_(next.data()), size_(std::min(next.size(), kMost)) {
+    // Bytes of next per byte at hand, in 16.16 fixed point, so that all of
+    // next is asked for when half the text at hand is done: asked for at
+    // the pace of the work to its end, the last lines came too late (64 MB
+    // of the grown sample: 97.2 ms so, 100.7 ms at that pace).
+    scale_ = (static_cast<std::uint64_t>(size_) << 16) * 2 /
+             std::max<std::size_t>(size_at_hand, 1);
+  }
+  // done bytes of the text at hand are dealt with.
+  void Reach(std::size_t done) {
+    const std::uint64_t wanted = (static_cast<std::uint64_t>(done) * scale_) >> 16;
+    const auto target = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size_));
+    for (; at_ < target; at_ += kCacheLine) {
+#if defined(__SSE2__) || defined(_M_X64)
+      _mm_prefetch(begin_ + at_, _MM_HINT_T0);
+#endif
+    }
+  }
+
+ private:
+  static constexpr std::size_t kCacheLine = 64;
+  // No more than this is read ahead: the cache holds it still when it is read.
+  static constexpr std::size_t kMost = std::size_t{256} << 10;
+  const char* begin_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t at_ = 0;  // next[0, at_) is asked for
+  std::uint64_t scale_ = 0;
 };
 
 // Calls visit(at) for the index of each byte of text that is one of kBytes,
