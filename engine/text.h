@@ -165,16 +165,17 @@ void ReserveText(std::string& text, std::size_t size);
 // Writes a text into out piece by piece through a pointer, for the stages
 // that append many short pieces: std::string::append checks size and
 // capacity and stores the size for each piece, which costs more than copying
-// a few bytes. Room is made in steps of at most 64 KB, each zeroed by resize
-// just before it is written (so while it is in the cache); the destructor
-// trims out to what was written.
+// a few bytes. What out holds is room already; more is made in steps of at
+// most 64 KB, each zeroed by resize just before it is written (so while it
+// is in the cache). The destructor trims out to what was written.
 //
 // Example: { TextAppender to(out, 16); to.Append("a = "); to.Append('1'); }
 // leaves out == "a = 1".
 class TextAppender {
  public:
-  // Replaces out's content. expected_size is the likely final size: it is
-  // reserved at once, and the text may still grow beyond it.
+  // Replaces out's content, written over what out holds, which needs no
+  // zeroing. expected_size is the likely final size: it is reserved at
+  // once, and the text may still grow beyond it.
   TextAppender(std::string& out, std::size_t expected_size);
   // Keeps out's content and writes after it; expected_size is the likely
   // size of what is added. Room is reserved only when out lacks it, so a
