@@ -361,16 +361,9 @@ std::size_t TranslateLine(std::string_view line, const char* text_end, PairFinde
 // one after the other; on 64 MB of "float x;", 155 ms against 180 ms (CPU
 // time, 2-core VM, warm buffers, best of 20).
 template <bool kMapSymbols>
-Declarations TranslateLines(std::string_view body, std::string_view prefix,
-                            std::string& out, std::string& names, ReadAhead ahead = {}) {
+Declarations TranslateLines(std::string_view body, TextAppender& to, TextAppender& names_to,
+                            ReadAhead ahead = {}) {
   constexpr std::size_t kChunk = std::size_t{16} << 10;
-  TextAppender to(out, prefix.size() + body.size() + body.size() / 4, TextAppender::kAfterContent);
-  to.Append(prefix);
-  // A name's record is at most a quarter of its line ("float x" and its
-  // CR LF give two bytes), so this much is never outgrown: a fresh buffer
-  // grown step by step would copy what it holds each time, and room that is
-  // never written costs no memory.
-  TextAppender names_to(names, body.size() / 4, TextAppender::kAfterContent);
   std::string chunk;
   std::optional<TextAppender> chunk_to;
   if constexpr (kMapSymbols) chunk_to.emplace(chunk, std::min(body.size(), 2 * kChunk));
@@ -511,11 +504,23 @@ void PutDeclarations(std::string_view names, const Declarations& declarations,
 
 namespace {
 
+// TranslateLines into out after prefix, and into names, both replaced.
+template <bool kMapSymbols>
+Declarations TranslateLines(std::string_view body, std::string_view prefix,
+                            std::string& out, std::string& names) {
+  TextAppender to(out, prefix.size() + body.size() + body.size() / 4);
+  to.Append(prefix);
+  // A name's record is at most a quarter of its line ("float x" and its
+  // CR LF give two bytes), so this much is never outgrown: a fresh buffer
+  // grown step by step would copy what it holds each time, and room that is
+  // never written costs no memory.
+  TextAppender names_to(names, body.size() / 4);
+  return TranslateLines<kMapSymbols>(body, to, names_to);
+}
+
 template <bool kMapSymbols>
 Declarations WriteStatements(std::string_view body, std::string_view prefix,
                              std::string& out, std::string& spare) {
-  out.clear();
-  spare.clear();
   const Declarations declarations = TranslateLines<kMapSymbols>(body, prefix, out, spare);
   PutDeclarations(spare, declarations, prefix.size(), out);
   return declarations;
@@ -542,14 +547,12 @@ Declarations TranslateStatementsMappingSymbols(std::string_view body, std::strin
 
 Declarations TranslateStatementsKeepingNames(std::string_view body, std::string& out,
                                              std::string& names, std::string_view prefix) {
-  out.clear();
-  names.clear();
   return TranslateLines<true>(body, prefix, out, names);
 }
 
-Declarations AppendStatementsKeepingNames(std::string_view body, std::string& out,
-                                          std::string& names, std::string_view ahead) {
-  return TranslateLines<true>(body, {}, out, names, ReadAhead(ahead, body.size()));
+Declarations AppendStatementsKeepingNames(std::string_view body, TextAppender& out,
+                                          TextAppender& names, std::string_view ahead) {
+  return TranslateLines<true>(body, out, names, ReadAhead(ahead, body.size()));
 }
 
 std::string_view NextDeclarations(std::string_view& names, std::string& piece,

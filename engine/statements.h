@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text.h"
+
 namespace c2e {
 
 [[nodiscard]] std::string TranslateStatements(std::string_view body);
@@ -58,15 +60,17 @@ Declarations TranslateStatementsKeepingNames(std::string_view body, std::string&
                                              std::string_view prefix);
 
 // TranslateStatementsKeepingNames without a prefix, appended to out and
-// names, whose content stays: for a body converted a piece at a time, each
-// piece cut just after a ";". The declarations returned are the piece's.
-// ahead is the text the caller converts next, brought into the cache as the
-// lines go (ReadAhead); it changes nothing in the result.
-// Example: AppendStatementsKeepingNames("x *= 2", out, names) after the
-//          example above leaves out == "a\r\nb = 1\r\nx= x×2\r\n" and
-//          returns {0, 0}.
-Declarations AppendStatementsKeepingNames(std::string_view body, std::string& out,
-                                          std::string& names, std::string_view ahead = {});
+// names: for a body converted a piece at a time, each piece cut just after
+// a ";", through one appender each for the whole body. The declarations
+// returned are the piece's. ahead is the text the caller converts next,
+// brought into the cache as the lines go (ReadAhead); it changes nothing in
+// the result.
+// Example: { TextAppender to(out, 64); TextAppender names_to(names, 16);
+//            AppendStatementsKeepingNames("float a\r\n", to, names_to);
+//            AppendStatementsKeepingNames("x *= 2\r\n", to, names_to); }
+//          leaves out == "a\r\nx= x×2\r\n"; the second call returns {0, 0}.
+Declarations AppendStatementsKeepingNames(std::string_view body, TextAppender& out,
+                                          TextAppender& names, std::string_view ahead = {});
 
 // Puts the declarations of names (as TranslateStatementsKeepingNames writes
 // them, with their sum) in front of the statements of out, after its first
