@@ -53,8 +53,8 @@ std::size_t BreakRun(std::string_view body, std::size_t at, TextAppender& to) {
 //
 // The text is copied sixteen bytes at a time up to its next ";" or CR,
 // whatever the distance, through pointers of this function's own, as
-// AppendMappedSymbols copies (64 KB of the grown sample broke at 0.225 ns
-// a byte so, at 0.293 ns a byte through the appender with a copy of each
+// AppendMappedSymbols copies (64 KB of the grown sample broke at 0.14 ns
+// a byte so, at 0.29 ns a byte through the appender with a copy of each
 // piece between two hits; best of 7 rounds of 2,000, 2-core VM).
 void BreakAtSemicolons(std::string_view body, std::string& out) {
   // Typical bodies hold at least as many line breaks as ";", so they shrink;
@@ -113,20 +113,46 @@ void BreakAtSemicolons(std::string_view body, std::string& out) {
 #if defined(__SSE2__) || defined(_M_X64)
   const __m128i semicolon = _mm_set1_epi8(';');
   const __m128i cr = _mm_set1_epi8('\r');
-  while (size - at >= 16) {
-    if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+  const auto load = [data](std::size_t from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+  };
+  // Sixteen bytes from `from` to put; at least sixteen follow from.
+  const auto copy_block = [&](std::size_t from) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(put), load(from));
+  };
+  // Two blocks' worth at least ahead, so that the bytes after any hit in the
+  // block make a block of their own.
+  while (size - at >= 32) {
+    const std::size_t base = at;
+    const __m128i block = load(base);
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(block, semicolon), _mm_cmpeq_epi8(block, cr))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(put), block);
+    if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
     if (hits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(put), block);
       put += 16;
       at += 16;
       continue;
     }
-    const auto before = static_cast<std::size_t>(std::countr_zero(hits));
-    put += before;
-    at = hit(at + before);
+    // Every hit of the block from this one mask: loading the block anew
+    // after each hit made each wait for the one before (64 KB of
+    // "float x;" broke at 0.52 ns a byte so, at 0.60 ns a byte that way).
+    do {
+      const std::size_t next = base + static_cast<std::size_t>(std::countr_zero(hits));
+      if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
+      copy_block(at);  // the bytes before the hit, at most fifteen
+      put += next - at;
+      at = hit(next);
+      if (at >= base + 16) break;
+      hits &= ~0u << (at - base);
+    } while (hits != 0);
+    if (at < base + 16) {
+      // The rest of the block holds no hit.
+      if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
+      copy_block(at);
+      put += base + 16 - at;
+      at = base + 16;
+    }
   }
 #endif
   while (at < size) {

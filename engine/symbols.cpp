@@ -152,23 +152,39 @@ void AppendMappedSymbols(std::string_view text, TextAppender& to) {
   const __m128i slash = _mm_set1_epi8('/');
   const __m128i star = _mm_set1_epi8('*');
   const __m128i f = _mm_set1_epi8('f');
-  while (size - at >= 16) {
-    if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+  const auto load = [data](std::size_t from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+  };
+  // Two blocks' worth at least ahead, so that the bytes after any hit in the
+  // block make a block of their own.
+  while (size - at >= 32) {
+    const std::size_t base = at;
+    const __m128i block = load(base);
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, slash), _mm_cmpeq_epi8(block, star)),
                      _mm_cmpeq_epi8(block, f))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(put), block);
+    if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
     if (hits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(put), block);
       put += 16;
       at += 16;
       continue;
     }
-    const auto before = static_cast<std::size_t>(std::countr_zero(hits));
-    put += before;
-    at += before;
-    map(at);
-    ++at;
+    // Every hit of the block from this one mask, rather than loading the
+    // block anew after each, which made each hit wait for the one before.
+    for (; hits != 0; hits &= hits - 1) {
+      const std::size_t next = base + static_cast<std::size_t>(std::countr_zero(hits));
+      if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(put), load(at));  // the bytes before it
+      put += next - at;
+      map(next);
+      at = next + 1;
+    }
+    // The rest of the block holds no hit.
+    if (static_cast<std::size_t>(room_end - put) < kStep) make_room();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(put), load(at));
+    put += base + 16 - at;
+    at = base + 16;
   }
 #endif
   for (; at < size; ++at) {
