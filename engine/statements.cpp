@@ -348,6 +348,44 @@ std::size_t TranslateLine(std::string_view line, const char* text_end, PairFinde
   return kNoDeclaration;
 }
 
+constexpr std::size_t kCarriageReturnBatch = 64;
+
+// The indices of up to kCarriageReturnBatch CRs of text, the first at or
+// after from, into crs; returns how many. from is moved to where the search
+// goes on.
+std::size_t FindCarriageReturns(std::string_view text, std::size_t& from,
+                                std::size_t (&crs)[kCarriageReturnBatch]) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t count = 0;
+  std::size_t at = from;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; size - at >= 16; at += 16) {
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), cr)));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t hit = at + static_cast<std::size_t>(std::countr_zero(mask));
+      if (count == kCarriageReturnBatch) {
+        from = hit;
+        return count;
+      }
+      crs[count++] = hit;
+    }
+  }
+#endif
+  for (; at < size; ++at) {
+    if (data[at] != '\r') continue;
+    if (count == kCarriageReturnBatch) {
+      from = at;
+      return count;
+    }
+    crs[count++] = at;
+  }
+  from = size;
+  return count;
+}
+
 // Every line's translation, appended to out after prefix; the declared
 // names are appended to names. Returns the size that the declarations will
 // take, and their number.
@@ -399,23 +437,33 @@ Declarations TranslateLines(std::string_view body, TextAppender& to, TextAppende
     if (kMapSymbols && lines.Size() >= kChunk) flush();
   };
   std::size_t begin = 0;  // where the current line begins
-  ForEachOf<'\r'>(body, [&](std::size_t at) {
-    if (at + 1 == size || data[at + 1] != '\n') return at + 1;  // a lone CR
-    if (at == begin) {
-      // A run of line breaks is a run of empty lines, each kept as it is;
-      // copying the run whole keeps a body of nothing but ";" fast. It needs
-      // no mapping: with kMapSymbols it goes straight to out.
-      std::size_t end = at + 2;
-      while (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') end += 2;
-      if (kMapSymbols) flush();
-      to.AppendSlice(body, begin, end);
-      begin = end;
-      return end;
+  // The CRs are found a batch at a time, and the lines then translated from
+  // the batch: with the translation inside the search, the search kept its
+  // state in memory across each line (64 MB of "float x;" converted in
+  // xxx ms so, in xxx ms that way; the grown sample in xx.x ms, xx.x ms).
+  std::size_t crs[kCarriageReturnBatch];
+  for (std::size_t searched = 0; searched < size;) {
+    const std::size_t count = FindCarriageReturns(body, searched, crs);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t at = crs[i];
+      if (at < begin) continue;  // in a run of empty lines, copied already
+      if (at + 1 == size || data[at + 1] != '\n') continue;  // a lone CR
+      if (at == begin) {
+        // A run of line breaks is a run of empty lines, each kept as it is;
+        // copying the run whole keeps a body of nothing but ";" fast. It
+        // needs no mapping: with kMapSymbols it goes straight to out.
+        std::size_t end = at + 2;
+        while (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n') end += 2;
+        if (kMapSymbols) flush();
+        to.AppendSlice(body, begin, end);
+        begin = end;
+        continue;
+      }
+      translate(begin, at);
+      begin = at + kLineBreak.size();
     }
-    translate(begin, at);
-    begin = at + kLineBreak.size();
-    return begin;
-  });
+    searched = std::max(searched, begin);
+  }
   if (begin < size) translate(begin, size);
   if (kMapSymbols) flush();
   return declarations;
