@@ -150,10 +150,13 @@ struct EText {
   std::size_t header_size;
 };
 
+// The whole E text as the filter notes it: written by ConvertToText into a
+// buffer of its own, which sits in huge pages where the system has them.
 EText ConvertToEText(const std::string& source) {
   ScratchBuffers scratch;
-  const ConvertedSource out = ConvertSource(source, scratch);
-  return {out.header + out.body, out.header.size()};
+  EText e;
+  e.header_size = ConvertToText(source, scratch, e.text);
+  return e;
 }
 
 void RunFind(benchmark::State& state, const Builder& build) {
