@@ -351,13 +351,6 @@ TextAppender::TextAppender(std::string& out, std::size_t expected_size)
   end_ = at_ + out_.size();
 }
 
-TextAppender::TextAppender(std::string& out, std::size_t expected_size, AfterContent)
-    : out_(out), expected_size_(out.size() + expected_size) {
-  if (out_.capacity() < expected_size_) ReserveText(out_, expected_size_);
-  at_ = out_.data() + out_.size();
-  end_ = at_;
-}
-
 TextAppender::~TextAppender() { out_.resize(Size()); }
 
 void TextAppender::MakeRoom(std::size_t n) {

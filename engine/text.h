@@ -177,14 +177,6 @@ class TextAppender {
   // zeroing. expected_size is the likely final size: it is reserved at
   // once, and the text may still grow beyond it.
   TextAppender(std::string& out, std::size_t expected_size);
-  // Keeps out's content and writes after it; expected_size is the likely
-  // size of what is added. Room is reserved only when out lacks it, so a
-  // caller that reserved a large text once may append to it piece by piece
-  // without a call to the system for each piece.
-  // Example: TextAppender to(out, 16, TextAppender::kAfterContent);
-  struct AfterContent {};
-  static constexpr AfterContent kAfterContent{};
-  TextAppender(std::string& out, std::size_t expected_size, AfterContent);
   ~TextAppender();
   TextAppender(const TextAppender&) = delete;
   TextAppender& operator=(const TextAppender&) = delete;
@@ -234,7 +226,7 @@ class TextAppender {
   void Advance(std::size_t n) { at_ += n; }
   // Takes back the last n bytes written (n at most Size()); the room stays.
   void TakeBack(std::size_t n) { at_ -= n; }
-  // Bytes of the text so far, any content kept (kAfterContent) included.
+  // Bytes of the text so far.
   [[nodiscard]] std::size_t Size() const {
     return static_cast<std::size_t>(at_ - out_.data());
   }
