@@ -80,29 +80,18 @@ BodyPiece KindOf(bool begins_in_comment, bool cut_at_end) {
 // a reused result, best of 8, runs taken in turns; pieces of 16 KB to 1 MB
 // were within 5 % of each other).
 //
-// text is set to prefix and the statements, and names to the declared
-// names (TranslateStatementsKeepingNames); body, which stands where piece
-// says in a body cut in parts, must not view any of them. Returns the
+// The statements are appended to `to` and the declared names to names_to
+// (TranslateStatementsKeepingNames); body, which stands where piece says in
+// a body cut in parts, must not view the text of either. Returns the
 // declarations.
 Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffers& scratch,
-                           std::string& text, std::string_view prefix, std::string& names,
-                           std::size_t piece_size = kStagePiece) {
+                           TextAppender& to, TextAppender& names_to, std::size_t piece_size) {
   std::string& work = scratch.workScratch;
   std::string& other = scratch.headerScratch;
   const bool cut_at_end =
       piece == BodyPiece::kBeforeCut || piece == BodyPiece::kBetweenCutsInComment;
   bool in_comment =
       piece == BodyPiece::kAfterCutInComment || piece == BodyPiece::kBetweenCutsInComment;
-  // One appender each for the whole body: what text holds from an earlier
-  // conversion is written over as room, and its room is made once, not
-  // again for each piece (64 MB of the grown sample converted in 92.7 ms so,
-  // in 97.4 ms with an appender for each piece; ConvertSource into a reused
-  // result, medians of 11 runs taken in turns). The statements are about as
-  // long as the body (a ninth longer for the grown sample, where "*" and "/"
-  // become two-byte signs).
-  TextAppender to(text, prefix.size() + body.size() + body.size() / 4);
-  to.Append(prefix);
-  TextAppender names_to(names, std::min(body.size(), piece_size) / 4);
   Declarations declarations;
   std::size_t begin = 0;
   std::size_t end = PieceEnd(body, 0, piece_size);
@@ -128,12 +117,48 @@ Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffer
   return declarations;
 }
 
+// One appender each for the whole body: what text holds from an earlier
+// conversion is written over as room, and its room is made once, not again
+// for each piece (64 MB of the grown sample converted in 92.7 ms so, in
+// 97.4 ms with an appender for each piece; ConvertSource into a reused
+// result, medians of 11 runs taken in turns). The statements are about as
+// long as the body (a ninth longer for the grown sample, where "*" and "/"
+// become two-byte signs).
+std::size_t ExpectedStatementsSize(std::string_view body) { return body.size() + body.size() / 4; }
+std::size_t ExpectedNamesSize(std::string_view body, std::size_t piece_size) {
+  return std::min(body.size(), piece_size) / 4;
+}
+
+// text is set to prefix and the statements, and names to the declared
+// names.
+Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffers& scratch,
+                           std::string& text, std::string_view prefix, std::string& names,
+                           std::size_t piece_size = kStagePiece) {
+  TextAppender to(text, prefix.size() + ExpectedStatementsSize(body));
+  to.Append(prefix);
+  TextAppender names_to(names, ExpectedNamesSize(body, piece_size));
+  return RunBodyStages(body, piece, scratch, to, names_to, piece_size);
+}
+
 // RunBodyStages with the declarations put in front of the statements.
+// Where text held a longer one before, they are put there while the
+// statements' appender still has that text as room; once the appender is
+// gone, making room for them would set it all to zero first (64 MB of
+// "float x;" converted in 188 ms so, in 210 ms with the room zeroed;
+// ConvertSource into a reused result, medians of 5 runs taken in turns).
 Declarations RunBodyStages(std::string_view body, ScratchBuffers& scratch, std::string& text,
                            std::string_view prefix, std::size_t piece_size = kStagePiece) {
   std::string names;
-  const Declarations declarations =
-      RunBodyStages(body, BodyPiece::kWhole, scratch, text, prefix, names, piece_size);
+  Declarations declarations;
+  {
+    TextAppender to(text, prefix.size() + ExpectedStatementsSize(body));
+    to.Append(prefix);
+    TextAppender names_to(names, ExpectedNamesSize(body, piece_size));
+    declarations = RunBodyStages(body, BodyPiece::kWhole, scratch, to, names_to, piece_size);
+    if (PutDeclarationsInRoom(names_to.Written(), declarations, prefix.size(), to)) {
+      return declarations;
+    }
+  }
   PutDeclarations(names, declarations, prefix.size(), text);
   return declarations;
 }

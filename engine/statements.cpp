@@ -552,6 +552,19 @@ void PutDeclarations(std::string_view names, const Declarations& declarations,
   WriteDeclarations(names, begin, begin + declarations_size);
 }
 
+bool PutDeclarationsInRoom(std::string_view names, const Declarations& declarations,
+                           std::size_t prefix_size, TextAppender& out) {
+  const std::size_t declarations_size = declarations.size;
+  if (declarations_size == 0) return true;
+  if (out.Room() < declarations_size) return false;
+  const std::size_t statements_size = out.Size() - prefix_size;
+  char* const begin = out.Reserve(declarations_size) - statements_size;
+  std::memmove(begin + declarations_size, begin, statements_size);
+  WriteDeclarations(names, begin, begin + declarations_size);
+  out.Advance(declarations_size);
+  return true;
+}
+
 namespace {
 
 // TranslateLines into out after prefix, and into names, both replaced.

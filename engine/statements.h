@@ -79,6 +79,12 @@ Declarations AppendStatementsKeepingNames(std::string_view body, TextAppender& o
 void PutDeclarations(std::string_view names, const Declarations& declarations,
                      std::size_t prefix_size, std::string& out);
 
+// PutDeclarations into a text still being written, when `out` has room for
+// the declarations already (it is written over a reused buffer); out then
+// holds the whole text. Returns false, having done nothing, when it has not.
+bool PutDeclarationsInRoom(std::string_view names, const Declarations& declarations,
+                           std::size_t prefix_size, TextAppender& out);
+
 // The next declarations of names (a view of TranslateStatementsKeepingNames's
 // names, which this shortens), written at the front of piece, which is made
 // as large as needed and never smaller: whole declarations, at least one

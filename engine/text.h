@@ -226,6 +226,8 @@ class TextAppender {
   void Advance(std::size_t n) { at_ += n; }
   // Takes back the last n bytes written (n at most Size()); the room stays.
   void TakeBack(std::size_t n) { at_ -= n; }
+  // Bytes that can be written from the pointer on without making room.
+  [[nodiscard]] std::size_t Room() const { return static_cast<std::size_t>(end_ - at_); }
   // Bytes of the text so far.
   [[nodiscard]] std::size_t Size() const {
     return static_cast<std::size_t>(at_ - out_.data());

@@ -99,6 +99,32 @@ TEST(ConvertSource, ScratchBuffersCarryNothingOver) {
   EXPECT_EQ(Convert(b, fresh), other);
 }
 
+// A result converted into again is written over; its old text is room that
+// the declarations may or may not fit in, ahead of statements that grow or
+// shrink.
+TEST(ConvertSource, AResultConvertedIntoAgainHoldsWhatAFreshOneWould) {
+  std::string many_declarations = "void f()\r\n{\r\n";
+  for (int i = 0; i < 300; ++i) many_declarations += "float v" + std::to_string(i) + "; x *= 2;\r\n";
+  many_declarations += "}";
+  std::string long_statements = "void f()\r\n{\r\nfloat a;\r\n";
+  for (int i = 0; i < 300; ++i) long_statements += "y" + std::to_string(i) + " /= 3; // c\r\n";
+  long_statements += "}";
+  const std::string sources[] = {
+      many_declarations, "void f()\r\n{\r\nfloat a; float b = 1;\r\n}", many_declarations,
+      long_statements,   std::string(kSampleSource),                     "void f()\r\n{\r\n}",
+      many_declarations, "float x;float y;",                             long_statements,
+  };
+  ScratchBuffers scratch;
+  ConvertedSource result;
+  for (const std::string& source : sources) {
+    ConvertSource(source, scratch, result);
+    ScratchBuffers fresh;
+    const std::string want = Convert(source, fresh);
+    const std::string got = result.header + result.body;
+    EXPECT_EQ(got, want) << source.substr(0, 40) << "\n" << Diff(want, got);
+  }
+}
+
 TEST(ConvertSource, HeaderAndBodyParts) {
   struct Case {
     std::string_view name, source, header, body;
