@@ -262,6 +262,114 @@ bool ConvertOnTwoThreads(std::string_view source, TextInParts& parts,
   return true;
 }
 
+// Makes the declarations of a text converted in parts (TextInParts) on a
+// second thread, a piece ahead of the one being written, for
+// TextInParts::WriteTo: a body of "float x;" gives 3.4 bytes of them per
+// byte of source, and writing them waited for each piece to be made. With
+// -q, 64 MB of "float x;" took 289.6 ms so, 314.6 ms with the declarations
+// made on the writing thread (medians of 11 runs taken in turns). Not
+// while the notes are made: the second thread notes the statements then,
+// and a third was slower on two cores (387.8 against 343.3 ms).
+class DeclarationsAhead {
+ public:
+  explicit DeclarationsAhead(const TextInParts& parts)
+      : names_{parts.second_names, parts.first_names}, thread_([this] { Run(); }) {}
+  ~DeclarationsAhead() { Stop(); }
+  DeclarationsAhead(const DeclarationsAhead&) = delete;
+  DeclarationsAhead& operator=(const DeclarationsAhead&) = delete;
+
+  // Whether a text's declarations are worth a thread: at least a few pieces.
+  static bool WorthIt(const TextInParts& parts) {
+    constexpr std::size_t kFrom = std::size_t{4} << 20;
+    return parts.first_declarations.size + parts.second_declarations.size >= kFrom;
+  }
+
+  // The next piece, valid until the next call; empty at the end.
+  std::string_view Next() {
+    std::unique_lock lock(mutex_);
+    if (taken_) {
+      full_[reading_] = false;
+      reading_ ^= 1;
+      taken_ = false;
+      changed_.notify_all();
+    }
+    changed_.wait(lock, [this] { return full_[reading_] || done_; });
+    if (!full_[reading_]) {
+      if (failure_) std::rethrow_exception(failure_);
+      return {};
+    }
+    taken_ = true;
+    return made_[reading_];
+  }
+
+  // Ends the making early; Next is not called after this.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    std::size_t slot = 0;
+    try {
+      for (std::string_view names : names_) {
+        while (!names.empty()) {
+          {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !full_[slot] || stop_; });
+            if (stop_) return;
+          }
+          const std::string_view piece = NextDeclarations(names, buffers_[slot]);
+          {
+            std::lock_guard lock(mutex_);
+            made_[slot] = piece;
+            full_[slot] = true;
+          }
+          changed_.notify_all();
+          slot ^= 1;
+        }
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  const std::string_view names_[2];  // in the order they are written
+  std::string buffers_[2];
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // Under mutex_: which buffers hold a piece not yet written, and the piece.
+  bool full_[2] = {};
+  std::string_view made_[2];
+  std::size_t reading_ = 0;  // the buffer Next gives from
+  bool taken_ = false;       // whether Next gave reading_'s piece out
+  bool done_ = false;
+  bool stop_ = false;
+  std::exception_ptr failure_;
+  std::jthread thread_;  // last: the state is ready before it starts
+};
+
+// parts.WriteTo, with the declarations made ahead where there are many.
+bool WriteParts(const TextInParts& parts,
+                const std::function<bool(std::string_view, TextPiece)>& write) {
+  if (!DeclarationsAhead::WorthIt(parts)) {
+    std::string buffer;
+    return parts.WriteTo(write, buffer);
+  }
+  DeclarationsAhead ahead(parts);
+  return parts.WriteTo(write, [&ahead] { return ahead.Next(); });
+}
+
 // One stretch of a text being noted: whole lines, the header's lines among
 // them when it is the first, or the declarations in front of a part's
 // statements.
@@ -623,10 +731,9 @@ int FinishInPieces(TextInParts& parts, std::string& spent_source, OutputFile& ou
                                 untranslated);
   } else {
     Release(spent_source);
-    std::string buffer;
-    written = parts.WriteTo([&](std::string_view piece, TextPiece) { return output.Write(piece); },
-                            buffer) &&
-              output.Commit();
+    written = WriteParts(parts, [&](std::string_view piece, TextPiece) {
+                return output.Write(piece);
+              }) && output.Commit();
   }
   if (!written) {
     ReportError(output_name + ": " + output.Error());

@@ -13,6 +13,7 @@
 #include "engine/pipeline.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/comments.h"
 #include "engine/lines.h"
@@ -186,16 +187,26 @@ std::size_t ConvertToText(std::string_view source, ScratchBuffers& scratch,
 bool TextInParts::WriteTo(
     const std::function<bool(std::string_view, TextPiece)>& write,
     std::string& buffer) const {
-  const std::string_view one = first;
-  const auto declarations = [&](std::string_view names) {
-    while (!names.empty()) {
-      if (!write(NextDeclarations(names, buffer), TextPiece::kDeclarations)) return false;
+  std::string_view names[] = {second_names, first_names};
+  std::size_t at = 0;
+  return WriteTo(write, [&]() -> std::string_view {
+    for (; at < std::size(names); ++at) {
+      if (!names[at].empty()) return NextDeclarations(names[at], buffer);
     }
-    return true;
-  };
-  return write(one.substr(0, header_size), TextPiece::kHeader) &&
-         declarations(second_names) && declarations(first_names) &&
-         write(one.substr(header_size), TextPiece::kStatements) &&
+    return {};
+  });
+}
+
+bool TextInParts::WriteTo(
+    const std::function<bool(std::string_view, TextPiece)>& write,
+    const std::function<std::string_view()>& next_declarations) const {
+  const std::string_view one = first;
+  if (!write(one.substr(0, header_size), TextPiece::kHeader)) return false;
+  for (std::string_view piece = next_declarations(); !piece.empty();
+       piece = next_declarations()) {
+    if (!write(piece, TextPiece::kDeclarations)) return false;
+  }
+  return write(one.substr(header_size), TextPiece::kStatements) &&
          write(second, TextPiece::kStatements);
 }
 

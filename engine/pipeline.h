@@ -119,6 +119,12 @@ struct TextInParts {
   //            return Write(piece); }, buffer);
   bool WriteTo(const std::function<bool(std::string_view, TextPiece)>& write,
                std::string& buffer) const;
+  // The same with the declarations' pieces made by next_declarations, which
+  // gives them in order (NextDeclarations of second_names, then of
+  // first_names), each valid until the next call, and an empty one at the
+  // end: a caller can make them ahead on another thread.
+  bool WriteTo(const std::function<bool(std::string_view, TextPiece)>& write,
+               const std::function<std::string_view()>& next_declarations) const;
   // The whole text, appended to text.
   void AppendTo(std::string& text) const;
 };

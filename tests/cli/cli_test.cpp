@@ -753,10 +753,13 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
   // old big.e is let go of on another thread.
   WriteRepeatedSample(Path("big.c"), 5 << 19, false);
   // Declarations, noted ones among them, of several megabytes in each part:
-  // they are written out a piece at a time and noted apart.
+  // they are written out a piece at a time and noted apart, and made ahead
+  // on another thread.
+  // Each name is numbered, so that the parts' declarations differ.
   std::string declarations = "void f()\n{\n";
-  while (declarations.size() < (std::size_t{3} << 20)) {
-    declarations += "float x;float for;x = 1;\nfloat y = 2; float if;\n";
+  for (int n = 0; declarations.size() < (std::size_t{3} << 20); ++n) {
+    declarations.append("float x").append(std::to_string(n));
+    declarations += ";float for;x = 1;\nfloat y = 2; float if;\n";
   }
   WriteFileBytes(Path("decls.c"), declarations + "}\n");
   // The statements are noted a megabyte at a time, by whichever thread is
@@ -781,6 +784,7 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
     int exit_code;
   } cases[] = {
       {"notes", {}, 0},
+      {"quiet", {"--quiet"}, 0},
       {"strict", {"--strict"}, 3},
       {"strict_quiet", {"--strict", "--quiet"}, 3},
   };

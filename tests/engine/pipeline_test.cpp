@@ -104,10 +104,14 @@ TEST(ConvertSource, ScratchBuffersCarryNothingOver) {
 // shrink.
 TEST(ConvertSource, AResultConvertedIntoAgainHoldsWhatAFreshOneWould) {
   std::string many_declarations = "void f()\r\n{\r\n";
-  for (int i = 0; i < 300; ++i) many_declarations += "float v" + std::to_string(i) + "; x *= 2;\r\n";
+  for (int i = 0; i < 300; ++i) {
+    many_declarations.append("float v").append(std::to_string(i)).append("; x *= 2;\r\n");
+  }
   many_declarations += "}";
   std::string long_statements = "void f()\r\n{\r\nfloat a;\r\n";
-  for (int i = 0; i < 300; ++i) long_statements += "y" + std::to_string(i) + " /= 3; // c\r\n";
+  for (int i = 0; i < 300; ++i) {
+    long_statements.append("y").append(std::to_string(i)).append(" /= 3; // c\r\n");
+  }
   long_statements += "}";
   const std::string sources[] = {
       many_declarations, "void f()\r\n{\r\nfloat a; float b = 1;\r\n}", many_declarations,
