@@ -126,9 +126,15 @@ Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffer
 // long as the body (a ninth longer for the grown sample, where "*" and "/"
 // become two-byte signs).
 std::size_t ExpectedStatementsSize(std::string_view body) { return body.size() + body.size() / 4; }
-std::size_t ExpectedNamesSize(std::string_view body, std::size_t piece_size) {
-  return std::min(body.size(), piece_size) / 4;
-}
+// A name's record is at most a quarter of its line ("float x" and its
+// CR LF give two bytes), so the names never outgrow this; room that is
+// never written costs no memory. Grown step by step from a piece's worth,
+// a new buffer copied what it held at each step, each time into fresh
+// memory: 64 MB of "float x;" converted in 170 ms so, in 186 to 199 ms
+// that way (ConvertSource into a reused result, whose names' buffer is new
+// each time; best of 5, runs taken in turns); `c2e -q` on it took 286.8 ms
+// against 298.6 ms (medians of 11).
+std::size_t ExpectedNamesSize(std::string_view body) { return body.size() / 4; }
 
 // text is set to prefix and the statements, and names to the declared
 // names.
@@ -137,7 +143,7 @@ Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffer
                            std::size_t piece_size = kStagePiece) {
   TextAppender to(text, prefix.size() + ExpectedStatementsSize(body));
   to.Append(prefix);
-  TextAppender names_to(names, ExpectedNamesSize(body, piece_size));
+  TextAppender names_to(names, ExpectedNamesSize(body));
   return RunBodyStages(body, piece, scratch, to, names_to, piece_size);
 }
 
@@ -154,7 +160,7 @@ Declarations RunBodyStages(std::string_view body, ScratchBuffers& scratch, std::
   {
     TextAppender to(text, prefix.size() + ExpectedStatementsSize(body));
     to.Append(prefix);
-    TextAppender names_to(names, ExpectedNamesSize(body, piece_size));
+    TextAppender names_to(names, ExpectedNamesSize(body));
     declarations = RunBodyStages(body, BodyPiece::kWhole, scratch, to, names_to, piece_size);
     if (PutDeclarationsInRoom(names_to.Written(), declarations, prefix.size(), to)) {
       return declarations;
