@@ -134,7 +134,10 @@ std::size_t ExpectedStatementsSize(std::string_view body) { return body.size() +
 // that way (ConvertSource into a reused result, whose names' buffer is new
 // each time; best of 5, runs taken in turns); `c2e -q` on it took 286.8 ms
 // against 298.6 ms (medians of 11).
-std::size_t ExpectedNamesSize(std::string_view body) { return body.size() / 4; }
+// The few bytes more are the room that the names are copied into in fixed
+// sizes of up to 32 bytes: without them a body of nothing but "float x;"
+// moved all of its names once more for its last few.
+std::size_t ExpectedNamesSize(std::string_view body) { return body.size() / 4 + 64; }
 
 // text is set to prefix and the statements, and names to the declared
 // names.

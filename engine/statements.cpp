@@ -574,10 +574,11 @@ Declarations TranslateLines(std::string_view body, std::string_view prefix,
   TextAppender to(out, prefix.size() + body.size() + body.size() / 4);
   to.Append(prefix);
   // A name's record is at most a quarter of its line ("float x" and its
-  // CR LF give two bytes), so this much is never outgrown: a fresh buffer
-  // grown step by step would copy what it holds each time, and room that is
-  // never written costs no memory.
-  TextAppender names_to(names, body.size() / 4);
+  // CR LF give two bytes), so this much is never outgrown, with the room
+  // that names are copied into in fixed sizes of up to 32 bytes: a fresh
+  // buffer grown step by step would copy what it holds each time, and room
+  // that is never written costs no memory.
+  TextAppender names_to(names, body.size() / 4 + 64);
   return TranslateLines<kMapSymbols>(body, to, names_to);
 }
 
