@@ -731,9 +731,14 @@ int FinishInPieces(TextInParts& parts, std::string& spent_source, OutputFile& ou
                                 untranslated);
   } else {
     Release(spent_source);
-    written = WriteParts(parts, [&](std::string_view piece, TextPiece) {
-                return output.Write(piece);
-              }) && output.Commit();
+    {
+      // The second thread is free once the declarations are made.
+      std::jthread drop([&output] { output.DropReplacedCache(); });
+      written = WriteParts(parts, [&](std::string_view piece, TextPiece) {
+        return output.Write(piece);
+      });
+    }
+    written = written && output.Commit();
   }
   if (!written) {
     ReportError(output_name + ": " + output.Error());

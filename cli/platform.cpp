@@ -284,6 +284,25 @@ bool OutputFile::Write(std::string_view text) {
   return true;
 }
 
+void OutputFile::DropReplacedCache() const {
+#if defined(__linux__) && defined(POSIX_FADV_DONTNEED)
+  // Below this the release takes a few milliseconds at most.
+  constexpr off_t kFrom = off_t{16} << 20;
+  if (temporary_.empty()) return;  // written directly: nothing is replaced
+  // Not blocking, in case a FIFO took the file's place since Open.
+  const int fd = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;  // a new file, or one this user may not read
+  struct stat info;
+  // Pages not yet on the disk stay (their write-out is started, as the
+  // system would start it anyway): only the ones that can be read back
+  // from the disk go.
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= kFrom) {
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  }
+  ::close(fd);
+#endif
+}
+
 bool OutputFile::Commit() {
   StopWriteBack();
   if (temporary_.empty()) {
@@ -546,6 +565,8 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::ReleaseReplaced() {}
+
+void OutputFile::DropReplacedCache() const {}
 
 void OutputFile::Close() {
   if (owned_) CloseHandle(Handle(handle_));

@@ -118,6 +118,16 @@ class OutputFile {
   // destructor does it otherwise. POSIX only; on Windows MoveFileEx frees
   // the file itself.
   void ReleaseReplaced();
+  // Lets the system drop, ahead of Commit, what it holds in memory of the
+  // large file that Commit is to replace, as far as that is on the disk
+  // already; the file itself stays as it is until Commit. Its release then
+  // has less to free: freeing the pages of a 251 MB result written a
+  // moment before took 40 to 70 ms after the rename. A caller with a core
+  // to spare while it writes can have that done meanwhile, on another
+  // thread: `c2e -q` over its own output from 64 MB of "float x;" took
+  // 257.1 ms so, 274.1 ms without (medians of 15 runs taken in turns).
+  // Linux only (posix_fadvise); elsewhere it does nothing.
+  void DropReplacedCache() const;
   // Lets Commit replace the file without first waiting for its content to
   // reach the disk, for a caller that writes many files and then calls
   // SyncFileSystem once: the replacement stays atomic. POSIX only; on

@@ -806,6 +806,18 @@ TEST_F(C2eTest, TwoThreadsGiveWhatOneGives) {
   }
 }
 
+// A large output that is replaced has its cached pages let go of while the
+// new text is written, on another thread: the new text is what it would be
+// anyway.
+TEST_F(C2eTest, ReplacesALargeOutputWhoseCacheIsDropped) {
+  WriteRepeatedSample(Path("big.c"), 5 << 19, false);
+  WriteFileBytes(Path("big.e"), std::string(std::size_t{20} << 20, 'x'));
+  const RunResult to_stdout = RunC2e({"-q", Arg("big.c")});
+  const RunResult to_file = RunC2e({"-q", Arg("big.c"), "-o", Arg("big.e")});
+  EXPECT_EQ(to_file.exit_code, 0) << Describe(to_file);
+  EXPECT_TRUE(ReadFileBytes(Path("big.e")) == to_stdout.out);
+}
+
 struct NotesCase {
   const char* name;
   std::vector<std::string> args;
