@@ -127,16 +127,15 @@ Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffer
 // become two-byte signs).
 std::size_t ExpectedStatementsSize(std::string_view body) { return body.size() + body.size() / 4; }
 // A name's record is at most a quarter of its line ("float x" and its
-// CR LF give two bytes), so the names never outgrow this; room that is
-// never written costs no memory. Grown step by step from a piece's worth,
-// a new buffer copied what it held at each step, each time into fresh
-// memory: 64 MB of "float x;" converted in 170 ms so, in 186 to 199 ms
-// that way (ConvertSource into a reused result, whose names' buffer is new
-// each time; best of 5, runs taken in turns); `c2e -q` on it took 286.8 ms
-// against 298.6 ms (medians of 11).
-// The few bytes more are the room that the names are copied into in fixed
-// sizes of up to 32 bytes: without them a body of nothing but "float x;"
-// moved all of its names once more for its last few.
+// CR LF give two bytes), and the few bytes more are the room that names are
+// copied into in fixed sizes of up to 32 bytes: so the names never outgrow
+// this, and room that is never written costs no memory. Grown step by step
+// from a piece's worth, a new buffer copied what it held at each step, each
+// time into fresh memory: 64 MB of "float x;" converted in 162 ms so, in
+// 186 to 199 ms that way, and in 172 ms with room for exactly a quarter,
+// which its last names outgrew (ConvertSource into a reused result, whose
+// names' buffer is new each time; best of 5, runs taken in turns); `c2e
+// -q` on it took 286.8 ms against 298.6 ms (medians of 11).
 std::size_t ExpectedNamesSize(std::string_view body) { return body.size() / 4 + 64; }
 
 // text is set to prefix and the statements, and names to the declared
