@@ -418,7 +418,7 @@ Declarations TranslateLines(std::string_view body, TextAppender& to, TextAppende
   PairFinder pairs(body);
   const auto translate = [&](std::size_t begin, std::size_t end) {
     ahead.Reach(end);
-    const std::string_view line = TrimmedLine(body.substr(begin, end - begin));
+    const std::string_view line = TrimmedLine(std::string_view(data + begin, end - begin));
     std::size_t name_size;
     if (line.starts_with(kFloat) &&
         (name_size = TranslateShortDeclaration<kMapSymbols>(
