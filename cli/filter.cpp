@@ -674,17 +674,22 @@ bool WriteAndNoteParts(const TextInParts& parts, std::string& spent_source, Outp
     });
     std::size_t lines = 0;
     std::string buffer;
-    written = parts.WriteTo(
-                  [&](std::string_view piece, TextPiece kind) {
-                    if (kind != TextPiece::kStatements) {
-                      lines = NoteStretch({piece, kind == TextPiece::kHeader ? piece.size() : 0,
-                                           kind == TextPiece::kDeclarations},
-                                          lines, name, quiet, result);
-                    }
-                    return output.Write(piece);
-                  },
-                  buffer) &&
-              output.Commit();
+    {
+      // The second thread notes the statements meanwhile, which for a text
+      // of many declarations is quickly done.
+      std::jthread drop([&output] { output.DropReplacedCache(); });
+      written = parts.WriteTo(
+          [&](std::string_view piece, TextPiece kind) {
+            if (kind != TextPiece::kStatements) {
+              lines = NoteStretch({piece, kind == TextPiece::kHeader ? piece.size() : 0,
+                                   kind == TextPiece::kDeclarations},
+                                  lines, name, quiet, result);
+            }
+            return output.Write(piece);
+          },
+          buffer);
+    }
+    written = written && output.Commit();
     if (written) {
       // The file the text replaced is let go of meanwhile: when c2e is run
       // again over its own output, freeing the old text took 30 to 110 ms

@@ -125,7 +125,9 @@ class OutputFile {
   // moment before took 40 to 70 ms after the rename. A caller with a core
   // to spare while it writes can have that done meanwhile, on another
   // thread: `c2e -q` over its own output from 64 MB of "float x;" took
-  // 257.1 ms so, 274.1 ms without (medians of 15 runs taken in turns).
+  // 257.1 ms so, 274.1 ms without (medians of 15 runs taken in turns); with
+  // notes 282.2 against 328.4 ms, and 264.0 against 270.5 ms (medians of
+  // 11), and on the grown sample 166.8 against 173.1 ms.
   // Linux only (posix_fadvise); elsewhere it does nothing.
   void DropReplacedCache() const;
   // Lets Commit replace the file without first waiting for its content to
