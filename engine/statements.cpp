@@ -240,7 +240,11 @@ std::size_t PushName(std::string_view name, const char* text_end,
   return size;
 }
 
-std::string_view PopName(std::string_view& records) {
+// PopName, DeclarationSize and WriteDeclaration are marked inline so that
+// -O2 builds inline them into the loops that make declarations, as -O3
+// does: called, they made 64 MB of "float x;" into a fresh result take
+// 270 ms instead of 190 ms in a RelWithDebInfo build.
+inline std::string_view PopName(std::string_view& records) {
   std::size_t size = static_cast<unsigned char>(records.back());
   records.remove_suffix(1);
   if (size == kLongName) {
@@ -472,7 +476,7 @@ Declarations TranslateLines(std::string_view body, TextAppender& to, TextAppende
 }
 
 // The size of the declaration of name.
-std::size_t DeclarationSize(std::string_view name) {
+inline std::size_t DeclarationSize(std::string_view name) {
   return kLocal.size() + name.size() + kLocalEnd.size();
 }
 
@@ -481,7 +485,7 @@ std::size_t DeclarationSize(std::string_view name) {
 // sides have them (names_end is where the memory that holds name ends): the
 // bytes beyond it lie in the declarations and are written later, and a
 // million declarations would otherwise cost a million memcpy calls.
-char* WriteDeclaration(std::string_view name, const char* names_end, char* at,
+inline char* WriteDeclaration(std::string_view name, const char* names_end, char* at,
                        const char* end) {
   std::memcpy(at, kLocal.data(), kLocal.size());
   at += kLocal.size();
