@@ -122,30 +122,15 @@ Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffer
 // conversion is written over as room, and its room is made once, not again
 // for each piece (64 MB of the grown sample converted in 92.7 ms so, in
 // 97.4 ms with an appender for each piece; ConvertSource into a reused
-// result, medians of 11 runs taken in turns). The statements are about as
-// long as the body (a ninth longer for the grown sample, where "*" and "/"
-// become two-byte signs).
-std::size_t ExpectedStatementsSize(std::string_view body) { return body.size() + body.size() / 4; }
-// A name's record is at most a quarter of its line ("float x" and its
-// CR LF give two bytes), and the few bytes more are the room that names are
-// copied into in fixed sizes of up to 32 bytes: so the names never outgrow
-// this, and room that is never written costs no memory. Grown step by step
-// from a piece's worth, a new buffer copied what it held at each step, each
-// time into fresh memory: 64 MB of "float x;" converted in 162 ms so, in
-// 186 to 199 ms that way, and in 172 ms with room for exactly a quarter,
-// which its last names outgrew (ConvertSource into a reused result, whose
-// names' buffer is new each time; best of 5, runs taken in turns); `c2e
-// -q` on it took 286.8 ms against 298.6 ms (medians of 11).
-std::size_t ExpectedNamesSize(std::string_view body) { return body.size() / 4 + 64; }
-
+// result, medians of 11 runs taken in turns).
 // text is set to prefix and the statements, and names to the declared
 // names.
 Declarations RunBodyStages(std::string_view body, BodyPiece piece, ScratchBuffers& scratch,
                            std::string& text, std::string_view prefix, std::string& names,
                            std::size_t piece_size = kStagePiece) {
-  TextAppender to(text, prefix.size() + ExpectedStatementsSize(body));
+  TextAppender to(text, prefix.size() + StatementsRoom(body));
   to.Append(prefix);
-  TextAppender names_to(names, ExpectedNamesSize(body));
+  TextAppender names_to(names, NamesRoom(body));
   return RunBodyStages(body, piece, scratch, to, names_to, piece_size);
 }
 
@@ -160,9 +145,9 @@ Declarations RunBodyStages(std::string_view body, ScratchBuffers& scratch, std::
   std::string names;
   Declarations declarations;
   {
-    TextAppender to(text, prefix.size() + ExpectedStatementsSize(body));
+    TextAppender to(text, prefix.size() + StatementsRoom(body));
     to.Append(prefix);
-    TextAppender names_to(names, ExpectedNamesSize(body));
+    TextAppender names_to(names, NamesRoom(body));
     declarations = RunBodyStages(body, BodyPiece::kWhole, scratch, to, names_to, piece_size);
     if (PutDeclarationsInRoom(names_to.Written(), declarations, prefix.size(), to)) {
       return declarations;

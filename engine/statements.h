@@ -59,6 +59,13 @@ Declarations TranslateStatementsKeepingNames(std::string_view body, std::string&
                                              std::string& names,
                                              std::string_view prefix);
 
+// The room to make at once for the statements of body and for the names
+// of its declarations, for the appenders of AppendStatementsKeepingNames:
+// the statements are about as long as body, and the names never outgrow
+// their room.
+[[nodiscard]] std::size_t StatementsRoom(std::string_view body);
+[[nodiscard]] std::size_t NamesRoom(std::string_view body);
+
 // TranslateStatementsKeepingNames without a prefix, appended to out and
 // names: for a body converted a piece at a time, each piece cut just after
 // a ";", through one appender each for the whole body. The declarations
