@@ -8,7 +8,6 @@
 #define C2E_ENGINE_TEXT_H_
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -286,52 +285,11 @@ class ReadAhead {
   std::uint64_t scale_ = 0;
 };
 
-// Calls visit(at) for the index of each byte of text that is one of kBytes,
-// left to right. visit returns the index to go on from, at least at + 1, so
-// that it can step over bytes it has dealt with. Sixteen bytes are compared
-// at once where SSE2 is available, and each block's hits are taken from one
-// mask, so text dense with hits costs no search per hit.
-// Example: ForEachOf<';', '\r'>("a;b;", [](std::size_t at) { ...; return at + 1; })
-// visits 1 and 3.
-template <char... kBytes, typename Visitor>
-void ForEachOf(std::string_view text, Visitor&& visit);
-
 // True for the bytes that may stand in a C identifier: ASCII letters, digits
 // and '_'.
 [[nodiscard]] constexpr bool IsIdentifierByte(char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
          (byte >= '0' && byte <= '9') || byte == '_';
-}
-
-template <char... kBytes, typename Visitor>
-void ForEachOf(std::string_view text, Visitor&& visit) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-  std::size_t at = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-  while (at + 16 <= size) {
-    const std::size_t base = at;
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
-    __m128i hits = _mm_setzero_si128();
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(kBytes)))),
-     ...);
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    at = base + 16;
-    while (mask != 0) {
-      const std::size_t next = visit(base + static_cast<std::size_t>(std::countr_zero(mask)));
-      if (next >= base + 16) {
-        at = next;
-        break;
-      }
-      mask &= ~0u << (next - base);
-    }
-  }
-#endif
-  while (at < size) {
-    const char byte = data[at];
-    at = ((byte == kBytes) || ...) ? visit(at) : at + 1;
-  }
 }
 
 }  // namespace c2e

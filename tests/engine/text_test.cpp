@@ -117,31 +117,6 @@ TEST(IncrementDigits, NeverOverflowsAndDropsLeadingZeros) {
   EXPECT_EQ(IncrementDigits("99999999999999999999"), "100000000000000000000");
 }
 
-TEST(ForEachOf, VisitsEveryHitAndResumesWhereTold) {
-  // Hits in every position of a block, a skip within a block and one beyond
-  // it, against a plain loop over the bytes.
-  std::string text;
-  for (int i = 0; i < 70; ++i) text += (i % 7 == 0 || i % 11 == 3) ? ';' : 'a';
-  for (const std::size_t skip : {std::size_t{1}, std::size_t{5}, std::size_t{17}}) {
-    SCOPED_TRACE(skip);
-    std::vector<std::size_t> want;
-    for (std::size_t at = 0; at < text.size();) {
-      if (text[at] == ';' || text[at] == 'x') {
-        want.push_back(at);
-        at += skip;
-      } else {
-        ++at;
-      }
-    }
-    std::vector<std::size_t> seen;
-    ForEachOf<';', 'x'>(text, [&](std::size_t at) {
-      seen.push_back(at);
-      return at + skip;
-    });
-    EXPECT_EQ(seen, want);
-  }
-}
-
 TEST(TextAppender, GrowsPastTheExpectedSizeAndTrims) {
   std::string out = "old content";
   {
