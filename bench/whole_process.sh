@@ -54,6 +54,10 @@ median_seconds() {
 run_cat() { echo "cat '$1' > '$work/out.cat'"; }
 run_notes() { echo "'$c2e' '$1' -o '$work/out.e' 2> '$work/notes'"; }
 run_quiet() { echo "'$c2e' -q '$1' -o '$work/out.e'"; }
+# The floor of a run's output: cat of c2e's own output into a file of its
+# own, which writes as many bytes and replaces a file of that size, as each
+# run of c2e does.
+run_copy() { echo "cat '$work/out.e' > '$work/out.copy'"; }
 
 mbps() { printf '%.1f' "$(echo "$1 / $2 / 1000000" | bc -l)"; }
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
@@ -97,7 +101,9 @@ for name in f4 f64; do
     "$(both "$size" "$t_notes" "$c_notes")" "$(both "$size" "$t_quiet" "$c_quiet")"
 done
 notes_lines=$(wc -l < "$work/notes")
-echo "(f64.c gives $notes_lines notes, $(size_of "$work/notes") bytes; out.e is $(size_of "$work/out.e") bytes)"
+t_output=$(median_seconds 7 "$(run_copy)")
+echo "(f64.c gives $notes_lines notes, $(size_of "$work/notes") bytes; out.e is $(size_of "$work/out.e") bytes,"
+printf ' and cat of it into a file takes %.1f ms)\n' "$(echo "$t_output * 1000" | bc -l)"
 
 t_sample_cat=$(median_seconds 41 "$(run_cat "$work/sample.c")")
 t_sample=$(median_seconds 41 "$(run_notes "$work/sample.c")")
@@ -126,8 +132,11 @@ done
 declare -A shape_notes shape_quiet
 if [[ ${C2E_BENCH_QUICK:-0} != 1 ]]; then
   echo
-  echo "pathological 64 MB shapes: MB/s and time per byte against f64.c"
-  printf '%-22s %10s %8s %10s %8s\n' shape "c2e 2>notes" "x" "c2e -q" "x"
+  echo "pathological 64 MB shapes: MB/s and time per byte against f64.c; then"
+  echo "the output's size and the median time of cat of it into a file, the part"
+  echo "of a run that writing and replacing that much output takes at least"
+  printf '%-22s %10s %8s %10s %8s %10s %10s\n' shape "c2e 2>notes" "x" "c2e -q" "x" \
+    "output MB" "cat of it"
   for shape in open_brackets zero_subscripts one_comment semicolons float_decls \
                float_inits one_line line_breaks; do
     file=$work/$shape.c
@@ -137,12 +146,14 @@ if [[ ${C2E_BENCH_QUICK:-0} != 1 ]]; then
     # machine with its writeback, and a median of three kept such a run.
     t_notes=$(median_seconds 7 "$(run_notes "$file")")
     t_quiet=$(median_seconds 7 "$(run_quiet "$file")")
+    t_output=$(median_seconds 7 "$(run_copy)")
     r_notes=$(mbps "$size" "$t_notes")
     r_quiet=$(mbps "$size" "$t_quiet")
     shape_notes[$shape]=$(ratio "${rate_notes[f64]}" "$r_notes")
     shape_quiet[$shape]=$(ratio "${rate_quiet[f64]}" "$r_quiet")
-    printf '%-22s %10s %7sx %10s %7sx\n' "$shape" "$r_notes" "${shape_notes[$shape]}" \
-      "$r_quiet" "${shape_quiet[$shape]}"
+    printf '%-22s %10s %7sx %10s %7sx %10.1f %7.1f ms\n' "$shape" "$r_notes" \
+      "${shape_notes[$shape]}" "$r_quiet" "${shape_quiet[$shape]}" \
+      "$(echo "$(size_of "$work/out.e") / 1000000" | bc -l)" "$(echo "$t_output * 1000" | bc -l)"
     rm -f "$file"
   done
 fi
