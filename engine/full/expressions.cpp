@@ -122,6 +122,7 @@ ValueKind Translator::ScalarKind(const CType& type) const {
 }
 
 ValueKind Translator::ComputeKind(NodeId id) const {
+  PrefetchAhead(id);
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {
     case ExprKind::kName: {

@@ -196,6 +196,7 @@ void Translator::KeepUseLists() {
 }
 
 void Translator::ResolveExprNode(NodeId id, std::uint8_t use) {
+  PrefetchAhead(id);
   const Expr& e = tree_.exprs[id];
   switch (e.kind) {
     case ExprKind::kName:

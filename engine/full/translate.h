@@ -111,6 +111,14 @@ class Translator {
     }
   }
   void ResolveExprNode(NodeId id, std::uint8_t use);
+  // Both walks meet a function's nodes in about the order the parser added
+  // them, a statement's from its root down and the statements upwards: the
+  // node 128 places on (beyond the largest statement of the usual sort) is
+  // asked for while this one is worked on, so that a long function's tree,
+  // far larger than the caches, is in them when the walk gets there (4 MB
+  // of the grown sample: 92 ms -> 75 ms a conversion; 32 places: 84 ms).
+  void PrefetchAhead(NodeId id) const { PrefetchElement(tree_.exprs, id + kPrefetchDistance); }
+  static constexpr NodeId kPrefetchDistance = 128;
   std::uint32_t Declare(const CType& type, const Declarator& d, bool is_param);
   void OpenScope();
   void CloseScope();

@@ -59,6 +59,18 @@ void FillPool(std::vector<T>& pool, std::size_t count, const T& value) {
   pool.assign(count, value);
 }
 
+// Asks for pool[index] before a walk reaches it, when pool holds it. The
+// pools of a long function are many times the size of the caches.
+template <typename T>
+void PrefetchElement(const std::vector<T>& pool, std::size_t index) {
+#if defined(__GNUC__)
+  if (index < pool.size()) __builtin_prefetch(pool.data() + index);
+#else
+  (void)pool;
+  (void)index;
+#endif
+}
+
 }  // namespace c2e::full
 
 #endif  // C2E_ENGINE_FULL_WORKSPACE_H_
