@@ -133,6 +133,9 @@ class Lexer {
                         static_cast<std::uint32_t>(pos_ - start), line, kind,
                         line_start_, op_};
       line_start_ = false;
+      // The room of a token some tokens ahead, as the parser does for its
+      // nodes: a store into memory the caches do not hold waits for it.
+      PrefetchRoom(tokens.code, 64);
       (kind == TokenKind::kComment ? tokens.comments : tokens.code)
           .push_back(token);
     }

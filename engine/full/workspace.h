@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,23 @@ void PrefetchElement(const std::vector<T>& pool, std::size_t index) {
 #else
   (void)pool;
   (void)index;
+#endif
+}
+
+// Asks for the room of the element ahead places past pool's end, for the
+// appends that will write it, when pool's capacity reaches that far.
+template <typename T>
+void PrefetchRoom(const std::vector<T>& pool, std::size_t ahead) {
+#if defined(__GNUC__)
+  // In pointers, not counts: a count of elements of an odd size costs a
+  // multiplication to work out, and this runs once per token.
+  const T* end = std::to_address(pool.end());
+  if (pool.data() + pool.capacity() - end > static_cast<std::ptrdiff_t>(ahead)) {
+    __builtin_prefetch(end + ahead, 1);
+  }
+#else
+  (void)pool;
+  (void)ahead;
 #endif
 }
 
