@@ -80,6 +80,7 @@ constexpr std::uint8_t kStatementClass = 1;
 constexpr std::uint8_t kTypeClass = 2;
 constexpr std::uint8_t kQualifierClass = 4;
 constexpr std::uint8_t kTagClass = 8;  // struct, union, enum
+constexpr std::uint8_t kUnknownClass = 0xFF;  // not worked out yet
 
 // A slot of a 4096-bit filter for a word from its length and its first and
 // last letters; every word of the grammar sets its slot.
@@ -117,12 +118,11 @@ class Parser {
   Parser(std::string_view source, const Tokens& tokens, Tree& tree,
          std::vector<std::uint8_t>& classes, std::vector<std::uint16_t>& depths)
       : source_(source), tokens_(tokens.code), classes_(classes), depths_(depths), tree_(tree) {
-    FillPool(classes_, tokens_.size(), std::uint8_t{0});
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      if (tokens_[i].kind == TokenKind::kIdentifier) {
-        classes_[i] = WordClass(TokenText(source_, tokens_[i]));
-      }
-    }
+    // Each token's class is worked out when the parser first asks, while the
+    // token is in the caches: a pass of its own over all tokens first read
+    // them from memory once more (4 MB of the grown sample: 73 ms -> 71 ms
+    // a conversion).
+    FillPool(classes_, tokens_.size(), kUnknownClass);
   }
 
   void Run() {
@@ -172,10 +172,19 @@ class Parser {
     if (!Accept(text)) throw ParseError{reason};
   }
   bool IsNameAt(std::uint32_t at) const {
-    return Kind(at) == TokenKind::kIdentifier && classes_[at] == 0;
+    return Kind(at) == TokenKind::kIdentifier && ClassAt(at) == 0;
   }
   bool IsTypeWordAt(std::uint32_t at) const {
-    return Kind(at) == TokenKind::kIdentifier && (classes_[at] & kTypeClass) != 0;
+    return Kind(at) == TokenKind::kIdentifier && (ClassAt(at) & kTypeClass) != 0;
+  }
+  // The WordClass of the token at, 0 for any token but a name.
+  std::uint8_t ClassAt(std::uint32_t at) const {
+    std::uint8_t word_class = classes_[at];
+    if (word_class == kUnknownClass) {
+      word_class = tokens_[at].kind == TokenKind::kIdentifier ? WordClass(Text(at)) : 0;
+      classes_[at] = word_class;
+    }
+    return word_class;
   }
 
   struct DepthGuard {
@@ -369,7 +378,7 @@ class Parser {
   // --- types and declarators ---------------------------------------------
   bool IsTypeStart(std::uint32_t at) const {
     if (Kind(at) != TokenKind::kIdentifier) return false;
-    if ((classes_[at] & (kTypeClass | kQualifierClass | kTagClass)) != 0) return true;
+    if ((ClassAt(at) & (kTypeClass | kQualifierClass | kTagClass)) != 0) return true;
     return Text(at) == "std" && IsAt(at + 1, "::");
   }
 
@@ -385,7 +394,7 @@ class Parser {
       // An unknown name before a type word, or before a name that is
       // followed by the declared name, was a macro ("RMAPI float f()").
       if (named_first &&
-          ((classes_[pos_] & kTypeClass) != 0 ||
+          ((ClassAt(pos_) & kTypeClass) != 0 ||
            (IsNameAt(pos_) && (IsNameAt(pos_ + 1) || IsAt(pos_ + 1, "*"))))) {
         type.base = BaseType::kNone;
         type.name_token = kNone;
@@ -396,7 +405,7 @@ class Parser {
         type.is_static = true;
       } else if (w == "const" || w == "constexpr") {
         type.is_const = true;
-      } else if ((classes_[pos_] & kQualifierClass) != 0) {
+      } else if ((ClassAt(pos_) & kQualifierClass) != 0) {
       } else if (keywords.Take(w)) {
       } else if (w == "auto") {
         throw ParseError{"auto type"};
@@ -410,7 +419,7 @@ class Parser {
         type.base = BaseType::kNamed;
         type.name_token = pos_;
       } else if (const TypeName* t =  // the word's class first: FindTypeName walks a table
-                     (classes_[pos_] & kTypeClass) != 0 ? FindTypeName(w) : nullptr;
+                     (ClassAt(pos_) & kTypeClass) != 0 ? FindTypeName(w) : nullptr;
                  t != nullptr && type.base == BaseType::kNone && !any) {
         type.base = t->type;
       } else if (allow_named && type.base == BaseType::kNone && !any &&
@@ -423,7 +432,7 @@ class Parser {
       } else {
         break;
       }
-      if ((classes_[pos_] & kQualifierClass) == 0) any = true;
+      if ((ClassAt(pos_) & kQualifierClass) == 0) any = true;
       ++pos_;
       if (Is("<")) throw ParseError{"template"};
     }
@@ -865,7 +874,7 @@ class Parser {
         return AddExpr(e);
       }
     }
-    if ((classes_[pos_] & kStatementClass) != 0 && Is("sizeof")) {
+    if ((ClassAt(pos_) & kStatementClass) != 0 && Is("sizeof")) {
       ++pos_;
       Expr e{ExprKind::kSizeof};
       if (Is("(") && (IsTypeStart(pos_ + 1) ||
@@ -957,7 +966,7 @@ class Parser {
     const std::uint32_t first = pos_;
     switch (Kind()) {
       case TokenKind::kIdentifier: {
-        if ((classes_[pos_] & (kStatementClass | kTypeClass)) != 0) {
+        if ((ClassAt(pos_) & (kStatementClass | kTypeClass)) != 0) {
           throw ParseError{"unexpected word"};
         }
         // "std::sqrt" is "sqrt".
@@ -1019,7 +1028,7 @@ class Parser {
 
   std::string_view source_;
   const std::vector<Token>& tokens_;
-  std::vector<std::uint8_t>& classes_;  // WordClass of each identifier token
+  std::vector<std::uint8_t>& classes_;  // ClassAt of each token, once asked
   // Of the function being parsed: Function::unsigned_literals, may_need_temps.
   bool unsigned_literals_ = false;
   bool may_need_temps_ = false;
