@@ -37,6 +37,9 @@ Translator::Translator(std::string_view source, const Tree& tree, Writer& writer
   FillPool(value_base_cache_, tree.exprs.size(), kUnknownKind);
   FillPool(unsigned_cache_, tree.exprs.size(), kUnknownKind);
   FillPool(declarator_binding_, tree.declarators.size(), kNone);
+  if (tree.exprs.size() > kPrefetchDistance) {
+    prefetch_limit_ = static_cast<NodeId>(tree.exprs.size() - kPrefetchDistance);
+  }
   for (const CType& type : tree.types) has_unsigned_cast_ |= type.base == BaseType::kUnsigned;
 }
 

@@ -60,18 +60,6 @@ void FillPool(std::vector<T>& pool, std::size_t count, const T& value) {
   pool.assign(count, value);
 }
 
-// Asks for pool[index] before a walk reaches it, when pool holds it. The
-// pools of a long function are many times the size of the caches.
-template <typename T>
-void PrefetchElement(const std::vector<T>& pool, std::size_t index) {
-#if defined(__GNUC__)
-  if (index < pool.size()) __builtin_prefetch(pool.data() + index);
-#else
-  (void)pool;
-  (void)index;
-#endif
-}
-
 // Asks for the room of the element ahead places past pool's end, for the
 // appends that will write it, when pool's capacity reaches that far.
 template <typename T>
