@@ -108,6 +108,14 @@ const LineCase kLineCases[] = {
     {"a &= 2", "&=", "compound assignment"},
     {"a |= 2", "|=", "compound assignment"},
     {"a ^= 2", "^=", "compound assignment"},
+    // At the end of the line, with fewer bytes left than the longest sign.
+    {"x = a -", kNone, kNone},
+    {"x = a ×", kNone, kNone},
+    {"x = a ÷", kNone, kNone},
+    {"x = a !", kNone, kNone},
+    {"a ×=", "×=", "compound assignment"},
+    {"a->", "->", "C operator"},
+    {"x ?", "?", "C operator"},
 
     // Library calls, with blanks before "(" too.
     {"printf (\"%d\", i)", "printf", "C library call"},
@@ -149,6 +157,30 @@ TEST(FindUntranslated, ReportsTheLeftmostPieceOfEachLine) {
 }
 
 // A type word counts only as the first word of a line.
+// The last line of a text need not end with a line break: a sign at the
+// very end is read without the bytes that would follow it.
+TEST(FindUntranslated, ReadsASignAtTheEndOfTheText) {
+  const struct {
+    std::string_view text, piece;
+  } cases[] = {
+      {"k++", "++"}, {"a ×=", "×="}, {"}", "}"}, {"a ×", ""}, {"a -", ""}, {"a ÷", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    // In memory of its own size, so that a read past the end is an error
+    // under AddressSanitizer.
+    const std::vector<char> bytes(c.text.begin(), c.text.end());
+    const std::string_view text(bytes.data(), bytes.size());
+    const std::vector<Finding> findings = FindUntranslated(text, 0);
+    if (c.piece.empty()) {
+      EXPECT_TRUE(findings.empty());
+    } else {
+      ASSERT_EQ(findings.size(), 1u);
+      EXPECT_EQ(findings[0].piece, c.piece);
+    }
+  }
+}
+
 TEST(FindUntranslated, TypeWordsCountAtTheStartOnly) {
   for (const std::string_view word :
        {"int", "long", "short", "float", "double", "char", "signed", "unsigned",
