@@ -100,17 +100,58 @@ static_assert(NoCallHasAnEForm(),
               "a kCall row names a function that kSymbolTable translates");
 
 // The symbol rows by first byte, in table order, so that a byte is compared
-// only with the few rows that begin with it, and without a call to memcmp.
+// only with the few rows that begin with it. Each row's pattern is kept as
+// a word of up to four bytes too, with a mask of its size, for a look at
+// the line's next four bytes at once: a "×" or "+" of an E line, which
+// begins some row but seldom one that matches, is then ruled out without
+// reading the rows' patterns through their pointers. FindUntranslated on
+// the E text of 64 MB of the grown sample: 1,172, 1,191 and 1,165 MB/s so,
+// against 1,009, 911 and 997 MB/s with each pattern compared byte by byte
+// (c2e_bench, best of 3, the two builds taken in turns).
 constexpr std::size_t kMaxRowsPerByte = 4;
+constexpr std::size_t kMaxSymbolSize = 4;
 struct SymbolRowsOfByte {
   std::array<const DiagnosticRule*, kMaxRowsPerByte> rows{};
+  std::array<std::uint32_t, kMaxRowsPerByte> value{};  // the pattern's bytes
+  std::array<std::uint32_t, kMaxRowsPerByte> mask{};   // those of its size
   std::size_t count = 0;
 };
+
+// A line's last bytes are read into a word padded with zero bytes, which
+// no pattern holds: a pattern longer than what is left never matches.
+constexpr bool SymbolsFitAWord() {
+  for (const auto* row : kSymbolRows) {
+    if (row->pattern.empty() || row->pattern.size() > kMaxSymbolSize) return false;
+    for (const char byte : row->pattern) {
+      if (byte == '\0') return false;
+    }
+  }
+  return true;
+}
+static_assert(SymbolsFitAWord(), "a symbol row of kRules is empty, too long or holds a NUL");
+
+// Bytes (at most kMaxSymbolSize) as a memcpy of them into a std::uint32_t
+// reads them.
+constexpr std::uint32_t PackBytes(std::string_view bytes) {
+  std::uint32_t word = 0;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const std::size_t shift =
+        8 * (std::endian::native == std::endian::little ? k : kMaxSymbolSize - 1 - k);
+    word |= std::uint32_t{static_cast<unsigned char>(bytes[k])} << shift;
+  }
+  return word;
+}
+
 constexpr std::array<SymbolRowsOfByte, 256> SymbolRowsByFirstByte() {
   std::array<SymbolRowsOfByte, 256> table{};
   for (const auto* row : kSymbolRows) {
     auto& entry = table[static_cast<unsigned char>(row->pattern.front())];
-    if (entry.count < kMaxRowsPerByte) entry.rows[entry.count] = row;
+    if (entry.count < kMaxRowsPerByte && row->pattern.size() <= kMaxSymbolSize) {
+      entry.rows[entry.count] = row;
+      entry.value[entry.count] = PackBytes(row->pattern);
+      entry.mask[entry.count] =
+          PackBytes(std::string_view("\xFF\xFF\xFF\xFF", row->pattern.size()));
+    }
     ++entry.count;  // checked below: more than kMaxRowsPerByte fails
   }
   return table;
@@ -125,62 +166,6 @@ constexpr bool FewRowsPerByte() {
   return true;
 }
 static_assert(FewRowsPerByte(), "raise kMaxRowsPerByte");
-
-// The symbol rows by first byte as whole words of up to four bytes, for a
-// look at the line's next four bytes at once: a "×" or "+" of an E line,
-// which begins some row but seldom one that matches, is then ruled out
-// without reading the rows' patterns through their pointers.
-// FindUntranslated on the E text of 64 MB of the grown sample: 1,172,
-// 1,191 and 1,165 MB/s so, against 1,009, 911 and 997 MB/s with each
-// pattern compared byte by byte (c2e_bench, best of 3, the two builds taken
-// in turns).
-constexpr std::size_t kMaxSymbolSize = 4;
-struct SymbolCodesOfByte {
-  std::array<std::uint32_t, kMaxRowsPerByte> value{};  // the pattern's bytes
-  std::array<std::uint32_t, kMaxRowsPerByte> mask{};   // those of its size
-  std::array<const DiagnosticRule*, kMaxRowsPerByte> rows{};
-  std::size_t count = 0;
-};
-
-// Bytes as a memcpy of them into a std::uint32_t reads them.
-constexpr std::uint32_t PackBytes(std::string_view bytes) {
-  std::uint32_t word = 0;
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const std::size_t shift =
-        8 * (std::endian::native == std::endian::little ? k : kMaxSymbolSize - 1 - k);
-    word |= std::uint32_t{static_cast<unsigned char>(bytes[k])} << shift;
-  }
-  return word;
-}
-
-constexpr std::array<SymbolCodesOfByte, 256> SymbolCodesByFirstByte() {
-  std::array<SymbolCodesOfByte, 256> table{};
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    const SymbolRowsOfByte& rows = kSymbolRowsByFirstByte[byte];
-    SymbolCodesOfByte& codes = table[byte];
-    for (std::size_t k = 0; k < rows.count; ++k) {
-      codes.value[k] = PackBytes(rows.rows[k]->pattern);
-      codes.mask[k] = PackBytes(std::string_view("\xFF\xFF\xFF\xFF", rows.rows[k]->pattern.size()));
-      codes.rows[k] = rows.rows[k];
-    }
-    codes.count = rows.count;
-  }
-  return table;
-}
-constexpr std::array<SymbolCodesOfByte, 256> kSymbolCodesByFirstByte = SymbolCodesByFirstByte();
-
-// A line's last bytes are read into a word padded with zero bytes, which
-// no pattern holds: a pattern longer than what is left never matches.
-constexpr bool SymbolsFitAWord() {
-  for (const auto* row : kSymbolRows) {
-    if (row->pattern.empty() || row->pattern.size() > kMaxSymbolSize) return false;
-    for (const char byte : row->pattern) {
-      if (byte == '\0') return false;
-    }
-  }
-  return true;
-}
-static_assert(SymbolsFitAWord(), "a symbol row of kRules is empty, too long or holds a NUL");
 
 // What a byte may begin, for the scan of a line.
 enum class ByteClass : unsigned char { kOther, kIdentifier, kQuote, kSymbol };
@@ -397,7 +382,7 @@ std::optional<Hit> ScanLine(std::string_view line, std::size_t start,
         break;
       }
       case ByteClass::kSymbol: {
-        const auto& entry = kSymbolCodesByFirstByte[static_cast<unsigned char>(byte)];
+        const auto& entry = kSymbolRowsByFirstByte[static_cast<unsigned char>(byte)];
         std::uint32_t next = 0;
         if (line.size() - i >= kMaxSymbolSize) {
           std::memcpy(&next, line.data() + i, kMaxSymbolSize);
