@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   Counts total;
   Counts before;  // the default mode on the same files, for comparison
   c2e::ScratchBuffers scratch;
-  std::map<std::string, int> reasons;                  // note reason -> lines
+  std::map<std::string, int> reasons;                  // note reason -> "' C: " lines
+  std::map<std::string, int> other_notes;              // notes on lines that are E
   std::map<std::string, std::vector<std::string>> errors;  // message -> "file:line: text"
   std::map<std::string, std::map<std::string, int>> by_function;  // "file: function" -> reason -> lines
   std::printf("Lines counted: every non-empty output line but .版本 and .支持库.\n"
@@ -142,8 +143,25 @@ int main(int argc, char** argv) {
       }
       return name;
     };
+    // Each "' C: " line goes to the note on it, or else to the note that
+    // opened its run of such lines: a statement kept whole is one note over
+    // all of its lines.
+    std::map<std::size_t, const std::string*> reason_at;
+    for (const auto& note : out.notes) reason_at.emplace(note.line, &note.reason);
+    const std::string unattributed = "(no note)";
+    const std::string* run_reason = &unattributed;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string_view t = Trimmed(lines[k]);
+      const auto at = reason_at.find(k + 1);
+      if (!t.starts_with("' C:")) {
+        if (at != reason_at.end()) ++other_notes[*at->second];
+        run_reason = &unattributed;
+        continue;
+      }
+      if (at != reason_at.end()) run_reason = at->second;
+      ++reasons[*run_reason];
+    }
     for (const auto& note : out.notes) {
-      ++reasons[note.reason];
       ++by_function[path.filename().string() + ": " + function_of(note.line, note.piece, note.reason)][note.reason];
     }
     for (const auto& e : parsed.errors) {
@@ -186,11 +204,16 @@ int main(int argc, char** argv) {
               total.parsed == total.lines ? "met" : "NOT met");
   (void)parse_share;
 
-  std::printf("\nLines kept as \"' C: \", by reason:\n");
+  const int kept = total.lines - total.e_lines;
+  std::printf("\nLines kept as \"' C: \" (%d), by the reason of their note, with its share of them:\n", kept);
   std::vector<std::pair<int, std::string>> by_count;
   for (const auto& [reason, n] : reasons) by_count.emplace_back(n, reason);
   std::sort(by_count.rbegin(), by_count.rend());
-  for (const auto& [n, reason] : by_count) std::printf("%6d  %s\n", n, reason.c_str());
+  for (const auto& [n, reason] : by_count) std::printf("%6d  %5.1f %%  %s\n", n, Percent(n, kept), reason.c_str());
+  if (!other_notes.empty()) {
+    std::printf("\nNotes on lines that are E (a name the E program must have, ...):\n");
+    for (const auto& [reason, n] : other_notes) std::printf("%6d  %s\n", n, reason.c_str());
+  }
 
   std::printf("\nLines that are not E, by parse error (up to 5 examples each):\n");
   for (const auto& [message, where] : errors) {

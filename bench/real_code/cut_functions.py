@@ -36,6 +36,12 @@ def main(path):
         if at_line_start and c == "#" and depth == 0:
             # A preprocessor line (with its continuations) ends a header.
             while i < n:
+                if text.startswith("/*", i):  # a comment may run on past the line
+                    end = text.find("*/", i + 2)
+                    end = n if end < 0 else end + 2
+                    line += text.count("\n", i, end)
+                    i = end
+                    continue
                 if text[i] == "\n" and text[i - 1] != "\\":
                     break
                 if text[i] == "\n":
