@@ -326,11 +326,43 @@ class Parser {
     }
   }
 
+  // "__declspec(naked)", "__attribute__((always_inline))": said to the
+  // compiler only, so passed over wherever they stand in a function's head.
+  void SkipAttributes() {
+    while ((IsAt(pos_, "__declspec") || IsAt(pos_, "__attribute__")) && IsAt(pos_ + 1, "(")) {
+      ++pos_;
+      int depth = 0;
+      do {
+        if (Kind() == TokenKind::kEnd) throw ParseError{"attribute not closed"};
+        if (Is("(")) ++depth;
+        if (Is(")")) --depth;
+        ++pos_;
+      } while (depth > 0);
+    }
+  }
+
+  // "GLOBAL(void) f(...)", "LOCAL(int) g(...)": a macro that wraps the
+  // return type. True at a name whose parentheses hold only type words
+  // and stars and are followed by the function's name and its "(".
+  bool IsWrappedReturnType() const {
+    if (!IsNameAt(pos_) || IsTypeStart(pos_) || !IsAt(pos_ + 1, "(")) return false;
+    std::uint32_t at = pos_ + 2;
+    bool any = false;
+    while (Kind(at) == TokenKind::kIdentifier || IsAt(at, "*")) {
+      any = any || Kind(at) == TokenKind::kIdentifier;
+      ++at;
+    }
+    return any && IsAt(at, ")") && IsNameAt(at + 1) && IsAt(at + 2, "(");
+  }
+
   void ParseFunction() {
     Function f;
     f.first = pos_;
     unsigned_literals_ = false;
     may_need_temps_ = false;
+    SkipAttributes();
+    const bool wrapped = IsWrappedReturnType();
+    if (wrapped) pos_ += 2;
     f.return_type = ParseTypeSpecifiers(true);
     while (Is("*")) {
       ++f.return_pointers;
@@ -338,8 +370,13 @@ class Parser {
       while (Accept("const")) {
       }
     }
+    if (wrapped) Expect(")", "return type not closed");
     if (Is("&")) throw ParseError{"reference return type"};
+    SkipAttributes();
     while (Kind() == TokenKind::kIdentifier && OneOf(kConventions, Text())) ++pos_;
+    // "int32_t LV_ATTRIBUTE_FAST_MEM f(...)": a name between the type and
+    // the function's name is a macro that says where the code goes.
+    if (IsNameAt(pos_) && IsNameAt(pos_ + 1) && IsAt(pos_ + 2, "(")) ++pos_;
     if (!IsNameAt(pos_)) throw ParseError{"no function name"};
     f.name_token = pos_++;
     while (Is("::") && IsNameAt(pos_ + 1)) {  // Class::Method keeps the method name

@@ -74,6 +74,15 @@ TEST(FullHeads, ParametersAndReturnTypes) {
       {"a macro before the type is dropped",
        "RMAPI float f(float a) { return a; }\nRMAPI Vec2 g(Vec2 v) { return v; }",
        ".子程序 f, 小数型\n.参数 a, 小数型\n\n返回 (a)\n\n.子程序 g, Vec2\n.参数 v, Vec2\n\n返回 (v)\n"},
+      {"a macro around the return type, one between type and name, attributes",
+       "GLOBAL(void)\nf(int a) { }\nLOCAL(unsigned char) g(int x) { return x; }\n"
+       "int32_t LV_ATTRIBUTE_FAST_MEM h(int16_t x) { return x; }\n"
+       "__attribute__((always_inline)) int k(void) { return 1; }\n"
+       "__declspec(naked) int m(void) { return 2; }",
+       ".子程序 f\n.参数 a, 整数型\n\n\n"
+       ".子程序 g, 字节型\n.参数 x, 整数型\n\n返回 (x)\n\n"
+       ".子程序 h, 整数型\n.参数 x, 短整数型\n\n返回 (x)\n\n"
+       ".子程序 k, 整数型\n\n返回 (1)\n\n.子程序 m, 整数型\n\n返回 (2)\n"},
       {"two functions, one empty line between", "int a() { return 1; }\nint b() { return 2; }",
        ".子程序 a, 整数型\n\n返回 (1)\n\n.子程序 b, 整数型\n\n返回 (2)\n"},
   };
