@@ -579,13 +579,15 @@ class Parser {
   }
 
   // A declaration starts with a type word, or with a name followed by a
-  // name ("Point p"), or by "*"s or "&" and then a name and a token that
-  // can only follow a declarator ("Node *n = ...").
+  // name ("Point p") or a qualifier ("real const *p"), or by "*"s or "&" and
+  // then a name and a token that can only follow a declarator
+  // ("Node *n = ...").
   bool IsDeclarationStart() const {
     if (IsTypeStart(pos_)) return true;
     if (!IsNameAt(pos_)) return false;
     std::uint32_t at = pos_ + 1;
     if (IsNameAt(at)) return true;
+    if (IsAt(at, "const") || IsAt(at, "volatile")) return true;  // "real const *p"
     if (!IsAt(at, "*") && !IsAt(at, "&")) return false;
     while (IsAt(at, "*") || IsAt(at, "&")) ++at;
     if (!IsNameAt(at)) return false;

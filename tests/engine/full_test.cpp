@@ -95,6 +95,9 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "void f() { int a = 1, b[3], c[2][4]; static double s; float x = 2.5f; a = b[0]; }",
        ".子程序 f\n.局部变量 a, 整数型\n.局部变量 b, 整数型, , \"3\"\n.局部变量 c, 整数型, , \"2,4\"\n"
        ".局部变量 s, 双精度小数型, 静态\n.局部变量 x, 小数型\n\na ＝ 1\nx ＝ 2.5\na ＝ b [1]\n"},
+      {"a named type with a qualifier after it",
+       "real f(void) { real const k = 2; return k; }",
+       ".子程序 f, real\n.局部变量 k, real\n\nk ＝ 2\n返回 (k)\n"},
       {"array initialiser element by element",
        "void f() { int v[] = {4, 5}; double m[2][2] = {{1, 2}, {3, 4}}; }",
        ".子程序 f\n.局部变量 v, 整数型, , \"2\"\n.局部变量 m, 双精度小数型, , \"2,2\"\n\n"
