@@ -416,10 +416,6 @@ void Translator::WriteHead(const Function& f) {
   }
   if (!type.empty()) line.append(", ").append(type);
   writer_.BlockLine(line);
-  if (f.return_pointers > 0 && type.empty()) {
-    writer_.KeptText(writer_.SourceText(f.first, f.name_token), "pointer return type",
-                     writer_.Piece(f.first, f.name_token));
-  }
   for (std::size_t i = 0; i < f.parameters.size(); ++i) {
     const auto& [ctype, d] = f.parameters[i];
     const std::uint32_t id = param_bindings_[i];
@@ -446,7 +442,6 @@ void Translator::WriteHead(const Function& f) {
     if (!flags.empty()) line.append(", ").append(flags);
     writer_.BlockLine(line);
   }
-  if (f.variadic) writer_.KeptText("...", "variadic parameters", "...");
   const auto declare = [&](const Binding& b) {
     line = ".局部变量 ";
     line.append(b.e_name).append(", ").append(ETypeOf(b));
@@ -470,6 +465,17 @@ void Translator::WriteHead(const Function& f) {
   }
   std::sort(flags.begin(), flags.end());
   for (std::uint32_t flag : flags) declare(bindings_[flag]);
+}
+
+// What of the head E cannot declare, as the body's first lines: a comment
+// among the declaration lines would end them.
+void Translator::WriteKeptHead(const Function& f) {
+  const bool text = f.return_type.base == BaseType::kChar && f.return_pointers == 1;
+  if (f.return_pointers > 0 && !text) {
+    writer_.KeptText(writer_.SourceText(f.first, f.name_token), "pointer return type",
+                     writer_.Piece(f.first, f.name_token));
+  }
+  if (f.variadic) writer_.KeptText("...", "variadic parameters", "...");
 }
 
 // --- statements -------------------------------------------------------------
@@ -1530,6 +1536,7 @@ void Translator::TranslateFunction(const Function& f) {
   }
   WriteHead(f);
   writer_.EmptyLine();
+  WriteKeptHead(f);
   EmitStmt(f.body);
   function_ = nullptr;
 }

@@ -137,6 +137,7 @@ class Translator {
   // --- statements (translate.cpp) ---
   void TranslateFunction(const Function& function);
   void WriteHead(const Function& function);
+  void WriteKeptHead(const Function& function);
   void EmitStmt(NodeId id);
   void EmitBody(NodeId id);
   void EmitInBlock(const Emit& emit);

@@ -122,8 +122,10 @@ TEST(EParser, TakesTheFormsEWrites) {
       ".局部变量 i, 整数型\r\n"
       ".局部变量 和, 双精度小数型, 静态\r\n"
       ".局部变量 格, 整数型, , \"2,3\", 注释\r\n"
-      ".局部变量 点, 点坐标\r\n.局部变量 exp, 整数型\r\n\r\n"
+      ".局部变量 点, 点坐标\r\n.局部变量 exp, 整数型\r\n"
+      ".局部变量 点组, 点坐标, , \"3\"\r\n\r\n"
       "' 注释行\r\n"
+      "点组 [1].x ＝ 点组 [i ＋ 1].pos.y ＋ 点.x\r\n"
       ".如果真 (个数 ≤ 0 或 个数 ＞ 100 且 取反 (个数 ≠ 5))\r\n"
       "    返回 (0)\r\n"
       ".如果真结束\r\n"
@@ -167,7 +169,7 @@ TEST(EParser, TakesTheFormsEWrites) {
   EXPECT_EQ(sub.result, Type::kDouble);
   ASSERT_EQ(sub.params.size(), 2u);
   EXPECT_TRUE(sub.params[0].by_reference && sub.params[0].optional && sub.params[0].array);
-  ASSERT_EQ(sub.locals.size(), 5u);  // `exp` is a name, only a call of it is C
+  ASSERT_EQ(sub.locals.size(), 6u);  // `exp` is a name, only a call of it is C
   EXPECT_TRUE(sub.locals[1].is_static);
   EXPECT_EQ(sub.locals[2].dims, (std::vector<std::size_t>{2, 3}));
   EXPECT_EQ(sub.locals[3].type, Type::kOther);

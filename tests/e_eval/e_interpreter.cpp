@@ -379,7 +379,9 @@ Interpreter::Flow Interpreter::RunOne(const Stmt& s, Frame& frame) {
 }
 
 Value& Interpreter::Place(const Expr& e, Frame& frame, Type* type) {
-  if (e.text.find('.') != std::string::npos) Fail("members (" + e.text + ") are not evaluated");
+  if (e.text.find('.') != std::string::npos || !e.member.empty()) {
+    Fail("members (" + e.text + (e.member.empty() ? "" : "[...]." + e.member) + ") are not evaluated");
+  }
   const Binding b = frame.Find(e.text);
   *type = b.slot->type;
   if (e.kind == Expr::Kind::kName) {

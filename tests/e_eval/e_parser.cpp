@@ -77,7 +77,7 @@ const std::set<std::string, std::less<>>& CLibrary() {
 }
 
 struct Token {
-  enum class Kind { kEnd, kNumber, kText, kName, kConstant, kBool, kOp, kLParen, kRParen, kLBracket, kRBracket, kComma };
+  enum class Kind { kEnd, kNumber, kText, kName, kConstant, kBool, kOp, kLParen, kRParen, kLBracket, kRBracket, kComma, kMember };
   Kind kind = Kind::kEnd;
   std::string text;
   Op op = Op::kAdd;
@@ -118,6 +118,32 @@ std::vector<Token> Lex(std::string_view s) {
       simple(Token::Kind::kLBracket);
     } else if (c == ']') {
       simple(Token::Kind::kRBracket);
+      // A member of an element: a [1].pos.x
+      std::size_t m = i + 1;
+      if (i < s.size() && s[i] == '.' && m < s.size() && IsNameStart(Decode(s, m))) {
+        std::size_t end = m;
+        for (;;) {
+          std::size_t k = end;
+          if (k < s.size() && IsNameChar(Decode(s, k))) {
+            end = k;
+            continue;
+          }
+          k = end;
+          if (k + 1 < s.size() && s[k] == '.') {
+            std::size_t after = k + 1;
+            if (IsNameStart(Decode(s, after))) {
+              end = after;
+              continue;
+            }
+          }
+          break;
+        }
+        Token t;
+        t.kind = Token::Kind::kMember;
+        t.text = std::string(s.substr(i + 1, end - i - 1));
+        out.push_back(t);
+        i = end;
+      }
     } else if (c == ',') {
       simple(Token::Kind::kComma);
     } else if (c == '=') {
@@ -342,6 +368,10 @@ class ExprParser {
       e.kind = Expr::Kind::kIndex;
       e.items.push_back(Or());
       Expect(Token::Kind::kRBracket, "]");
+    }
+    if (e.kind == Expr::Kind::kIndex && Peek().kind == Token::Kind::kMember) {
+      e.member = Peek().text;
+      Take();
     }
     return e;
   }

@@ -44,6 +44,7 @@ struct Expr {
   bool boolean = false;
   Op op = Op::kAdd;
   std::vector<Expr> items;
+  std::string member;  // for kIndex: the members after the subscripts, "pos.x" of a [1].pos.x
 };
 
 struct Stmt {

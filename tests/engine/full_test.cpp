@@ -83,6 +83,9 @@ TEST(FullHeads, ParametersAndReturnTypes) {
        ".子程序 g, 字节型\n.参数 x, 整数型\n\n返回 (x)\n\n"
        ".子程序 h, 整数型\n.参数 x, 短整数型\n\n返回 (x)\n\n"
        ".子程序 k, 整数型\n\n返回 (1)\n\n.子程序 m, 整数型\n\n返回 (2)\n"},
+      {"what E cannot declare follows the declarations, which a comment would end",
+       "Foo *g(int n, ...) { int k = n; }",
+       ".子程序 g\n.参数 n, 整数型\n.局部变量 k, 整数型\n\n' C: Foo *\n' C: ...\nk ＝ n\n"},
       {"two functions, one empty line between", "int a() { return 1; }\nint b() { return 2; }",
        ".子程序 a, 整数型\n\n返回 (1)\n\n.子程序 b, 整数型\n\n返回 (2)\n"},
   };
