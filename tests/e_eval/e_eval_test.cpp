@@ -173,7 +173,12 @@ TEST(EParser, TakesTheFormsEWrites) {
   EXPECT_TRUE(sub.locals[1].is_static);
   EXPECT_EQ(sub.locals[2].dims, (std::vector<std::size_t>{2, 3}));
   EXPECT_EQ(sub.locals[3].type, Type::kOther);
-  EXPECT_EQ(sub.body.size(), 9u);
+  EXPECT_EQ(sub.body.size(), 10u);
+  // 点组 [1].x ＝ 点组 [i ＋ 1].pos.y ＋ 点.x: members after a subscript.
+  const Stmt& members = sub.body[0];
+  EXPECT_EQ(members.target.member, "x");
+  ASSERT_EQ(members.exprs.size(), 1u);
+  EXPECT_EQ(members.exprs[0].items[0].member, "pos.y");
 }
 
 TEST(EInterpreter, Expressions) {
