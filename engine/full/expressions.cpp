@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/full/constants.h"
 #include "engine/full/translate.h"
 
 namespace c2e::full {
@@ -132,7 +133,7 @@ ValueKind Translator::ComputeKind(NodeId id) const {
         if (name == "true" || name == "false" || name == "TRUE" || name == "FALSE") {
           return ValueKind::kBool;
         }
-        if (name == "M_PI") return ValueKind::kFloat;
+        if (const LibraryConstant* c = FindLibraryConstant(name)) return c->kind;
         return IsAllCaps(name) ? ValueKind::kInt : ValueKind::kUnknown;
       }
       if (b->text) return ValueKind::kText;
@@ -306,8 +307,8 @@ void Translator::WriteName(const Expr& e, std::string& out) {
     out.append("真");
   } else if (name == "false" || name == "FALSE") {
     out.append("假");
-  } else if (name == "M_PI") {
-    out.append("#pi");
+  } else if (const LibraryConstant* c = FindLibraryConstant(name)) {
+    out.append(c->text);
   } else if (name == "NULL" || name == "nullptr") {
     out.append("0");
   } else {

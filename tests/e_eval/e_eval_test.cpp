@@ -125,7 +125,7 @@ TEST(EParser, TakesTheFormsEWrites) {
       ".局部变量 点, 点坐标\r\n.局部变量 exp, 整数型\r\n"
       ".局部变量 点组, 点坐标, , \"3\"\r\n\r\n"
       "' 注释行\r\n"
-      "点组 [1].x ＝ 点组 [i ＋ 1].pos.y ＋ 点.x\r\n"
+      "点组 [1].x ＝ 点组 [i ＋ 1].pos.y ＋ 点.x ＋ 点组 [2].m [1].z\r\n"
       ".如果真 (个数 ≤ 0 或 个数 ＞ 100 且 取反 (个数 ≠ 5))\r\n"
       "    返回 (0)\r\n"
       ".如果真结束\r\n"
@@ -178,7 +178,9 @@ TEST(EParser, TakesTheFormsEWrites) {
   const Stmt& members = sub.body[0];
   EXPECT_EQ(members.target.member, "x");
   ASSERT_EQ(members.exprs.size(), 1u);
-  EXPECT_EQ(members.exprs[0].items[0].member, "pos.y");
+  EXPECT_EQ(members.exprs[0].items[0].items[0].member, "pos.y");
+  EXPECT_EQ(members.exprs[0].items[1].member, "m.z");
+  EXPECT_EQ(members.exprs[0].items[1].items.size(), 2u);
 }
 
 TEST(EInterpreter, Expressions) {

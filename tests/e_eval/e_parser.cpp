@@ -363,15 +363,19 @@ class ExprParser {
       return e;
     }
     e.kind = Expr::Kind::kName;
-    while (Peek().kind == Token::Kind::kLBracket) {
-      Take();
-      e.kind = Expr::Kind::kIndex;
-      e.items.push_back(Or());
-      Expect(Token::Kind::kRBracket, "]");
-    }
-    if (e.kind == Expr::Kind::kIndex && Peek().kind == Token::Kind::kMember) {
-      e.member = Peek().text;
-      Take();
+    // Subscripts and members in any chain: a [i].m [j].x
+    for (;;) {
+      if (Peek().kind == Token::Kind::kLBracket) {
+        Take();
+        e.kind = Expr::Kind::kIndex;
+        e.items.push_back(Or());
+        Expect(Token::Kind::kRBracket, "]");
+      } else if (e.kind == Expr::Kind::kIndex && Peek().kind == Token::Kind::kMember) {
+        e.member += (e.member.empty() ? "" : ".") + Peek().text;
+        Take();
+      } else {
+        break;
+      }
     }
     return e;
   }

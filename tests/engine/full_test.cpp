@@ -304,6 +304,11 @@ TEST(FullExpressions, Literals) {
        "void f() { puts(\"say \\\"hi\\\"\\n\"); puts(\"\"); puts(\"a\\tb\"); }",
        ".子程序 f\n\n输出调试文本 (“say ” ＋ #引号 ＋ “hi” ＋ #引号 ＋ #换行符)\n输出调试文本 (“”)\n"
        "输出调试文本 (“a” ＋ 字符 (9) ＋ “b”)\n"},
+      {"the C library's constants as their values, floating ones exact",
+       "int f(float x, int n) { if (x < FLT_EPSILON || x > FLT_MAX) return INT_MAX; return n / UINT8_MAX + M_SQRT2 / n; }",
+       ".子程序 f, 整数型\n.参数 x, 小数型\n.参数 n, 整数型\n\n"
+       ".如果真 (x ＜ 1.1920928955078125e-7 或 x ＞ 3.4028234663852886e38)\n    返回 (2147483647)\n.如果真结束\n"
+       "返回 (绝对取整 (绝对取整 (n ÷ 255) ＋ 1.4142135623730951 ÷ n))\n"},
       {"truth values and pi", "bool f(double r) { bool b = true; r = M_PI * r; return false; }",
        ".子程序 f, 逻辑型\n.参数 r, 双精度小数型\n.局部变量 b, 逻辑型\n\nb ＝ 真\nr ＝ #pi × r\n返回 (假)\n"},
   };
