@@ -22,7 +22,7 @@ struct TypeName {
 };
 
 // Names of sized and platform types, each a whole base type on its own.
-constexpr std::array<TypeName, 30> kTypeNames = {{
+constexpr std::array<TypeName, 32> kTypeNames = {{
     {"int8_t", BaseType::kSignedChar},      {"uint8_t", BaseType::kUnsignedChar},
     {"int16_t", BaseType::kShort},          {"uint16_t", BaseType::kUnsignedShort},
     {"int32_t", BaseType::kInt},            {"uint32_t", BaseType::kUnsigned},
@@ -38,6 +38,7 @@ constexpr std::array<TypeName, 30> kTypeNames = {{
     {"string", BaseType::kString},          {"uint", BaseType::kUnsigned},
     {"u8", BaseType::kUnsignedChar},        {"u16", BaseType::kUnsignedShort},
     {"u32", BaseType::kUnsigned},           {"void", BaseType::kVoid},
+    {"float32_t", BaseType::kFloat},        {"float64_t", BaseType::kDouble},
 }};
 
 // Words that only modify or qualify a type.
@@ -182,6 +183,10 @@ class Parser {
     std::uint8_t word_class = classes_[at];
     if (word_class == kUnknownClass) {
       word_class = tokens_[at].kind == TokenKind::kIdentifier ? WordClass(Text(at)) : 0;
+      if (word_class == 0 && !aliases_.empty() && tokens_[at].kind == TokenKind::kIdentifier &&
+          aliases_.count(Text(at)) > 0) {
+        word_class = kTypeClass;
+      }
       classes_[at] = word_class;
     }
     return word_class;
@@ -244,7 +249,8 @@ class Parser {
     }
     if (IsTypeDefinitionStart()) {
       SkipTypeDefinition();
-      tree_.items.push_back({TopKind::kOther, 0, start, pos_, "type definition"});
+      const bool alias = LearnAlias(start, pos_);
+      tree_.items.push_back({TopKind::kOther, 0, start, pos_, alias ? kTypeAliasReason : "type definition"});
       return;
     }
     try {
@@ -257,6 +263,41 @@ class Parser {
                              had_body ? "function not understood"
                                       : "outside a function"});
     }
+  }
+
+  // "typedef float real;", "typedef unsigned long ulong;": from here on the
+  // name is a type word for the base type it stands for. False for any other
+  // typedef (of a struct, a pointer, an array, a function).
+  bool LearnAlias(std::uint32_t first, std::uint32_t end) {
+    if (end < first + 4 || !IsAt(first, "typedef") || !IsAt(end - 1, ";") ||
+        !IsNameAt(end - 2)) {
+      return false;
+    }
+    TypeKeywords keywords;
+    BaseType named = BaseType::kNone;
+    for (std::uint32_t at = first + 1; at + 2 < end; ++at) {
+      if (Kind(at) != TokenKind::kIdentifier) return false;
+      const std::string_view w = Text(at);
+      if (w == "const" || w == "volatile" || keywords.Take(w)) continue;
+      const BaseType base = (ClassAt(at) & kTypeClass) != 0 ? TypeNameBase(w) : BaseType::kNone;
+      if (base == BaseType::kNone || named != BaseType::kNone) return false;
+      named = base;
+    }
+    const BaseType base = named != BaseType::kNone ? named : keywords.Base();
+    if (base == BaseType::kNone || base == BaseType::kVoid ||
+        (named != BaseType::kNone && keywords.Base() != BaseType::kNone)) {
+      return false;
+    }
+    aliases_[Text(end - 2)] = base;
+    return true;
+  }
+
+  // The base type of a sized or platform type name, or of a typedef of the
+  // text; kNone for any other word.
+  BaseType TypeNameBase(std::string_view word) const {
+    if (const TypeName* t = FindTypeName(word)) return t->type;
+    const auto it = aliases_.find(word);
+    return it != aliases_.end() ? it->second : BaseType::kNone;
   }
 
   // "typedef …;", "struct S { … };", "enum { A, B } mode;": no function, and
@@ -455,10 +496,10 @@ class Parser {
         ++pos_;
         type.base = BaseType::kNamed;
         type.name_token = pos_;
-      } else if (const TypeName* t =  // the word's class first: FindTypeName walks a table
-                     (ClassAt(pos_) & kTypeClass) != 0 ? FindTypeName(w) : nullptr;
-                 t != nullptr && type.base == BaseType::kNone && !any) {
-        type.base = t->type;
+      } else if (const BaseType t =  // the word's class first: TypeNameBase walks a table
+                     (ClassAt(pos_) & kTypeClass) != 0 ? TypeNameBase(w) : BaseType::kNone;
+                 t != BaseType::kNone && type.base == BaseType::kNone && !any) {
+        type.base = t;
       } else if (allow_named && type.base == BaseType::kNone && !any &&
                  keywords.longs == 0 && !keywords.is_signed && !keywords.is_unsigned &&
                  !keywords.is_short &&
@@ -1076,6 +1117,8 @@ class Parser {
   std::uint32_t pos_ = 0;
   int depth_ = 0;
   Tree& tree_;
+  // "typedef float real;" of the text so far: real is a type word for kFloat.
+  std::unordered_map<std::string_view, BaseType> aliases_;
 };
 
 }  // namespace

@@ -1562,6 +1562,18 @@ void Translator::Run() {
       if (writer_.LineCount() > 0) writer_.EmptyLine();
       writer_.CommentsBefore(item.first);
       TranslateFunction(tree_.functions[item.index]);
+    } else if (item.reason == kTypeAliasReason) {
+      // Nothing for E to declare: each use of the name is the type it names.
+      writer_.CommentsBefore(item.first);
+      std::string_view text = writer_.SourceText(item.first, item.end);
+      while (!text.empty()) {
+        const std::size_t cut = text.find('\n');
+        std::string_view line = text.substr(0, cut);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        writer_.BlockLine("' " + std::string(line));
+        text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
+      }
+      writer_.Account(item.first, item.end);
     } else {
       writer_.CommentsBefore(item.first);
       writer_.Kept(item.first, item.end, item.reason, writer_.Piece(item.first, item.end));

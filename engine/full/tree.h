@@ -151,6 +151,10 @@ struct TopItem {
   const char* reason = nullptr;  // kOther: why it is kept
 };
 
+// The reason of a kOther item that is a typedef of a scalar type, which the
+// parser resolves where the name is used ("typedef float real;").
+inline constexpr const char* kTypeAliasReason = "type alias";
+
 struct Tree {
   std::vector<Expr> exprs;
   std::vector<CType> types;  // of casts and sizeof

@@ -86,6 +86,12 @@ TEST(FullHeads, ParametersAndReturnTypes) {
       {"what E cannot declare follows the declarations, which a comment would end",
        "Foo *g(int n, ...) { int k = n; }",
        ".子程序 g\n.参数 n, 整数型\n.局部变量 k, 整数型\n\n' C: Foo *\n' C: ...\nk ＝ n\n"},
+      {"a typedef of a scalar type of the text is that type wherever it is used",
+       "typedef float real;\ntypedef unsigned\n  char byte_t;\n"
+       "real Half(real x, float32_t y) { real h = x / 2; byte_t b = (byte_t)h; return h + b + y; }",
+       "' typedef float real;\n' typedef unsigned\n'   char byte_t;\n\n"
+       ".子程序 Half, 小数型\n.参数 x, 小数型\n.参数 y, 小数型\n.局部变量 h, 小数型\n.局部变量 b, 字节型\n\n"
+       "h ＝ x ÷ 2\nb ＝ 绝对取整 (h)\n返回 (h ＋ b ＋ y)\n"},
       {"two functions, one empty line between", "int a() { return 1; }\nint b() { return 2; }",
        ".子程序 a, 整数型\n\n返回 (1)\n\n.子程序 b, 整数型\n\n返回 (2)\n"},
   };
