@@ -117,6 +117,9 @@ ValueKind Translator::ScalarKind(const CType& type) const {
       return ValueKind::kBool;
     case BaseType::kString:
       return ValueKind::kText;
+    case BaseType::kNamed:  // an enum of the text
+      return definitions_.TypeName(Text(type.name_token)) == "整数型" ? ValueKind::kInt
+                                                                      : ValueKind::kUnknown;
     default:
       return ValueKind::kUnknown;
   }
@@ -133,6 +136,7 @@ ValueKind Translator::ComputeKind(NodeId id) const {
         if (name == "true" || name == "false" || name == "TRUE" || name == "FALSE") {
           return ValueKind::kBool;
         }
+        if (const Constant* c = definitions_.FindConstant(name)) return c->kind;
         if (const LibraryConstant* c = FindLibraryConstant(name)) return c->kind;
         return IsAllCaps(name) ? ValueKind::kInt : ValueKind::kUnknown;
       }
@@ -307,6 +311,8 @@ void Translator::WriteName(const Expr& e, std::string& out) {
     out.append("真");
   } else if (name == "false" || name == "FALSE") {
     out.append("假");
+  } else if (const Constant* c = definitions_.FindConstant(name)) {
+    out.append("#").append(c->name);
   } else if (const LibraryConstant* c = FindLibraryConstant(name)) {
     out.append(c->text);
   } else if (name == "NULL" || name == "nullptr") {

@@ -394,7 +394,11 @@ std::string Translator::ETypeOf(const CType& type, std::uint8_t pointers) const 
     case BaseType::kDouble: return "双精度小数型";
     case BaseType::kBool: return "逻辑型";
     case BaseType::kString: return "文本型";
-    case BaseType::kNamed: return std::string(Text(type.name_token));
+    case BaseType::kNamed: {
+      const std::string_view name = Text(type.name_token);
+      const std::string_view e_name = definitions_.TypeName(name);
+      return std::string(e_name.empty() ? name : e_name);
+    }
     case BaseType::kVoid: return pointers > 0 ? "整数型" : "";
     default: return "整数型";
   }
@@ -1557,12 +1561,28 @@ void Translator::Run() {
   for (const TopItem& item : tree_.items) {
     if (item.kind == TopKind::kOther) LearnStructs(item.first, item.end);
   }
-  for (const TopItem& item : tree_.items) {
-    if (item.kind == TopKind::kFunction) {
-      if (writer_.LineCount() > 0) writer_.EmptyLine();
+  definitions_.Read(source_, tokens_, tree_);
+  const std::vector<std::string> definition_lines = definitions_.Lines();
+  for (const std::string& line : definition_lines) {
+    if (line.empty()) {
+      writer_.EmptyLine();
+    } else {
+      writer_.BlockLine(line);
+    }
+  }
+  // The blocks' last empty line is also the one before the first subroutine.
+  const std::size_t after_definitions = definition_lines.empty() ? 0 : writer_.LineCount();
+  for (std::size_t index = 0; index < tree_.items.size(); ++index) {
+    const TopItem& item = tree_.items[index];
+    const Definitions::Use use = definitions_.UseOf(index);
+    if (use == Definitions::Use::kBlocks) {
+      writer_.CommentsBefore(item.first);
+      writer_.Account(item.first, item.end);
+    } else if (item.kind == TopKind::kFunction) {
+      if (writer_.LineCount() > 0 && writer_.LineCount() != after_definitions) writer_.EmptyLine();
       writer_.CommentsBefore(item.first);
       TranslateFunction(tree_.functions[item.index]);
-    } else if (item.reason == kTypeAliasReason) {
+    } else if (item.reason == kTypeAliasReason || use == Definitions::Use::kComment) {
       // Nothing for E to declare: each use of the name is the type it names.
       writer_.CommentsBefore(item.first);
       std::string_view text = writer_.SourceText(item.first, item.end);

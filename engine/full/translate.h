@@ -27,6 +27,7 @@
 #include "engine/full/lexer.h"
 #include "engine/full/library.h"
 #include "engine/full/tree.h"
+#include "engine/full/types.h"
 #include "engine/full/workspace.h"
 #include "engine/full/writer.h"
 
@@ -380,6 +381,8 @@ class Translator {
   BaseType init_store_ = BaseType::kNone;  // the type of the variable an initialiser sets
   // struct tag or typedef name -> its scalar members, in order
   std::unordered_map<std::string_view, std::vector<StructMember>> structs_;
+  // The text's data types and constants, written before the subroutines.
+  Definitions definitions_;
   std::vector<std::vector<std::string_view>> scopes_;
   const Function* function_ = nullptr;
   ValueKind return_kind_ = ValueKind::kUnknown;

@@ -307,12 +307,12 @@ TEST_F(C2eTest, FullTranslation) {
   EXPECT_EQ(ReadFileBytes(Path("sort.e")), Golden("full/sort.e"));
   EXPECT_EQ(sorted.err, "");
 
-  const std::string kept = "#include <x.h>\nint f(int *p) {\ngoto a;\na: return 1;\n}\n";
+  const std::string kept = "#include \"x.h\"\nint f(int *p) {\ngoto a;\na: return 1;\n}\n";
   const RunResult strict = RunC2e({"--full", "--strict", "-m"}, kept);
   EXPECT_EQ(strict.exit_code, 3) << Describe(strict);
-  EXPECT_TRUE(strict.out.starts_with(".版本 2\r\n\r\n' C: #include <x.h>\r\n")) << strict.out;
+  EXPECT_TRUE(strict.out.starts_with(".版本 2\r\n\r\n' C: #include \"x.h\"\r\n")) << strict.out;
   EXPECT_EQ(strict.err,
-            "-:3: note: preprocessor line '#include <x.h>': ' C: #include <x.h>\n"
+            "-:3: note: preprocessor line '#include \"x.h\"': ' C: #include \"x.h\"\n"
             "-:8: note: goto 'goto a;': ' C: goto a;\n"
             "-:9: note: label 'a:': ' C: a:\n"
             "c2e: -: 3 lines left untranslated\n");

@@ -416,6 +416,9 @@ Value Interpreter::Eval(const Expr& e, Frame& frame) {
     case Expr::Kind::kBool:
       return Value::Bool(e.boolean);
     case Expr::Kind::kConstant:
+      for (const Constant& c : module_.constants) {
+        if (c.name == e.text) return Eval(c.value, frame);
+      }
       if (e.text == "pi") return Value::Double(std::numbers::pi);
       if (e.text == "e") return Value::Double(std::numbers::e);
       if (e.text == "引号") return Value::Text("\"");

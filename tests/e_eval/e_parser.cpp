@@ -86,8 +86,10 @@ struct Token {
   double number = 0;
 };
 
-// Splits the E text of one line into tokens up to a ' comment.
-std::vector<Token> Lex(std::string_view s) {
+// Splits the E text of one line into tokens up to a ' comment. constants:
+// the names of the text's own .常量 lines, which #NAME may use too.
+std::vector<Token> Lex(std::string_view s,
+                       const std::set<std::string, std::less<>>* constants = nullptr) {
   std::vector<Token> out;
   std::size_t i = 0;
   auto op = [&](Op o, std::size_t length) {
@@ -199,7 +201,9 @@ std::vector<Token> Lex(std::string_view s) {
       }
       const std::string name(s.substr(i + 1, j - i - 1));
       static const std::set<std::string, std::less<>> known = {"pi", "引号", "换行符", "左引号", "右引号", "e"};
-      if (!known.count(name)) Fail("unknown constant #" + name);
+      if (!known.count(name) && (constants == nullptr || !constants->count(name))) {
+        Fail("unknown constant #" + name);
+      }
       Token t;
       t.kind = Token::Kind::kConstant;
       t.text = name;
@@ -555,6 +559,15 @@ class Parser {
         if (line.rest.size() < 2 || line.rest[0] != ' ') Error(line.number, "no library name");
         result_.module.libraries.emplace_back(line.rest.substr(line.rest.empty() ? 0 : 1));
         ++pos_;
+      } else if (line.kind == Line::Kind::kKeyword && line.keyword == "数据类型" &&
+                 result_.module.subroutines.empty()) {
+        in_head = false;
+        ParseDataType();
+      } else if (line.kind == Line::Kind::kKeyword && line.keyword == "常量" &&
+                 result_.module.subroutines.empty()) {
+        in_head = false;
+        ParseConstant(line);
+        ++pos_;
       } else if (line.kind == Line::Kind::kKeyword && line.keyword == "子程序") {
         in_head = false;
         ParseSubroutine();
@@ -602,6 +615,74 @@ class Parser {
   }
 
   void Error(int line, std::string message) { result_.errors.push_back({line, std::move(message), false}); }
+
+  // .数据类型 NAME, then its .成员 lines, 4 spaces in.
+  void ParseDataType() {
+    const Line& head = lines_[pos_++];
+    DataType type;
+    type.line = head.number;
+    try {
+      if (head.indent != 0) Fail("a declaration is not indented");
+      if (head.rest.empty() || head.rest[0] != ' ') Fail("no data type name");
+      const auto fields = SplitFields(head.rest.substr(1), 3);
+      CheckName(fields[0], "data type name");
+      type.name = fields[0];
+      if (fields.size() > 1 && !fields[1].empty() && fields[1] != "公开") Fail("second field is not 公开");
+      for (const DataType& other : result_.module.data_types) {
+        if (other.name == type.name) Fail("second data type named " + type.name);
+      }
+    } catch (const LineError& e) {
+      Error(head.number, e.message);
+    }
+    std::set<std::string, std::less<>> names;
+    while (pos_ < lines_.size() && lines_[pos_].kind == Line::Kind::kKeyword &&
+           lines_[pos_].keyword == "成员") {
+      const Line& line = lines_[pos_++];
+      try {
+        if (line.indent != 4) Fail("a member is not 4 spaces in");
+        if (line.rest.empty() || line.rest[0] != ' ') Fail("no name");
+        // name, type, 传址, dimensions, comment: the fields of a local but
+        // the third.
+        auto fields = SplitFields(line.rest.substr(1), 5);
+        if (fields.size() > 2) {
+          if (!fields[2].empty() && fields[2] != "传址") Fail("third field is not 传址");
+          fields[2].clear();
+        }
+        std::string joined;
+        for (std::size_t i = 0; i < fields.size(); ++i) joined += (i ? ", " : "") + fields[i];
+        type.members.push_back(ParseLocal(joined));
+        if (type.members.back().type_name == type.name) Fail("a data type holds itself");
+        if (!names.insert(type.members.back().name).second) Fail("second member " + type.members.back().name);
+      } catch (const LineError& e) {
+        Error(line.number, e.message);
+      }
+    }
+    if (type.members.empty()) Error(head.number, "a data type without members");
+    result_.module.data_types.push_back(std::move(type));
+  }
+
+  // .常量 NAME, value: a number, a text or a truth value.
+  void ParseConstant(const Line& line) {
+    try {
+      if (line.indent != 0) Fail("a declaration is not indented");
+      if (line.rest.empty() || line.rest[0] != ' ') Fail("no constant name");
+      const auto fields = SplitFields(line.rest.substr(1), 4);
+      CheckName(fields[0], "constant name");
+      if (fields.size() < 2 || fields[1].empty()) Fail("no value");
+      if (fields.size() > 2 && !fields[2].empty() && fields[2] != "公开") Fail("third field is not 公开");
+      ExprParser p(Lex(fields[1], &constant_names_));
+      Expr value = p.Parse();
+      p.ExpectEnd();
+      const bool literal = value.kind == Expr::Kind::kNumber || value.kind == Expr::Kind::kText ||
+                           value.kind == Expr::Kind::kBool ||
+                           (value.kind == Expr::Kind::kNegate && value.items[0].kind == Expr::Kind::kNumber);
+      if (!literal) Fail("a constant's value is a literal");
+      if (!constant_names_.insert(fields[0]).second) Fail("second constant named " + fields[0]);
+      result_.module.constants.push_back({line.number, fields[0], std::move(value)});
+    } catch (const LineError& e) {
+      Error(line.number, e.message);
+    }
+  }
 
   void ParseSubroutine() {
     Subroutine sub;
@@ -753,7 +834,7 @@ class Parser {
   }
 
   Stmt ParseStatement(const Line& line) {
-    ExprParser p(Lex(line.rest));
+    ExprParser p(Lex(line.rest, &constant_names_));
     Stmt s;
     s.line = line.number;
     if (p.Peek().kind != Token::Kind::kName) Fail("not an E statement");
@@ -785,7 +866,7 @@ class Parser {
 
   // The parenthesised part of a block line: "(c)", "()" or nothing.
   std::vector<Expr> BlockArguments(const Line& line, int want) {
-    ExprParser p(Lex(line.rest));
+    ExprParser p(Lex(line.rest, &constant_names_));
     if (want < 0) {
       p.ExpectEnd();
       return {};
@@ -912,6 +993,7 @@ class Parser {
   std::vector<Line> lines_;
   std::size_t pos_ = 0;
   ParseResult& result_;
+  std::set<std::string, std::less<>> constant_names_;  // of the .常量 lines so far
 };
 
 }  // namespace

@@ -91,8 +91,24 @@ struct Subroutine {
   std::vector<Stmt> body;
 };
 
+// .数据类型 NAME with its .成员 lines (a member is a Local: name, type, dims).
+struct DataType {
+  int line = 0;
+  std::string name;
+  std::vector<Local> members;
+};
+
+// .常量 NAME, value: used as #NAME.
+struct Constant {
+  int line = 0;
+  std::string name;
+  Expr value;
+};
+
 struct Module {
   std::vector<std::string> libraries;
+  std::vector<DataType> data_types;
+  std::vector<Constant> constants;
   std::vector<Subroutine> subroutines;
 };
 

@@ -138,13 +138,14 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
       {"a struct of the same text: its initialiser list member by member, the rest zero",
        "typedef struct { float x, y; } Vec2;\nstruct P { int a; double b; bool c; };\n"
        "double f(int n) { Vec2 v = {0.0f, 1.5f}; struct P p = { n }; return v.y + p.b; }",
-       "' C: typedef struct { float x, y; } Vec2;\n' C: struct P { int a; double b; bool c; };\n\n"
+       ".数据类型 Vec2\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n"
+       ".数据类型 P\n    .成员 a, 整数型\n    .成员 b, 双精度小数型\n    .成员 c, 逻辑型\n\n"
        ".子程序 f, 双精度小数型\n.参数 n, 整数型\n.局部变量 v, Vec2\n.局部变量 p, P\n\n"
        "v.x ＝ 0.0\nv.y ＝ 1.5\np.a ＝ n\np.b ＝ 0\np.c ＝ 假\n返回 (v.y ＋ p.b)\n"},
       {"struct members of sized types as declarations take them: a uint16_t keeps 16 bits",
        "typedef struct { uint16_t n; int8_t s; size_t k; } R;\n"
        "int f(int a) { R r = { a }; return r.n; }",
-       "' C: typedef struct { uint16_t n; int8_t s; size_t k; } R;\n\n"
+       ".数据类型 R\n    .成员 n, 整数型\n    .成员 s, 短整数型\n    .成员 k, 整数型\n\n"
        ".子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 r, R\n\n"
        "r.n ＝ 位与 (a, 65535)\nr.s ＝ 0\nr.k ＝ 0\n返回 (r.n)\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
@@ -433,13 +434,18 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "macro used as a statement", "ASSERT(1)"},
       {"syntax error recovers at the next ;", "void f(int a) {\na = = 2;\na = 3;\n}",
        "' C: a = = 2;", "unexpected symbol", "a = = 2;"},
-      {"text outside a function", "#include <math.h>\nint f() { return 1; }",
-       "' C: #include <math.h>", "preprocessor line", "#include <math.h>"},
+      {"text outside a function", "#include \"local.h\"\nint f() { return 1; }",
+       "' C: #include \"local.h\"", "preprocessor line", "#include \"local.h\""},
       {"a function that does not parse is kept whole", "int f( { return 1; }",
        "' C: int f( { return 1; }", "function not understood", "int f( { return 1; }"},
-      {"a typedef of a struct before the functions, kept whole with its name",
-       "typedef struct {\n  float x, y;\n} Vec2;\nint f() { return 1; }",
-       "' C: typedef struct {", "type definition", "typedef struct {"},
+      {"a union before the functions, kept whole with its name",
+       "typedef union {\n  float f; int i;\n} Bits;\nint f() { return 1; }",
+       "' C: typedef union {", "type definition", "typedef union {"},
+      {"a struct with a pointer member", "struct Node { struct Node *next; int v; };\nint f() { return 1; }",
+       "' C: struct Node { struct Node *next; int v; };", "type definition",
+       "struct Node { struct Node *next; int v; };"},
+      {"a macro with parameters", "#define SQ(x) ((x) * (x))\nint f() { return 1; }",
+       "' C: #define SQ(x) ((x) * (x))", "preprocessor line", "#define SQ(x) ((x) * (x))"},
       {"a struct definition with a variable", "struct P { int a; } origin = { 0 };\nint f() { return 1; }",
        "' C: struct P { int a; } origin = { 0 };", "type definition", "struct P { int a; } origin = { 0 };"},
       {"a type definition inside a function", "int f(int a) {\nenum { LOW, HIGH } level;\nreturn a; }",

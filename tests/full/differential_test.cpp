@@ -30,6 +30,9 @@
 namespace c_gcd {
 #include "functions/gcd.c"
 }
+namespace c_definitions {
+#include "functions/definitions.c"
+}
 namespace c_integer_division {
 #include "functions/integer_division.c"
 }
@@ -552,6 +555,12 @@ std::vector<Case> Cases() {
          return Value::Int(static_cast<std::int32_t>(c_constants::wide_constants(static_cast<unsigned>(Int(a, 0)))));
        },
        {{I(0)}, {I(1)}, {I(-1)}, {I(0x7FFFFFFF)}, {I(0x12345678)}}},
+      {"definitions.c", "scaled_steps", [](Args& a) { return Value::Double(c_definitions::scaled_steps(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(7)}, {I(14)}, {I(100)}, {I(-3)}}},
+      {"definitions.c", "shade_code", [](Args& a) { return Value::Int(c_definitions::shade_code(Int(a, 0))); },
+       {{I(-5)}, {I(0)}, {I(3)}, {I(4)}, {I(5)}, {I(11)}, {I(-1)}}},
+      {"definitions.c", "wrap_word", [](Args& a) { return Value::Int(c_definitions::wrap_word(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(30000)}, {I(-1)}, {I(65535)}, {I(-40000)}}},
       {"constants.c", "constants_mix", [](Args& a) { return Value::Double(c_constants::constants_mix(Int(a, 0))); },
        {{I(0)}, {I(0x1FF)}, {I(0x2A)}, {I(0xF37)}, {I(-1)}}},
   };

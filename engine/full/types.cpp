@@ -1,0 +1,627 @@
+#include "engine/full/types.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "engine/full/constants.h"
+#include "engine/full/parser.h"
+
+namespace c2e::full {
+namespace {
+
+constexpr std::string_view kTypeDefinition = "type definition";
+constexpr std::string_view kPreprocessorLine = "preprocessor line";
+
+bool IsNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+
+// E's own constants: a C constant of such a name gets "_" appended.
+bool ClashesWithE(std::string_view name) { return name == "pi" || name == "e"; }
+
+std::string FloatText(double value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) return {};
+  std::string text(buffer, end);
+  // E takes "1e5" and "1e-5", not "1e+5".
+  if (const std::size_t plus = text.find("e+"); plus != std::string::npos) text.erase(plus + 1, 1);
+  if (text.find_first_of(".e") == std::string::npos) text.append(".0");
+  return text;
+}
+
+// A small evaluator of C constant expressions over code tokens: integers
+// in 64 bits with C's truncating division, floating values in double.
+class Evaluator {
+ public:
+  struct Number {
+    bool is_float = false;
+    long long integer = 0;
+    double number = 0;
+    double AsDouble() const { return is_float ? number : static_cast<double>(integer); }
+  };
+  using Lookup = std::optional<Number> (*)(const void* context, std::string_view name);
+
+  Evaluator(std::string_view source, const Token* first, const Token* last, Lookup lookup,
+            const void* context)
+      : source_(source), at_(first), last_(last), lookup_(lookup), context_(context) {}
+
+  std::optional<Number> Whole() {
+    std::optional<Number> value = Conditional();
+    if (!value || at_ != last_) return std::nullopt;
+    return value;
+  }
+
+ private:
+  std::string_view Text() const { return at_ < last_ ? TokenText(source_, *at_) : std::string_view(); }
+  bool Accept(std::string_view t) {
+    if (at_ < last_ && at_->kind == TokenKind::kPunctuator && Text() == t) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+
+  static Number Int(long long v) { return {false, v, 0}; }
+  static Number Float(double v) { return {true, 0, v}; }
+
+  std::optional<Number> Conditional() {
+    std::optional<Number> c = Binary(0);
+    if (!c || !Accept("?")) return c;
+    std::optional<Number> a = Conditional();
+    if (!a || !Accept(":")) return std::nullopt;
+    std::optional<Number> b = Conditional();
+    if (!b) return std::nullopt;
+    return c->AsDouble() != 0 ? a : b;
+  }
+
+  // Binary operators by C's precedence, lowest first.
+  static int Level(std::string_view op) {
+    if (op == "||") return 1;
+    if (op == "&&") return 2;
+    if (op == "|") return 3;
+    if (op == "^") return 4;
+    if (op == "&") return 5;
+    if (op == "==" || op == "!=") return 6;
+    if (op == "<" || op == ">" || op == "<=" || op == ">=") return 7;
+    if (op == "<<" || op == ">>") return 8;
+    if (op == "+" || op == "-") return 9;
+    if (op == "*" || op == "/" || op == "%") return 10;
+    return 0;
+  }
+
+  std::optional<Number> Binary(int min_level) {
+    std::optional<Number> lhs = Unary();
+    while (lhs && at_ < last_ && at_->kind == TokenKind::kPunctuator) {
+      const std::string_view op = Text();
+      const int level = Level(op);
+      if (level == 0 || level <= min_level) break;
+      ++at_;
+      std::optional<Number> rhs = Binary(level);
+      if (!rhs) return std::nullopt;
+      lhs = Apply(op, *lhs, *rhs);
+    }
+    return lhs;
+  }
+
+  static std::optional<Number> Apply(std::string_view op, const Number& a, const Number& b) {
+    const bool floating = a.is_float || b.is_float;
+    if (op == "||") return Int(a.AsDouble() != 0 || b.AsDouble() != 0);
+    if (op == "&&") return Int(a.AsDouble() != 0 && b.AsDouble() != 0);
+    if (op == "==") return Int(a.AsDouble() == b.AsDouble());
+    if (op == "!=") return Int(a.AsDouble() != b.AsDouble());
+    if (op == "<") return Int(a.AsDouble() < b.AsDouble());
+    if (op == ">") return Int(a.AsDouble() > b.AsDouble());
+    if (op == "<=") return Int(a.AsDouble() <= b.AsDouble());
+    if (op == ">=") return Int(a.AsDouble() >= b.AsDouble());
+    if (floating) {
+      const double x = a.AsDouble(), y = b.AsDouble();
+      if (op == "+") return Float(x + y);
+      if (op == "-") return Float(x - y);
+      if (op == "*") return Float(x * y);
+      if (op == "/") return y == 0 ? std::nullopt : std::optional<Number>(Float(x / y));
+      return std::nullopt;  // bit operators of floating values are no C
+    }
+    const long long x = a.integer, y = b.integer;
+    long long r = 0;
+    if (op == "+") {
+      if (__builtin_add_overflow(x, y, &r)) return std::nullopt;
+    } else if (op == "-") {
+      if (__builtin_sub_overflow(x, y, &r)) return std::nullopt;
+    } else if (op == "*") {
+      if (__builtin_mul_overflow(x, y, &r)) return std::nullopt;
+    } else if (op == "/" || op == "%") {
+      if (y == 0 || (x == std::numeric_limits<long long>::min() && y == -1)) return std::nullopt;
+      r = op == "/" ? x / y : x % y;
+    } else if (op == "<<" || op == ">>") {
+      if (y < 0 || y > 62 || x < 0) return std::nullopt;
+      if (op == "<<") {
+        if (x > (std::numeric_limits<long long>::max() >> y)) return std::nullopt;
+        r = x << y;
+      } else {
+        r = x >> y;
+      }
+    } else if (op == "&") {
+      r = x & y;
+    } else if (op == "|") {
+      r = x | y;
+    } else if (op == "^") {
+      r = x ^ y;
+    } else {
+      return std::nullopt;
+    }
+    return Int(r);
+  }
+
+  // "(float)", "(int)", "(unsigned long)": the kind of value a cast gives;
+  // nothing at any other "(".
+  std::optional<bool> CastAhead() {
+    const Token* p = at_ + 1;
+    TypeKeywords keywords;
+    BaseType named = BaseType::kNone;
+    bool any = false;
+    for (; p < last_ && p->kind == TokenKind::kIdentifier; ++p) {
+      const std::string_view w = TokenText(source_, *p);
+      if (w == "const") continue;
+      if (!keywords.Take(w)) {
+        if (named != BaseType::kNone) return std::nullopt;
+        named = NamedBaseType(w);
+        if (named == BaseType::kNone) return std::nullopt;
+      }
+      any = true;
+    }
+    if (!any || p >= last_ || TokenText(source_, *p) != ")") return std::nullopt;
+    const BaseType base = named != BaseType::kNone ? named : keywords.Base();
+    if (base == BaseType::kNone || base == BaseType::kVoid || base == BaseType::kString) {
+      return std::nullopt;
+    }
+    at_ = p + 1;
+    return base == BaseType::kFloat || base == BaseType::kDouble;
+  }
+
+  std::optional<Number> Unary() {
+    if (at_ >= last_) return std::nullopt;
+    if (Accept("-")) {
+      std::optional<Number> v = Unary();
+      if (!v) return std::nullopt;
+      if (v->is_float) return Float(-v->number);
+      if (v->integer == std::numeric_limits<long long>::min()) return std::nullopt;
+      return Int(-v->integer);
+    }
+    if (Accept("+")) return Unary();
+    if (Accept("~")) {
+      std::optional<Number> v = Unary();
+      if (!v || v->is_float) return std::nullopt;
+      return Int(~v->integer);
+    }
+    if (Accept("!")) {
+      std::optional<Number> v = Unary();
+      if (!v) return std::nullopt;
+      return Int(v->AsDouble() == 0);
+    }
+    if (at_->kind == TokenKind::kPunctuator && Text() == "(") {
+      if (const std::optional<bool> to_float = CastAhead()) {
+        std::optional<Number> v = Unary();
+        if (!v) return std::nullopt;
+        if (*to_float) return Float(v->AsDouble());
+        if (!v->is_float) return v;
+        if (!(std::fabs(v->number) < 9.2e18)) return std::nullopt;
+        return Int(static_cast<long long>(v->number));
+      }
+      ++at_;
+      std::optional<Number> v = Conditional();
+      if (!v || !Accept(")")) return std::nullopt;
+      return v;
+    }
+    return Primary();
+  }
+
+  std::optional<Number> Primary() {
+    const Token& t = *at_;
+    const std::string_view text = Text();
+    ++at_;
+    if (t.kind == TokenKind::kNumber) {
+      const std::optional<full::Number> n = DecimalLiteral(text);
+      if (!n) return std::nullopt;
+      if (n->kind == ValueKind::kFloat) return Float(std::strtod(n->text.c_str(), nullptr));
+      long long v = 0;
+      const auto [end, error] = std::from_chars(n->text.data(), n->text.data() + n->text.size(), v);
+      if (error != std::errc() || end != n->text.data() + n->text.size()) return std::nullopt;
+      return Int(v);
+    }
+    if (t.kind == TokenKind::kChar) {
+      const std::optional<long long> c = CharacterValue(text);
+      if (!c) return std::nullopt;
+      return Int(*c);
+    }
+    if (t.kind == TokenKind::kIdentifier) return lookup_(context_, text);
+    return std::nullopt;
+  }
+
+  std::string_view source_;
+  const Token* at_;
+  const Token* last_;
+  Lookup lookup_;
+  const void* context_;
+};
+
+// "#include <math.h>": a header of the C library, whose functions the
+// translation knows by name and whose constants by value.
+bool IsLibraryInclude(std::string_view directive) {
+  std::size_t i = 1;
+  while (i < directive.size() && (directive[i] == ' ' || directive[i] == '\t')) ++i;
+  if (directive.substr(i, 7) != "include") return false;
+  i += 7;
+  while (i < directive.size() && (directive[i] == ' ' || directive[i] == '\t')) ++i;
+  if (i >= directive.size() || directive[i] != '<') return false;
+  const std::size_t close = directive.find('>', i);
+  if (close == std::string_view::npos) return false;
+  for (std::size_t k = close + 1; k < directive.size(); ++k) {
+    if (directive[k] != ' ' && directive[k] != '\t' && directive[k] != '\r') return false;
+  }
+  return true;
+}
+
+// The comments of a directive's value, which go with the constant as its
+// comment: "#define N 4 // rows" gives "rows".
+std::string CommentText(std::string_view text, const Tokens& tokens) {
+  std::string out;
+  for (const Token& t : tokens.comments) {
+    std::string_view c = TokenText(text, t);
+    if (c.starts_with("//")) {
+      c.remove_prefix(2);
+    } else if (c.starts_with("/*")) {
+      c.remove_prefix(2);
+      if (c.ends_with("*/")) c.remove_suffix(2);
+    }
+    while (!c.empty() && (c.front() == ' ' || c.front() == '*' || c.front() == '\t')) c.remove_prefix(1);
+    while (!c.empty() && (c.back() == ' ' || c.back() == '\t' || c.back() == '\r')) c.remove_suffix(1);
+    if (c.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += c;
+  }
+  // One line: the comment is the last field of the declaration line.
+  for (char& ch : out) {
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string_view ScalarTypeName(BaseType base) {
+  switch (base) {
+    case BaseType::kChar: case BaseType::kUnsignedChar: return "字节型";
+    case BaseType::kSignedChar: case BaseType::kShort: return "短整数型";
+    case BaseType::kLongLong: case BaseType::kUnsignedLongLong: return "长整数型";
+    case BaseType::kFloat: return "小数型";
+    case BaseType::kDouble: return "双精度小数型";
+    case BaseType::kBool: return "逻辑型";
+    case BaseType::kString: return "文本型";
+    case BaseType::kNone: case BaseType::kVoid: case BaseType::kNamed: return {};
+    default: return "整数型";
+  }
+}
+
+void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree& tree) {
+  source_ = source;
+  code_ = &tokens.code;
+  uses_.assign(tree.items.size(), Use::kKept);
+  for (std::size_t i = 0; i < tree.items.size(); ++i) {
+    const TopItem& item = tree.items[i];
+    if (item.kind != TopKind::kOther || item.reason == nullptr) continue;
+    const std::string_view reason = item.reason;
+    if (item.reason == kTypeAliasReason) {
+      // "typedef unsigned short word;": a member of that type is 整数型.
+      TypeKeywords keywords;
+      BaseType named = BaseType::kNone;
+      for (std::uint32_t at = item.first + 1; at + 2 < item.end; ++at) {
+        const std::string_view w = Text(at);
+        if (w == "const" || w == "volatile" || keywords.Take(w)) continue;
+        named = NamedBaseType(w);
+        if (named == BaseType::kNone) {
+          const auto alias = scalar_aliases_.find(std::string(w));
+          if (alias != scalar_aliases_.end()) {
+            scalar_aliases_[std::string(Text(item.end - 2))] = alias->second;
+          }
+          named = BaseType::kVoid;  // taken care of, or not a scalar
+          break;
+        }
+      }
+      if (named == BaseType::kVoid) continue;
+      const std::string_view e_type =
+          ScalarTypeName(named != BaseType::kNone ? named : keywords.Base());
+      if (!e_type.empty()) scalar_aliases_[std::string(Text(item.end - 2))] = std::string(e_type);
+    } else if (reason == kTypeDefinition) {
+      if (ReadTypeDefinition(item.first, item.end)) uses_[i] = Use::kBlocks;
+    } else if (reason == kPreprocessorLine && item.end == item.first + 1) {
+      if (IsLibraryInclude(Text(item.first))) {
+        uses_[i] = Use::kComment;
+      } else if (ReadDefine(Text(item.first))) {
+        uses_[i] = Use::kBlocks;
+      }
+    }
+  }
+}
+
+const Constant* Definitions::FindConstant(std::string_view c_name) const {
+  if (constants_.empty()) return nullptr;
+  const auto it = constant_index_.find(std::string(c_name));
+  return it == constant_index_.end() ? nullptr : &constants_[it->second];
+}
+
+std::string_view Definitions::TypeName(std::string_view c_name) const {
+  if (type_names_.empty()) return {};
+  const auto it = type_names_.find(std::string(c_name));
+  return it == type_names_.end() ? std::string_view() : std::string_view(it->second);
+}
+
+std::vector<std::string> Definitions::Lines() const {
+  std::vector<std::string> lines;
+  for (const DataType& type : types_) {
+    lines.push_back(".数据类型 " + type.name);
+    for (const DataMember& m : type.members) {
+      std::string line = "    .成员 " + m.name + ", " + m.type;
+      if (!m.dims.empty()) line += ", , \"" + m.dims + "\"";
+      lines.push_back(std::move(line));
+    }
+    lines.emplace_back();
+  }
+  for (const Constant& c : constants_) {
+    lines.push_back(".常量 " + c.name + ", " + c.value + (c.comment.empty() ? "" : ", , " + c.comment));
+  }
+  if (!constants_.empty()) lines.emplace_back();
+  return lines;
+}
+
+void Definitions::AddConstant(std::string_view name, const Value& value) {
+  Constant c;
+  c.name = std::string(name);
+  if (ClashesWithE(name)) c.name += "_";
+  if (value.is_float) {
+    c.value = FloatText(value.number);
+    c.kind = ValueKind::kFloat;
+  } else {
+    c.value = std::to_string(value.integer);
+    c.kind = ValueKind::kInt;
+  }
+  if (c.value.empty()) return;
+  values_[std::string(name)] = value;
+  constant_index_[std::string(name)] = constants_.size();
+  constants_.push_back(std::move(c));
+}
+
+bool Definitions::EvaluateTokens(const std::vector<Token>& tokens, std::string_view text,
+                                 Value& out) const {
+  if (tokens.size() < 2) return false;  // the last is kEnd
+  const auto lookup = [](const void* context, std::string_view name) -> std::optional<Evaluator::Number> {
+    const auto* self = static_cast<const Definitions*>(context);
+    const auto it = self->values_.find(std::string(name));
+    if (it != self->values_.end()) {
+      return Evaluator::Number{it->second.is_float, it->second.integer, it->second.number};
+    }
+    if (name == "M_PI") return Evaluator::Number{true, 0, 3.14159265358979323846};
+    if (const LibraryConstant* c = FindLibraryConstant(name)) {
+      if (c->kind == ValueKind::kInt) return Evaluator::Number{false, std::atoll(std::string(c->text).c_str()), 0};
+      return Evaluator::Number{true, 0, std::strtod(std::string(c->text).c_str(), nullptr)};
+    }
+    return std::nullopt;
+  };
+  Evaluator evaluator(text, tokens.data(), tokens.data() + tokens.size() - 1, lookup, this);
+  const std::optional<Evaluator::Number> n = evaluator.Whole();
+  if (!n) return false;
+  out = {n->is_float, n->integer, n->number};
+  // 整数型 or 长整数型 hold it; floating values are finite.
+  return n->is_float ? std::isfinite(n->number) : true;
+}
+
+// "#define NAME value": a constant when value is a number, a constant
+// expression of numbers and earlier constants, or one plain string.
+bool Definitions::ReadDefine(std::string_view directive) {
+  std::size_t i = 1;
+  const auto skip_blanks = [&] {
+    while (i < directive.size() && (directive[i] == ' ' || directive[i] == '\t')) ++i;
+  };
+  skip_blanks();
+  if (directive.substr(i, 6) != "define") return false;
+  i += 6;
+  if (i >= directive.size() || (directive[i] != ' ' && directive[i] != '\t')) return false;
+  skip_blanks();
+  const std::size_t name_start = i;
+  if (i >= directive.size() || !IsNameStart(directive[i])) return false;
+  while (i < directive.size() && IsNameChar(directive[i])) ++i;
+  const std::string_view name = directive.substr(name_start, i - name_start);
+  if (i < directive.size() && directive[i] == '(') return false;  // a macro with parameters
+  std::string_view value = directive.substr(i);
+  if (value.find('\\') != std::string_view::npos && value.find('"') == std::string_view::npos) {
+    return false;  // continued on the next line
+  }
+  if (values_.count(std::string(name)) > 0 || FindConstant(name) != nullptr) return false;
+  Tokens tokens;
+  Lex(value, tokens);
+  if (tokens.code.size() == 2 && tokens.code[0].kind == TokenKind::kString) {
+    const std::string_view literal = TokenText(value, tokens.code[0]);
+    if (literal.size() < 2 || literal.back() != '"') return false;
+    const std::string_view body = literal.substr(1, literal.size() - 2);
+    if (body.find_first_of("\\“”") != std::string_view::npos) return false;
+    Constant c;
+    c.name = std::string(name);
+    if (ClashesWithE(name)) c.name += "_";
+    c.value = "“" + std::string(body) + "”";
+    c.kind = ValueKind::kText;
+    c.comment = CommentText(value, tokens);
+    constant_index_[std::string(name)] = constants_.size();
+    constants_.push_back(std::move(c));
+    return true;
+  }
+  Value v;
+  if (!EvaluateTokens(tokens.code, value, v)) return false;
+  AddConstant(name, v);
+  if (FindConstant(name) == nullptr) return false;
+  constants_.back().comment = CommentText(value, tokens);
+  return true;
+}
+
+bool Definitions::ReadTypeDefinition(std::uint32_t first, std::uint32_t end) {
+  std::uint32_t at = first;
+  const bool is_typedef = Text(at) == "typedef";
+  if (is_typedef) ++at;
+  if (at >= end) return false;
+  const std::string_view keyword = Text(at);
+  if (keyword != "struct" && keyword != "enum") return false;
+  ++at;
+  std::string tag;
+  if (at < end && (*code_)[at].kind == TokenKind::kIdentifier) tag = std::string(Text(at++));
+  if (at >= end || Text(at) != "{") return false;
+  // What follows the closing brace: "NAME ;" of a typedef, or ";".
+  std::uint32_t close = at;
+  int depth = 0;
+  for (; close < end; ++close) {
+    if (Text(close) == "{") ++depth;
+    if (Text(close) == "}" && --depth == 0) break;
+  }
+  if (close >= end) return false;
+  std::string alias;
+  if (is_typedef) {
+    if (close + 3 != end || (*code_)[close + 1].kind != TokenKind::kIdentifier ||
+        Text(close + 2) != ";") {
+      return false;
+    }
+    alias = std::string(Text(close + 1));
+  } else if (close + 2 != end || Text(close + 1) != ";") {
+    return false;
+  }
+  if (keyword == "enum") {
+    // Learn the members first, on a copy: a member that is no constant
+    // leaves all of them as they were.
+    const auto constants = constants_;
+    const auto index = constant_index_;
+    const auto values = values_;
+    if (!ReadEnum(at, close)) {
+      constants_ = constants;
+      constant_index_ = index;
+      values_ = values;
+      return false;
+    }
+    if (!tag.empty()) type_names_[tag] = "整数型";
+    if (!alias.empty()) type_names_[alias] = "整数型";
+    return true;
+  }
+  std::string name = !alias.empty() ? alias : tag;
+  if (name.empty() || !ReadStruct(at, close, name)) return false;
+  if (!tag.empty()) type_names_[tag] = name;
+  if (!alias.empty()) type_names_[alias] = name;
+  return true;
+}
+
+// "{ A, B = 4, C = B * 2 }": each member one more than the one before, or
+// the value it is given.
+bool Definitions::ReadEnum(std::uint32_t& at, std::uint32_t close) {
+  ++at;  // "{"
+  long long next = 0;
+  while (at < close) {
+    if ((*code_)[at].kind != TokenKind::kIdentifier) return false;
+    const std::string_view name = Text(at++);
+    if (values_.count(std::string(name)) > 0) return false;
+    Value v{false, next, 0};
+    if (at < close && Text(at) == "=") {
+      const std::uint32_t start = ++at;
+      int depth = 0;
+      while (at < close && !(depth == 0 && Text(at) == ",")) {
+        if (Text(at) == "(") ++depth;
+        if (Text(at) == ")") --depth;
+        ++at;
+      }
+      std::vector<Token> tokens((*code_).begin() + start, (*code_).begin() + at);
+      tokens.push_back(Token{0, 0, 0, TokenKind::kEnd, false});
+      if (!EvaluateTokens(tokens, source_, v) || v.is_float) return false;
+    }
+    AddConstant(name, v);
+    next = v.integer + 1;
+    if (at < close && Text(at) == ",") ++at;
+  }
+  return true;
+}
+
+// "{ float x, y; Vec3 pos; int tag[N][2]; }" into name's data type.
+bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string& name) {
+  DataType type;
+  type.name = name;
+  ++at;  // "{"
+  while (at < close) {
+    // The type words of one declaration.
+    TypeKeywords keywords;
+    std::string e_type;
+    bool any = false;
+    for (; at < close && (*code_)[at].kind == TokenKind::kIdentifier; ++at) {
+      const std::string_view w = Text(at);
+      if (w == "const" || w == "volatile") continue;
+      if (at + 1 < close && (Text(at + 1) == ";" || Text(at + 1) == "," || Text(at + 1) == "[") && any) {
+        break;  // the member's name
+      }
+      if (keywords.Take(w)) {
+        any = true;
+        continue;
+      }
+      if (!e_type.empty()) return false;
+      if (w == "struct" || w == "enum") {
+        if (++at >= close) return false;
+        e_type = std::string(TypeName(Text(at)));
+      } else if (const BaseType base = NamedBaseType(w); base != BaseType::kNone) {
+        e_type = std::string(ScalarTypeName(base));
+      } else if (const auto alias = scalar_aliases_.find(std::string(w)); alias != scalar_aliases_.end()) {
+        e_type = alias->second;
+      } else {
+        e_type = std::string(TypeName(w));
+      }
+      if (e_type.empty()) return false;  // a type the text does not define, or void
+      any = true;
+    }
+    if (!any) return false;
+    if (e_type.empty()) e_type = std::string(ScalarTypeName(keywords.Base()));
+    if (e_type.empty() || e_type == type.name) return false;
+    // Its declarators.
+    for (;;) {
+      if (at >= close || (*code_)[at].kind != TokenKind::kIdentifier) return false;  // "*", ":", "("
+      DataMember m;
+      m.name = std::string(Text(at++));
+      m.type = e_type;
+      while (at < close && Text(at) == "[") {
+        const std::uint32_t start = ++at;
+        while (at < close && Text(at) != "]") ++at;
+        if (at >= close || at == start) return false;  // a flexible array member
+        std::vector<Token> tokens((*code_).begin() + start, (*code_).begin() + at);
+        tokens.push_back(Token{0, 0, 0, TokenKind::kEnd, false});
+        Value v;
+        if (!EvaluateTokens(tokens, source_, v) || v.is_float || v.integer <= 0 ||
+            v.integer > 0x7FFFFFFF) {
+          return false;
+        }
+        m.dims += (m.dims.empty() ? "" : ",") + std::to_string(v.integer);
+        ++at;
+      }
+      type.members.push_back(std::move(m));
+      if (at < close && Text(at) == ",") {
+        ++at;
+        continue;
+      }
+      if (at < close && Text(at) == ";") {
+        ++at;
+        break;
+      }
+      return false;
+    }
+  }
+  if (type.members.empty()) return false;
+  for (const DataType& t : types_) {
+    if (t.name == type.name) return false;
+  }
+  types_.push_back(std::move(type));
+  return true;
+}
+
+}  // namespace c2e::full

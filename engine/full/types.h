@@ -1,0 +1,120 @@
+// The definitions of the text that stand beside its functions: structs
+// become E data types, enum members and "#define NAME constant" become E
+// constants. They are read from the code tokens of the top-level items that
+// the parser keeps as text, in the order of the text, and written before the
+// subroutines, each data type and the constants as one block followed by
+// one empty line.
+//
+// Example: the text
+//   #define N 4
+//   typedef struct { float x, y; int tag[N]; } Point;
+//   enum Mode { kOff, kOn = 3, kAuto };
+// gives
+//   .数据类型 Point / (4 spaces).成员 x, 小数型 / (4 spaces).成员 y, 小数型 /
+//   (4 spaces).成员 tag, 整数型, , "4" / (empty) /
+//   .常量 N, 4 / .常量 kOff, 0 / .常量 kOn, 3 / .常量 kAuto, 4 / (empty)
+// and a use of N or kOn in a function is "#N", "#kOn".
+//
+// What E cannot hold stays as the translation keeps any other text: a
+// union, a bit-field, a pointer member, a flexible array member, a member of
+// a type the text does not define, a macro with parameters or a value that
+// is no constant expression.
+//
+// It relies on the parser: each typedef, struct, enum and preprocessor line
+// at the top level is one kOther item, and typedefs of scalar types are
+// already resolved where they are used.
+#ifndef C2E_ENGINE_FULL_TYPES_H_
+#define C2E_ENGINE_FULL_TYPES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/full/lexer.h"
+#include "engine/full/library.h"
+#include "engine/full/tree.h"
+
+namespace c2e::full {
+
+struct DataMember {
+  std::string name;
+  std::string type;  // E type name
+  std::string dims;  // "3,3", or empty
+};
+
+struct DataType {
+  std::string name;
+  std::vector<DataMember> members;
+};
+
+struct Constant {
+  std::string name;   // as the E text uses it after "#"
+  std::string value;  // E's text of the value: "4", "0.5", “hi”
+  ValueKind kind;     // kInt, kFloat or kText
+  std::string comment;  // of the #define line
+};
+
+class Definitions {
+ public:
+  // Reads the items of tree in order. source and tokens are the unit's.
+  void Read(std::string_view source, const Tokens& tokens, const Tree& tree);
+
+  // What becomes of the item at index i of the tree's items.
+  enum class Use : unsigned char {
+    kKept,     // kept as C, with a note
+    kBlocks,   // read whole: written as part of the blocks
+    kComment,  // understood and needing nothing in E ("#include <math.h>"): a comment
+  };
+  [[nodiscard]] Use UseOf(std::size_t item) const {
+    return item < uses_.size() ? uses_[item] : Use::kKept;
+  }
+
+  [[nodiscard]] const std::vector<DataType>& Types() const { return types_; }
+  [[nodiscard]] const std::vector<Constant>& Constants() const { return constants_; }
+
+  // The constant that a C name stands for, or nullptr.
+  [[nodiscard]] const Constant* FindConstant(std::string_view c_name) const;
+  // The E type name for a C type name of the text: a struct's tag or typedef
+  // name gives its data type's name, an enum's gives 整数型; empty for a name
+  // the text does not define.
+  [[nodiscard]] std::string_view TypeName(std::string_view c_name) const;
+
+  // The lines of the blocks, each block followed by an empty line.
+  // Example: {".数据类型 P", "    .成员 x, 小数型", "", ".常量 N, 4", ""}.
+  [[nodiscard]] std::vector<std::string> Lines() const;
+
+ private:
+  struct Value {
+    bool is_float = false;
+    long long integer = 0;
+    double number = 0;
+  };
+  bool ReadDefine(std::string_view directive);
+  bool ReadTypeDefinition(std::uint32_t first, std::uint32_t end);
+  bool ReadStruct(std::uint32_t& at, std::uint32_t end, std::string& name);
+  bool ReadEnum(std::uint32_t& at, std::uint32_t end);
+  bool EvaluateTokens(const std::vector<Token>& tokens, std::string_view text, Value& out) const;
+  void AddConstant(std::string_view name, const Value& value);
+
+  std::string_view Text(std::uint32_t at) const { return TokenText(source_, (*code_)[at]); }
+
+  std::string_view source_;
+  const std::vector<Token>* code_ = nullptr;
+  std::vector<Use> uses_;
+  std::vector<DataType> types_;
+  std::vector<Constant> constants_;
+  std::unordered_map<std::string, std::size_t> constant_index_;
+  std::unordered_map<std::string, Value> values_;
+  std::unordered_map<std::string, std::string> type_names_;  // C name -> E name
+  std::unordered_map<std::string, std::string> scalar_aliases_;  // typedef float real -> 小数型
+};
+
+// The E type of a scalar base type: 字节型, 短整数型, 整数型, ...
+// Example: ScalarTypeName(BaseType::kFloat) is "小数型".
+[[nodiscard]] std::string_view ScalarTypeName(BaseType base);
+
+}  // namespace c2e::full
+
+#endif  // C2E_ENGINE_FULL_TYPES_H_
