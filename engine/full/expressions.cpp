@@ -137,6 +137,9 @@ ValueKind Translator::ComputeKind(NodeId id) const {
           return ValueKind::kBool;
         }
         if (const Constant* c = definitions_.FindConstant(name)) return c->kind;
+        if (const Global* g = definitions_.FindGlobal(name)) {
+          return g->dims.empty() ? g->kind : ValueKind::kUnknown;
+        }
         if (const LibraryConstant* c = FindLibraryConstant(name)) return c->kind;
         return IsAllCaps(name) ? ValueKind::kInt : ValueKind::kUnknown;
       }
@@ -161,6 +164,10 @@ ValueKind Translator::ComputeKind(NodeId id) const {
       NodeId base = e.a;
       while (tree_.exprs[base].kind == ExprKind::kSubscript) base = tree_.exprs[base].a;
       const Binding* b = tree_.exprs[base].kind == ExprKind::kName ? BindingOf(base) : nullptr;
+      if (b == nullptr && tree_.exprs[base].kind == ExprKind::kName) {
+        const Global* g = definitions_.FindGlobal(Text(tree_.exprs[base].token));
+        if (g != nullptr && !g->dims.empty()) return g->kind;
+      }
       return b != nullptr ? ScalarKind(b->type) : ValueKind::kUnknown;
     }
     case ExprKind::kUnary: {

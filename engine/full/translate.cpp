@@ -1572,6 +1572,7 @@ void Translator::Run() {
   }
   // The blocks' last empty line is also the one before the first subroutine.
   const std::size_t after_definitions = definition_lines.empty() ? 0 : writer_.LineCount();
+
   for (std::size_t index = 0; index < tree_.items.size(); ++index) {
     const TopItem& item = tree_.items[index];
     const Definitions::Use use = definitions_.UseOf(index);
@@ -1600,6 +1601,14 @@ void Translator::Run() {
     }
   }
   writer_.CommentsBefore(static_cast<std::uint32_t>(tokens_.code.size() - 1));
+  // After the translated subroutines, as the other generated ones.
+  if (!definitions_.InitialiserLines().empty()) {
+    if (writer_.LineCount() > 0 && writer_.LineCount() != after_definitions) writer_.EmptyLine();
+    writer_.BlockLine(".子程序 " + std::string(kGlobalsInitialiser));
+    writer_.EmptyLine();
+    writer_.BlockLine("' 程序启动时调用一次，给全局变量赋初值");
+    for (const std::string& line : definitions_.InitialiserLines()) writer_.BlockLine(line);
+  }
   KeepUseLists();
 }
 

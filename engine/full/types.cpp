@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view kTypeDefinition = "type definition";
 constexpr std::string_view kPreprocessorLine = "preprocessor line";
+constexpr std::string_view kOutsideAFunction = "outside a function";
+constexpr std::string_view kFunctionNotUnderstood = "function not understood";
 
 bool IsNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -338,6 +340,8 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
       if (!e_type.empty()) scalar_aliases_[std::string(Text(item.end - 2))] = std::string(e_type);
     } else if (reason == kTypeDefinition) {
       if (ReadTypeDefinition(item.first, item.end)) uses_[i] = Use::kBlocks;
+    } else if (reason == kOutsideAFunction || reason == kFunctionNotUnderstood) {
+      uses_[i] = ReadDeclaration(item.first, item.end);
     } else if (reason == kPreprocessorLine && item.end == item.first + 1) {
       if (IsLibraryInclude(Text(item.first))) {
         uses_[i] = Use::kComment;
@@ -352,6 +356,12 @@ const Constant* Definitions::FindConstant(std::string_view c_name) const {
   if (constants_.empty()) return nullptr;
   const auto it = constant_index_.find(std::string(c_name));
   return it == constant_index_.end() ? nullptr : &constants_[it->second];
+}
+
+const Global* Definitions::FindGlobal(std::string_view c_name) const {
+  if (globals_.empty()) return nullptr;
+  const auto it = global_index_.find(std::string(c_name));
+  return it == global_index_.end() ? nullptr : &globals_[it->second];
 }
 
 std::string_view Definitions::TypeName(std::string_view c_name) const {
@@ -375,6 +385,10 @@ std::vector<std::string> Definitions::Lines() const {
     lines.push_back(".常量 " + c.name + ", " + c.value + (c.comment.empty() ? "" : ", , " + c.comment));
   }
   if (!constants_.empty()) lines.emplace_back();
+  for (const Global& g : globals_) {
+    lines.push_back(".全局变量 " + g.name + ", " + g.type + (g.dims.empty() ? "" : ", , \"" + g.dims + "\""));
+  }
+  if (!globals_.empty()) lines.emplace_back();
   return lines;
 }
 
@@ -405,6 +419,8 @@ bool Definitions::EvaluateTokens(const std::vector<Token>& tokens, std::string_v
       return Evaluator::Number{it->second.is_float, it->second.integer, it->second.number};
     }
     if (name == "M_PI") return Evaluator::Number{true, 0, 3.14159265358979323846};
+    if (name == "true" || name == "TRUE") return Evaluator::Number{false, 1, 0};
+    if (name == "false" || name == "FALSE" || name == "NULL") return Evaluator::Number{false, 0, 0};
     if (const LibraryConstant* c = FindLibraryConstant(name)) {
       if (c->kind == ValueKind::kInt) return Evaluator::Number{false, std::atoll(std::string(c->text).c_str()), 0};
       return Evaluator::Number{true, 0, std::strtod(std::string(c->text).c_str(), nullptr)};
@@ -622,6 +638,298 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
   }
   types_.push_back(std::move(type));
   return true;
+}
+
+}  // namespace c2e::full
+
+namespace c2e::full {
+
+bool Definitions::EvaluateSpan(std::uint32_t first, std::uint32_t end, Value& out) const {
+  if (first >= end) return false;
+  std::vector<Token> tokens(code_->begin() + first, code_->begin() + end);
+  tokens.push_back(Token{0, 0, 0, TokenKind::kEnd, false});
+  return EvaluateTokens(tokens, source_, out);
+}
+
+// "static float table[4] = {1, 2};", "int count;", "const float k = 2.0f;",
+// "const char *name = "x";": globals, or constants for const scalars. A
+// prototype ("int f(int);") needs nothing in E and becomes a comment.
+Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t end) {
+  if (end < first + 3 || Text(end - 1) != ";") return Use::kKept;
+  std::uint32_t at = first;
+  bool is_const = false;
+  TypeKeywords keywords;
+  std::string e_type;
+  BaseType base = BaseType::kNone;
+  bool any = false;
+  for (; at < end && (*code_)[at].kind == TokenKind::kIdentifier; ++at) {
+    const std::string_view w = Text(at);
+    if (w == "static" || w == "extern" || w == "volatile" || w == "register") continue;
+    if (w == "const") {
+      is_const = true;
+      continue;
+    }
+    // The declared name: the last word before "=", ",", ";", "[" or "(".
+    if (any && at + 1 < end) {
+      const std::string_view next = Text(at + 1);
+      if (next == "=" || next == "," || next == ";" || next == "[" || next == "(") break;
+    }
+    if (keywords.Take(w)) {
+      any = true;
+      continue;
+    }
+    if (!e_type.empty() || base != BaseType::kNone) return Use::kKept;
+    if (w == "struct" || w == "enum") {
+      if (++at >= end) return Use::kKept;
+      e_type = std::string(TypeName(Text(at)));
+    } else if (const BaseType named = NamedBaseType(w); named != BaseType::kNone) {
+      base = named;
+    } else if (const auto alias = scalar_aliases_.find(std::string(w)); alias != scalar_aliases_.end()) {
+      e_type = alias->second;
+    } else {
+      e_type = std::string(TypeName(w));
+    }
+    if (e_type.empty() && base == BaseType::kNone) return Use::kKept;
+    any = true;
+  }
+  if (!any) return Use::kKept;
+  if (base == BaseType::kNone && e_type.empty()) base = keywords.Base();
+  else if (base != BaseType::kNone && keywords.Base() != BaseType::kNone) return Use::kKept;
+  const bool is_char = base == BaseType::kChar || base == BaseType::kSignedChar ||
+                       (base == BaseType::kNone && e_type.empty() && keywords.is_char);
+  // A prototype: "T f(...);" with nothing after its parameters.
+  {
+    std::uint32_t p = at;
+    while (p < end && Text(p) == "*") ++p;
+    if (p + 1 < end && (*code_)[p].kind == TokenKind::kIdentifier && Text(p + 1) == "(") {
+      int depth = 0;
+      std::uint32_t q = p + 1;
+      for (; q < end; ++q) {
+        if (Text(q) == "(") ++depth;
+        if (Text(q) == ")" && --depth == 0) break;
+        if (Text(q) == "{") return Use::kKept;
+      }
+      return q + 2 == end ? Use::kComment : Use::kKept;
+    }
+  }
+  std::vector<Global> globals;
+  std::vector<std::string> lines;
+  std::vector<Constant> constants;
+  for (;;) {
+    int pointers = 0;
+    while (at < end && Text(at) == "*") {
+      ++pointers;
+      ++at;
+      while (at < end && Text(at) == "const") ++at;
+    }
+    if (at >= end || (*code_)[at].kind != TokenKind::kIdentifier) return Use::kKept;
+    Global g;
+    g.name = std::string(Text(at++));
+    if (pointers == 1 && is_char) {
+      g.type = "文本型";
+      g.kind = ValueKind::kText;
+    } else if (pointers > 0) {
+      return Use::kKept;
+    } else if (!e_type.empty()) {
+      g.type = e_type;
+      g.kind = e_type == "整数型" ? ValueKind::kInt : ValueKind::kUnknown;
+    } else {
+      g.type = std::string(ScalarTypeName(base));
+      if (g.type.empty()) return Use::kKept;
+      g.kind = base == BaseType::kFloat || base == BaseType::kDouble ? ValueKind::kFloat
+               : base == BaseType::kBool                               ? ValueKind::kBool
+                                                                       : ValueKind::kInt;
+    }
+    bool unsized = false;
+    while (at < end && Text(at) == "[") {
+      const std::uint32_t start = ++at;
+      while (at < end && Text(at) != "]") ++at;
+      if (at >= end) return Use::kKept;
+      if (at == start) {
+        if (!g.dims.empty()) return Use::kKept;
+        unsized = true;
+        g.dims = "?";
+      } else {
+        Value v;
+        if (!EvaluateSpan(start, at, v) || v.is_float || v.integer <= 0 || v.integer > 0x7FFFFFFF) {
+          return Use::kKept;
+        }
+        g.dims += (g.dims.empty() ? "" : ",") + std::to_string(v.integer);
+      }
+      ++at;
+    }
+    if (g.kind == ValueKind::kText && !g.dims.empty()) return Use::kKept;
+    std::uint32_t init_first = at, init_end = at;
+    if (at < end && Text(at) == "=") {
+      init_first = ++at;
+      int depth = 0;
+      while (at < end && !(depth == 0 && (Text(at) == "," || Text(at) == ";"))) {
+        const std::string_view t = Text(at);
+        if (t == "{" || t == "(") ++depth;
+        if (t == "}" || t == ")") --depth;
+        ++at;
+      }
+      init_end = at;
+    }
+    if (unsized) {
+      // "int t[] = {1, 2, 3};": as many elements as its list holds.
+      if (init_first == init_end || Text(init_first) != "{") return Use::kKept;
+      long long count = 0;
+      int depth = 0;
+      for (std::uint32_t k = init_first; k < init_end; ++k) {
+        const std::string_view t = Text(k);
+        if (t == "{" || t == "(") ++depth;
+        if (t == "}" || t == ")") --depth;
+        if (depth == 1 && t == ",") ++count;
+      }
+      if (Text(init_end - 2) != ",") ++count;
+      if (count <= 0) return Use::kKept;
+      g.dims = std::to_string(count);
+    }
+    if (FindGlobal(g.name) != nullptr || FindConstant(g.name) != nullptr) return Use::kKept;
+    if (init_first < init_end &&
+        !ReadInitialiser(g, is_const, init_first, init_end, lines, constants)) {
+      return Use::kKept;
+    }
+    if (constants.empty() || constants.back().name != g.name) globals.push_back(std::move(g));
+    if (at < end && Text(at) == ",") {
+      ++at;
+      continue;
+    }
+    if (at + 1 == end) break;
+    return Use::kKept;
+  }
+  for (Constant& c : constants) {
+    if (c.kind != ValueKind::kText) {
+      Value v;
+      v.is_float = c.kind == ValueKind::kFloat;
+      if (v.is_float) v.number = std::strtod(c.value.c_str(), nullptr);
+      else v.integer = std::atoll(c.value.c_str());
+      values_[c.name] = v;
+    }
+    constant_index_[c.name] = constants_.size();
+    constants_.push_back(std::move(c));
+  }
+  for (Global& g : globals) {
+    global_index_[g.name] = globals_.size();
+    globals_.push_back(std::move(g));
+  }
+  for (std::string& line : lines) initialisers_.push_back(std::move(line));
+  return Use::kBlocks;
+}
+
+// The statements that give global its initial value, or a constant for a
+// const scalar; zeros need nothing, E's globals start at zero.
+bool Definitions::ReadInitialiser(const Global& global, bool is_const, std::uint32_t first,
+                                  std::uint32_t end, std::vector<std::string>& lines,
+                                  std::vector<Constant>& constants) const {
+  const auto value_text = [&](const Value& v) {
+    if (global.kind == ValueKind::kBool) return std::string(v.is_float ? (v.number != 0 ? "真" : "假")
+                                                                       : (v.integer != 0 ? "真" : "假"));
+    if (global.kind == ValueKind::kInt && v.is_float) {
+      if (!(std::fabs(v.number) < 9.2e18)) return std::string();
+      return std::to_string(static_cast<long long>(v.number));  // C truncates
+    }
+    return v.is_float ? FloatText(v.number) : std::to_string(v.integer);
+  };
+  const auto is_zero = [](const Value& v) { return v.is_float ? v.number == 0 && !std::signbit(v.number) : v.integer == 0; };
+  if (global.kind == ValueKind::kText) {
+    if (end != first + 1 || (*code_)[first].kind != TokenKind::kString) return false;
+    const std::string_view literal = Text(first);
+    if (literal.size() < 2 || literal.back() != '"') return false;
+    std::string text;
+    int pieces = 0;
+    AppendTextLiteral(literal.substr(1, literal.size() - 2), text, pieces);
+    if (is_const && text.find("＋") == std::string::npos) {
+      constants.push_back({global.name, text, ValueKind::kText, {}});
+    } else {
+      lines.push_back(global.name + " ＝ " + text);
+    }
+    return true;
+  }
+  if (global.dims.empty()) {
+    if (Text(first) == "{") return false;  // a struct's list
+    if (global.kind == ValueKind::kUnknown) return false;
+    Value v;
+    if (!EvaluateSpan(first, end, v)) return false;
+    const std::string text = value_text(v);
+    if (text.empty()) return false;
+    if (is_const) {
+      constants.push_back({global.name, text,
+                           global.kind == ValueKind::kFloat ? ValueKind::kFloat : ValueKind::kInt, {}});
+      if (global.kind == ValueKind::kBool) constants.back().kind = ValueKind::kBool;
+    } else if (!is_zero(v)) {
+      lines.push_back(global.name + " ＝ " + text);
+    }
+    return true;
+  }
+  // An array of scalars: a list, braces inside it for the rows, elements in
+  // C's order.
+  if (global.kind == ValueKind::kUnknown || Text(first) != "{" || Text(end - 1) != "}") return false;
+  std::vector<long long> dims;
+  for (std::string_view d = global.dims; !d.empty();) {
+    const std::size_t comma = d.find(',');
+    dims.push_back(std::atoll(std::string(d.substr(0, comma)).c_str()));
+    d = comma == std::string_view::npos ? std::string_view() : d.substr(comma + 1);
+  }
+  long long total = 1;
+  for (long long d : dims) total *= d;
+  std::vector<long long> strides(dims.size(), 1);
+  for (std::size_t k = dims.size(); k-- > 1;) strides[k - 1] = strides[k] * dims[k];
+  long long flat = 0;  // the next element, in C's order
+  std::vector<long long> row_start;  // flat index where each open brace began
+  int depth = 0;
+  std::uint32_t k = first;
+  while (k < end) {
+    const std::string_view t = Text(k);
+    if (t == "{") {
+      if (depth > 0) {
+        // A brace of a sub-array starts at the next row of its depth.
+        const long long stride = depth < static_cast<int>(strides.size()) ? strides[depth - 1] : 1;
+        if (flat % stride != 0) flat += stride - flat % stride;
+      }
+      row_start.push_back(flat);
+      ++depth;
+      ++k;
+      continue;
+    }
+    if (t == "}") {
+      --depth;
+      if (depth > 0) {
+        const long long stride = depth < static_cast<int>(strides.size()) + 1 ? strides[depth - 1] : 1;
+        flat = row_start.back() + stride;
+      }
+      row_start.pop_back();
+      ++k;
+      continue;
+    }
+    if (t == ",") {
+      ++k;
+      continue;
+    }
+    if (t == "." || t == "[") return false;  // designators
+    const std::uint32_t start = k;
+    int inner = 0;
+    while (k < end && !(inner == 0 && (Text(k) == "," || Text(k) == "}"))) {
+      if (Text(k) == "(") ++inner;
+      if (Text(k) == ")") --inner;
+      ++k;
+    }
+    Value v;
+    if (!EvaluateSpan(start, k, v)) return false;
+    if (flat >= total) return false;
+    if (!is_zero(v)) {
+      const std::string text = value_text(v);
+      if (text.empty()) return false;
+      std::string target = global.name;
+      for (std::size_t d = 0; d < dims.size(); ++d) {
+        target += " [" + std::to_string((flat / strides[d]) % dims[d] + 1) + "]";
+      }
+      lines.push_back(target + " ＝ " + text);
+    }
+    ++flat;
+  }
+  return depth == 0;
 }
 
 }  // namespace c2e::full

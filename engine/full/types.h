@@ -1,6 +1,7 @@
 // The definitions of the text that stand beside its functions: structs
-// become E data types, enum members and "#define NAME constant" become E
-// constants. They are read from the code tokens of the top-level items that
+// become E data types, enum members, "#define NAME constant" and const
+// scalars become E constants, file-scope variables E globals (their initial
+// values set by one generated subroutine), prototypes comments. They are read from the code tokens of the top-level items that
 // the parser keeps as text, in the order of the text, and written before the
 // subroutines, each data type and the constants as one block followed by
 // one empty line.
@@ -56,6 +57,17 @@ struct Constant {
   std::string comment;  // of the #define line
 };
 
+struct Global {
+  std::string name;
+  std::string type;  // E type name
+  std::string dims;  // "256", "3,3", or empty
+  ValueKind kind;    // of its values (of its elements for an array)
+};
+
+// The subroutine that gives the globals their initial values, which E's
+// declarations cannot hold: the program calls it once at start-up.
+inline constexpr std::string_view kGlobalsInitialiser = "初始化全局变量";
+
 class Definitions {
  public:
   // Reads the items of tree in order. source and tokens are the unit's.
@@ -73,6 +85,13 @@ class Definitions {
 
   [[nodiscard]] const std::vector<DataType>& Types() const { return types_; }
   [[nodiscard]] const std::vector<Constant>& Constants() const { return constants_; }
+
+  [[nodiscard]] const std::vector<Global>& Globals() const { return globals_; }
+  // The statements of kGlobalsInitialiser, in the order of the text; empty
+  // when every global starts at zero, as E's do.
+  [[nodiscard]] const std::vector<std::string>& InitialiserLines() const { return initialisers_; }
+  // The global of a C name, or nullptr.
+  [[nodiscard]] const Global* FindGlobal(std::string_view c_name) const;
 
   // The constant that a C name stands for, or nullptr.
   [[nodiscard]] const Constant* FindConstant(std::string_view c_name) const;
@@ -95,6 +114,10 @@ class Definitions {
   bool ReadTypeDefinition(std::uint32_t first, std::uint32_t end);
   bool ReadStruct(std::uint32_t& at, std::uint32_t end, std::string& name);
   bool ReadEnum(std::uint32_t& at, std::uint32_t end);
+  Use ReadDeclaration(std::uint32_t first, std::uint32_t end);
+  bool ReadInitialiser(const Global& global, bool is_const, std::uint32_t first, std::uint32_t end,
+                       std::vector<std::string>& lines, std::vector<Constant>& constants) const;
+  bool EvaluateSpan(std::uint32_t first, std::uint32_t end, Value& out) const;
   bool EvaluateTokens(const std::vector<Token>& tokens, std::string_view text, Value& out) const;
   void AddConstant(std::string_view name, const Value& value);
 
@@ -104,6 +127,9 @@ class Definitions {
   const std::vector<Token>* code_ = nullptr;
   std::vector<Use> uses_;
   std::vector<DataType> types_;
+  std::vector<Global> globals_;
+  std::unordered_map<std::string, std::size_t> global_index_;
+  std::vector<std::string> initialisers_;
   std::vector<Constant> constants_;
   std::unordered_map<std::string, std::size_t> constant_index_;
   std::unordered_map<std::string, Value> values_;

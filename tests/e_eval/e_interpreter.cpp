@@ -249,6 +249,20 @@ Value Interpreter::Invoke(const Subroutine& sub, const std::vector<Expr>& arg_ex
       frame.names[p.name] = frame.Own(Slot{p.type, {}, {StoreAs(p.type, Eval(e, *caller))}});
     }
   }
+  // Globals live as long as the interpreter, as statics do; a local of the
+  // same name hides one.
+  for (const Local& g : module_.globals) {
+    auto& kept = statics_["/" + g.name];
+    if (!kept) {
+      kept = std::make_unique<Slot>(Slot{g.type, g.dims, {}});
+      std::size_t count = 1;
+      for (std::size_t d : g.dims) count *= d;
+      kept->cells.assign(count, Value::Zero(g.type));
+    }
+    if (!frame.names.count(g.name)) {
+      frame.names[g.name] = Binding{kept.get(), kept->dims.empty() ? &kept->cells[0] : nullptr};
+    }
+  }
   for (const Local& l : sub.locals) {
     Slot fresh{l.type, l.dims, {}};
     std::size_t count = 1;

@@ -568,6 +568,11 @@ class Parser {
         in_head = false;
         ParseConstant(line);
         ++pos_;
+      } else if (line.kind == Line::Kind::kKeyword && line.keyword == "全局变量" &&
+                 result_.module.subroutines.empty()) {
+        in_head = false;
+        ParseGlobal(line);
+        ++pos_;
       } else if (line.kind == Line::Kind::kKeyword && line.keyword == "子程序") {
         in_head = false;
         ParseSubroutine();
@@ -659,6 +664,29 @@ class Parser {
     }
     if (type.members.empty()) Error(head.number, "a data type without members");
     result_.module.data_types.push_back(std::move(type));
+  }
+
+  // .全局变量 NAME, type, 公开, dimensions, comment.
+  void ParseGlobal(const Line& line) {
+    try {
+      if (line.indent != 0) Fail("a declaration is not indented");
+      if (line.rest.empty() || line.rest[0] != ' ') Fail("no name");
+      auto fields = SplitFields(line.rest.substr(1), 5);
+      if (fields.size() > 2) {
+        if (!fields[2].empty() && fields[2] != "公开") Fail("third field is not 公开");
+        fields[2].clear();
+      }
+      std::string joined;
+      for (std::size_t i = 0; i < fields.size(); ++i) joined += (i ? ", " : "") + fields[i];
+      Local global = ParseLocal(joined);
+      for (const Local& other : result_.module.globals) {
+        if (other.name == global.name) Fail("second global named " + global.name);
+      }
+      global_names_.insert(global.name);
+      result_.module.globals.push_back(std::move(global));
+    } catch (const LineError& e) {
+      Error(line.number, e.message);
+    }
   }
 
   // .常量 NAME, value: a number, a text or a truth value.
@@ -976,7 +1004,9 @@ class Parser {
     auto check_expr = [&](auto&& self, const Expr& e, int line) -> void {
       if (e.kind == Expr::Kind::kName || e.kind == Expr::Kind::kIndex) {
         const std::string root = e.text.substr(0, e.text.find('.'));
-        if (!names.count(root)) result_.errors.push_back({line, "undeclared name " + root, true});
+        if (!names.count(root) && !global_names_.count(root)) {
+          result_.errors.push_back({line, "undeclared name " + root, true});
+        }
       }
       for (const Expr& item : e.items) self(self, item, line);
     };
@@ -994,6 +1024,7 @@ class Parser {
   std::size_t pos_ = 0;
   ParseResult& result_;
   std::set<std::string, std::less<>> constant_names_;  // of the .常量 lines so far
+  std::set<std::string, std::less<>> global_names_;    // of the .全局变量 lines
 };
 
 }  // namespace

@@ -109,6 +109,7 @@ struct Module {
   std::vector<std::string> libraries;
   std::vector<DataType> data_types;
   std::vector<Constant> constants;
+  std::vector<Local> globals;  // .全局变量 lines
   std::vector<Subroutine> subroutines;
 };
 

@@ -561,6 +561,10 @@ std::vector<Case> Cases() {
        {{I(-5)}, {I(0)}, {I(3)}, {I(4)}, {I(5)}, {I(11)}, {I(-1)}}},
       {"definitions.c", "wrap_word", [](Args& a) { return Value::Int(c_definitions::wrap_word(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(30000)}, {I(-1)}, {I(65535)}, {I(-40000)}}},
+      {"definitions.c", "table_sum", [](Args& a) { return Value::Double(c_definitions::table_sum(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(3)}, {I(5)}, {I(9)}, {I(-2)}}},
+      {"definitions.c", "count_calls", [](Args& a) { return Value::Int(c_definitions::count_calls(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(2)}, {I(5)}, {I(-3)}, {I(7)}}},
       {"constants.c", "constants_mix", [](Args& a) { return Value::Double(c_constants::constants_mix(Int(a, 0))); },
        {{I(0)}, {I(0x1FF)}, {I(0x2A)}, {I(0xF37)}, {I(-1)}}},
   };
@@ -607,6 +611,13 @@ std::string Compare(const Case& c, std::string_view e_text) {
   if (!report.empty()) return report;
   e_eval::Interpreter e(parsed.module);
   e.SetStepLimit(1'000'000);
+  // The globals' initial values, as a program sets them at start-up.
+  for (const e_eval::Subroutine& sub : parsed.module.subroutines) {
+    if (sub.name != "初始化全局变量") continue;
+    std::vector<e_eval::Argument> none;
+    const e_eval::Outcome init = e.Call(sub.name, none);
+    if (!init.ok) return "E stops in 初始化全局变量 on line " + std::to_string(init.line) + ": " + init.error + "\n";
+  }
   for (const Args& input : c.inputs) {
     Args c_args = input, e_args = input;
     const Value c_result = c.run_c(c_args);

@@ -29,3 +29,21 @@ int wrap_word(int x) {
   w += 40000;
   return w / STEPS;
 }
+
+static const int kBase = 7;
+static int table[5] = {3, 1, 4, 1, 5};
+static double weights[2][3] = {{0.5, 1.5}, {2, -1, 0.25}};
+static int calls;
+const char *label = "sum";
+
+double table_sum(int n) {
+  double s = kBase;
+  for (int i = 0; i < n && i < 5; i++) s += table[i] * weights[i % 2][i % 3];
+  return s;
+}
+
+int count_calls(int x) {
+  calls += x;
+  table[x & 3] = calls;
+  return calls * 10 + table[1];
+}

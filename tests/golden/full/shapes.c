@@ -31,6 +31,11 @@ typedef union {
 
 #define SQUARE(x) ((x) * (x))
 
+static int made;
+static const Vec2 kOrigin = {0, 0};
+float unit[2] = {1, 0};
+double Area2(const Polygon *p);
+
 real Area(Polygon *p)
 {
     real sum = 0;
@@ -43,6 +48,7 @@ real Area(Polygon *p)
 
 double CircleArea(struct Circle c)
 {
+    made++;
     if (c.radius <= 0)
         return 0;
     return M_PI * c.radius * c.radius;

@@ -20,6 +20,9 @@
 .常量 KIND_BOX, 4
 .常量 KIND_POLY, 5
 
+.全局变量 made, 整数型
+.全局变量 unit, 小数型, , "2"
+
 ' A small 2-D shapes library: its types and constants beside the functions.
 ' #include <math.h>
 ' typedef float real;
@@ -28,6 +31,8 @@
 ' C: unsigned int bits;
 ' C: } FloatBits;
 ' C: #define SQUARE(x) ((x) * (x))
+' C: static const Vec2 kOrigin = {0, 0};
+' double Area2(const Polygon *p);
 
 .子程序 Area, 小数型
 .参数 p, Polygon, 参考
@@ -47,6 +52,7 @@ i ＝ 0
 .子程序 CircleArea, 双精度小数型
 .参数 c, Circle
 
+made ＝ made ＋ 1
 .如果真 (c.radius ≤ 0)
     返回 (0)
 .如果真结束
@@ -62,3 +68,8 @@ i ＝ 0
 .默认
     返回 (0)
 .判断结束
+
+.子程序 初始化全局变量
+
+' 程序启动时调用一次，给全局变量赋初值
+unit [1] ＝ 1
