@@ -5,7 +5,9 @@
 #   3. the fuzzer for a bounded time (C2E_FUZZ_SECONDS, default 90);
 #   4. the Debian package: built, installed, its programs run, then removed;
 #   5. a short run of the benchmarks, which print figures and assert none;
-#   6. the Windows build: cross-built, tested under Wine, packaged
+#   6. the page: the engine in WebAssembly, tested in headless Chromium,
+#      with its size and speed figures (scripts/web.sh);
+#   7. the Windows build: cross-built, tested under Wine, packaged
 #      (scripts/windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,6 +39,9 @@ echo "== benchmark"
 build/test/bench/c2e_bench --benchmark_min_time=0.05
 build/test/bench/c2e_peak_memory
 bench/batch_bench.sh build/test/cli/c2e
+
+echo "== web"
+C2E_JOBS=$jobs scripts/web.sh
 
 echo "== Windows"
 C2E_JOBS=$jobs scripts/windows.sh

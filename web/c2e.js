@@ -1,0 +1,300 @@
+// The page: moves text in and out of the boxes and talks to the engine's
+// Web Worker (c2e-engine.js); every conversion happens there, in
+// WebAssembly, and nothing leaves the browser.
+//
+// d1 is a textarea with the C source; d2 shows the worker's result, the lines the conversion left as C marked with their reasons
+// (on hover and in the list under the boxes). Copy and download use the
+// result with CR LF line breaks, as the E IDE takes it.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const d1 = $('d1');
+  const d2 = $('d2');
+  const button = $('转换钮');
+  const full = $('完整转换');
+  const wholeFile = $('整个文件');
+  const copyButton = $('复制钮');
+  const downloadButton = $('下载钮');
+  const encoding = $('编码');
+  const picker = $('打开');
+  const message = $('message');
+  const progress = $('progress');
+  const notes = $('notes');
+
+  // The last result shown: {text (CR LF), name (for the download)}.
+  let shown = null;
+  let fileName = 'c2e';
+  let nextId = 1;
+  let latestId = 0;
+  let progressTimer = 0;
+  const sentAt = new Map();
+
+  function say(text, isError) {
+    message.textContent = text;
+    message.parentElement.classList.toggle('error', Boolean(isError));
+  }
+
+  let worker;
+  try {
+    worker = new Worker('c2e-engine.js');
+  } catch (e) {
+    say('无法启动转换引擎：请通过网页服务器打开本页（例如 python3 -m http.server）。' +
+        ' Cannot start the engine: open this page through a web server.', true);
+    return;
+  }
+  worker.onerror = function () {
+    say('转换引擎加载失败：请通过网页服务器打开本页（例如 python3 -m http.server）。' +
+        ' The engine failed to load: open this page through a web server.', true);
+  };
+  worker.onmessage = function (event) {
+    const reply = event.data;
+    if (reply.ready) {
+      if (!d1.value) d1.value = reply.sample;
+      button.disabled = false;
+      say('就绪 Ready');
+      document.body.dataset.ready = String(performance.now());
+      return;
+    }
+    if (reply.id !== latestId) return;  // a newer conversion is on its way
+    clearTimeout(progressTimer);
+    progress.hidden = true;
+    if (reply.error) {
+      say('转换失败 Conversion failed: ' + reply.error, true);
+      return;
+    }
+    show(reply);
+    const ms = performance.now() - sentAt.get(reply.id);
+    sentAt.delete(reply.id);
+    say('已转换 Converted: ' + reply.marks.length + ' 行未转换 lines left as C · ' +
+        Math.round(ms) + ' ms');
+    document.body.dataset.converted = String(performance.now());
+    document.body.dataset.engineMs = String(reply.engineMs);
+  };
+
+  // d1 converted by the conversion the switches choose.
+  function convert() {
+    if (button.disabled) return;
+    const id = nextId++;
+    latestId = id;
+    sentAt.set(id, performance.now());
+    const mode = full.checked ? 1 : wholeFile.checked ? 2 : 0;
+    worker.postMessage({ id: id, source: d1.value, mode: mode });
+    clearTimeout(progressTimer);
+    progressTimer = setTimeout(function () {
+      progress.hidden = false;
+      say('正在转换… Converting…');
+    }, 100);
+  }
+
+  // d2 as blocks: each marked line one element with its note, each run of
+  // lines between marks another, so that a long result costs a few elements
+  // rather than one per line. A run ends with "\n", which shows no line of
+  // its own, so that a run whose last line is empty still shows it.
+  function show(reply) {
+    const lines = reply.box.split('\n');
+    const fragment = document.createDocumentFragment();
+    const block = function (text, line, note) {
+      const element = document.createElement('div');
+      element.textContent = text;
+      if (note !== undefined) {
+        element.className = 'mark';
+        element.title = note;
+        element.dataset.line = String(line);
+      }
+      fragment.appendChild(element);
+    };
+    let from = 0;
+    for (const [line, note] of reply.marks) {
+      if (line > from) block(lines.slice(from, line).join('\n') + '\n');
+      block(lines[line], line, note);
+      from = line + 1;
+    }
+    if (from < lines.length) block(lines.slice(from).join('\n') + '\n');
+    d2.replaceChildren(fragment);
+    d2.scrollTop = 0;
+
+    const items = document.createDocumentFragment();
+    for (const [line, note] of reply.marks) {
+      const item = document.createElement('li');
+      item.textContent = '第 ' + (line + 1) + ' 行 line ' + (line + 1) + ': ' + note;
+      item.dataset.line = String(line);
+      items.appendChild(item);
+    }
+    for (const [line, note] of reply.fileNotes) {
+      const item = document.createElement('li');
+      item.textContent = 'C 文件第 ' + line + ' 行 C file line ' + line + ': ' + note;
+      items.appendChild(item);
+    }
+    notes.replaceChildren(items);
+    $('notes-section').hidden = !notes.firstChild;
+    shown = { text: reply.text };
+    copyButton.disabled = false;
+    downloadButton.disabled = false;
+  }
+
+  notes.addEventListener('click', function (event) {
+    const line = event.target.dataset && event.target.dataset.line;
+    if (line === undefined) return;
+    const element = d2.querySelector('[data-line="' + line + '"]');
+    for (const focused of d2.querySelectorAll('.focus')) focused.classList.remove('focus');
+    element.classList.add('focus');
+    element.scrollIntoView({ block: 'center' });
+  });
+
+  // Copy: the result with CR LF, ready to paste into the E IDE.
+  function copy() {
+    if (!shown) return;
+    const text = shown.text;
+    const done = () => say('已复制到剪贴板 Copied (CR LF)');
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(text).then(done, () => copyByCommand(text) && done());
+    } else if (copyByCommand(text)) {
+      done();
+    }
+  }
+
+  function copyByCommand(text) {
+    const onCopy = function (event) {
+      event.clipboardData.setData('text/plain', text);
+      event.preventDefault();
+    };
+    document.addEventListener('copy', onCopy);
+    try {
+      return document.execCommand('copy');
+    } finally {
+      document.removeEventListener('copy', onCopy);
+    }
+  }
+
+  // GBK as the browser decodes it, turned round: built on the first GBK
+  // download from every two-byte sequence (lead 81-FE, trail 40-FE but 7F).
+  let gbkTable = null;
+  function gbkEncoder() {
+    if (gbkTable) return gbkTable;
+    const bytes = [];
+    for (let lead = 0x81; lead <= 0xfe; ++lead) {
+      for (let trail = 0x40; trail <= 0xfe; ++trail) {
+        if (trail !== 0x7f) bytes.push(lead, trail, 0x0a);
+      }
+    }
+    const decoded = new TextDecoder('gbk').decode(new Uint8Array(bytes)).split('\n');
+    gbkTable = new Map();
+    gbkTable.set('\u20ac', 0x80);
+    let at = 0;
+    for (let lead = 0x81; lead <= 0xfe; ++lead) {
+      for (let trail = 0x40; trail <= 0xfe; ++trail) {
+        if (trail === 0x7f) continue;
+        const character = decoded[at++];
+        if (character.length === 1 && character !== '\ufffd' && !gbkTable.has(character)) {
+          gbkTable.set(character, (lead << 8) | trail);
+        }
+      }
+    }
+    return gbkTable;
+  }
+
+  // text in GBK, or the first character GBK cannot hold and its line.
+  function encodeGbk(text) {
+    const table = gbkEncoder();
+    const out = new Uint8Array(text.length * 2);
+    let size = 0;
+    let line = 1;
+    for (const character of text) {
+      const code = character.codePointAt(0);
+      if (code < 0x80) {
+        out[size++] = code;
+        if (code === 0x0a) ++line;
+        continue;
+      }
+      const pair = table.get(character);
+      if (pair === undefined) return { character: character, line: line };
+      if (pair < 0x100) {
+        out[size++] = pair;
+      } else {
+        out[size++] = pair >> 8;
+        out[size++] = pair & 0xff;
+      }
+    }
+    return { bytes: out.subarray(0, size) };
+  }
+
+  function download() {
+    if (!shown) return;
+    let bytes;
+    if (encoding.value === 'gbk') {
+      const encoded = encodeGbk(shown.text);
+      if (!encoded.bytes) {
+        const code = encoded.character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+        say('第 ' + encoded.line + ' 行的字符 “' + encoded.character + '”（U+' + code +
+            '）无法用 GBK 表示，请选 UTF-8。 Line ' + encoded.line + ' holds U+' + code +
+            ', which GBK cannot hold: choose UTF-8.', true);
+        return;
+      }
+      bytes = encoded.bytes;
+    } else {
+      bytes = new TextEncoder().encode(shown.text);
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.download = fileName + '.e.txt';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    say('已下载 Downloaded ' + link.download + ' (' + encoding.value.toUpperCase() + ')');
+  }
+
+  // A file's bytes as text: UTF-8, else GBK; nothing for what is neither,
+  // or is not text at all.
+  function decodeFile(bytes) {
+    if (bytes.includes(0)) return null;
+    for (const label of ['utf-8', 'gbk']) {
+      try {
+        return new TextDecoder(label, { fatal: true }).decode(bytes);
+      } catch (e) {
+        // not this encoding
+      }
+    }
+    return null;
+  }
+
+  async function open(file) {
+    if (!file) return;
+    const text = decodeFile(new Uint8Array(await file.arrayBuffer()));
+    if (text === null) {
+      say('无法打开 ' + file.name + '：它不是 UTF-8 或 GBK 编码的文本文件，未做任何改动。 Cannot open ' +
+          file.name + ': it is not a text file in UTF-8 or GBK; nothing was changed.', true);
+      return;
+    }
+    d1.value = text;
+    fileName = file.name.replace(/\.[^.]*$/, '') || 'c2e';
+    wholeFile.checked = true;
+    convert();
+  }
+
+  button.addEventListener('click', convert);
+  copyButton.addEventListener('click', copy);
+  downloadButton.addEventListener('click', download);
+  $('打开钮').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', function () {
+    open(picker.files[0]);
+    picker.value = '';
+  });
+  document.addEventListener('keydown', function (event) {
+    if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+      convert();
+    }
+  });
+  document.addEventListener('dragover', function (event) {
+    event.preventDefault();
+    document.body.classList.add('drop');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('drop'));
+  document.addEventListener('drop', function (event) {
+    event.preventDefault();
+    document.body.classList.remove('drop');
+    open(event.dataTransfer.files[0]);
+  });
+})();

@@ -1,0 +1,58 @@
+// The page's Web Worker: the engine's WebAssembly module and the messages
+// that reach it. Emscripten puts this file in front of its own loader
+// (--pre-js), so the module's functions (_c2e_convert, ...) and its memory
+// (HEAPU8) are in scope once the module is running.
+//
+// From the page: {id, source, mode}, mode 0 the button's conversion, 1 the
+// full one, 2 a whole file function by function. Back: first {ready, sample},
+// then for each conversion {id, box, text, marks: [[line, note]...],
+// fileNotes: [[line, note]...], engineMs}, or {id, error} if it failed.
+'use strict';
+
+var Module = {
+  onRuntimeInitialized: function () {
+    Module.ready = true;
+    postMessage({ ready: true, sample: UTF8ToString(_c2e_sample()) });
+    Module.waiting.forEach(convert);
+    Module.waiting = [];
+  },
+  waiting: [],
+};
+
+var utf8 = new TextDecoder();
+
+function text(pointer, size) {
+  return utf8.decode(HEAPU8.subarray(pointer, pointer + size));
+}
+
+function convert(request) {
+  var source = new TextEncoder().encode(request.source);
+  var pointer = _malloc(source.length + 1);
+  try {
+    HEAPU8.set(source, pointer);
+    _c2e_convert(pointer, source.length, request.mode);
+    var marks = [];
+    for (var i = 0, n = _c2e_mark_count(); i < n; ++i)
+      marks.push([_c2e_mark_line(i), UTF8ToString(_c2e_mark_note(i))]);
+    var fileNotes = [];
+    for (var j = 0, m = _c2e_file_note_count(); j < m; ++j)
+      fileNotes.push([_c2e_file_note_line(j), UTF8ToString(_c2e_file_note(j))]);
+    postMessage({
+      id: request.id,
+      box: text(_c2e_result_box(), _c2e_result_box_size()),
+      text: text(_c2e_result_text(), _c2e_result_text_size()),
+      marks: marks,
+      fileNotes: fileNotes,
+      engineMs: _c2e_result_engine_ms(),
+    });
+  } catch (e) {
+    postMessage({ id: request.id, error: String(e) });
+  } finally {
+    _free(pointer);
+  }
+}
+
+onmessage = function (event) {
+  if (Module.ready) convert(event.data);
+  else Module.waiting.push(event.data);
+};
