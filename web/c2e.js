@@ -22,6 +22,8 @@
   const progress = $('progress');
   const notes = $('notes');
 
+  // How many notes of each kind the list under the boxes shows at most.
+  const kListed = 1000;
   // The last result shown: {text (CR LF), name (for the download)}.
   let shown = null;
   let fileName = 'c2e';
@@ -114,18 +116,23 @@
     d2.replaceChildren(fragment);
     d2.scrollTop = 0;
 
+    // The list under the boxes: the first kListed notes, then how many more.
     const items = document.createDocumentFragment();
-    for (const [line, note] of reply.marks) {
-      const item = document.createElement('li');
-      item.textContent = '第 ' + (line + 1) + ' 行 line ' + (line + 1) + ': ' + note;
-      item.dataset.line = String(line);
-      items.appendChild(item);
+    const item = function (text, line) {
+      const element = document.createElement('li');
+      element.textContent = text;
+      if (line !== undefined) element.dataset.line = String(line);
+      items.appendChild(element);
+    };
+    for (const [line, note] of reply.marks.slice(0, kListed)) {
+      item('第 ' + (line + 1) + ' 行 line ' + (line + 1) + ': ' + note, line);
     }
-    for (const [line, note] of reply.fileNotes) {
-      const item = document.createElement('li');
-      item.textContent = 'C 文件第 ' + line + ' 行 C file line ' + line + ': ' + note;
-      items.appendChild(item);
+    for (const [line, note] of reply.fileNotes.slice(0, kListed)) {
+      item('C 文件第 ' + line + ' 行 C file line ' + line + ': ' + note);
     }
+    const unlisted = Math.max(0, reply.marks.length - kListed) +
+                     Math.max(0, reply.fileNotes.length - kListed);
+    if (unlisted) item('…… 另有 ' + unlisted + ' 条 and ' + unlisted + ' more');
     notes.replaceChildren(items);
     $('notes-section').hidden = !notes.firstChild;
     shown = { text: reply.text };

@@ -12,7 +12,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { clickConvert, launch, openPage, serve, webDir } from './harness.mjs';
+import { launch, openPage, serve, webDir } from './harness.mjs';
 
 const [benchInput, nativeSpeed] = process.argv.slice(2);
 const runs = 5;
@@ -58,25 +58,32 @@ try {
     `(${loads.map((ms) => ms.toFixed(0)).join(', ')}; the engine ready at ` +
     `${median(readies).toFixed(0)} ms); goal < 300 ms`);
 
-  // The engine on the benchmark input, in the worker and natively.
-  const input = readFileSync(benchInput, 'utf8');
-  const page = await openPage(browser.context, origin);
-  await page.evaluate((text) => { document.getElementById('d1').value = text; }, input);
+  // The engine on the benchmark input: in a worker of the page's own, which
+  // times its conversions inside the module as c2e_web_speed does natively.
   // The first runs of each conversion also grow the module's memory and
   // wait for the browser's optimising compiler: shown, but not counted.
+  const input = readFileSync(benchInput, 'utf8');
+  const page = await openPage(browser.context, origin);
+  const times = await page.evaluate(([text, count]) => new Promise((done, fail) => {
+    const worker = new Worker('c2e-engine.js');
+    const requests = [...Array(count).fill(0), ...Array(count).fill(1)];
+    const times = [];
+    worker.onerror = (event) => fail(new Error(event.message));
+    worker.onmessage = (event) => {
+      if (event.data.error) fail(new Error(event.data.error));
+      if (!event.data.ready) times.push(event.data.engineMs);
+      if (requests.length) worker.postMessage({ id: 1, source: text, mode: requests.shift() });
+      else done(times);
+    };
+  }), [input, warmups + runs]);
+  await page.close();
   const wasm = {};
   const cold = {};
-  for (const [mode, full] of [['default', false], ['full', true]]) {
-    await page.setChecked('#完整转换', full);
-    const times = [];
-    for (let i = 0; i < warmups + runs; ++i) {
-      await clickConvert(page);
-      times.push(Number(await page.evaluate(() => document.body.dataset.engineMs)));
-    }
-    cold[mode] = times[0];
-    wasm[mode] = median(times.slice(warmups));
-  }
-  await page.close();
+  ['default', 'full'].forEach((mode, i) => {
+    const ofMode = times.slice(i * (warmups + runs), (i + 1) * (warmups + runs));
+    cold[mode] = ofMode[0];
+    wasm[mode] = median(ofMode.slice(warmups));
+  });
   const native = {};
   for (const line of execFileSync(nativeSpeed, [benchInput, String(runs), String(warmups)], { encoding: 'utf8' }).split('\n')) {
     const [mode, ms] = line.split(' ');
