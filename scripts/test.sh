@@ -41,7 +41,7 @@ build/test/bench/c2e_peak_memory
 bench/batch_bench.sh build/test/cli/c2e
 
 echo "== web"
-C2E_JOBS=$jobs scripts/web.sh
+C2E_JOBS=$jobs C2E_WEB_NATIVE_BUILD=build/test scripts/web.sh
 
 echo "== Windows"
 C2E_JOBS=$jobs scripts/windows.sh

@@ -6,8 +6,9 @@
 #   - the engine in WebAssembly (build/web-wasm), the page's folder
 #     build/web/ (index.html, c2e.js, c2e-engine.js, c2e-engine.wasm), which
 #     any static web server serves as it is;
-#   - natively (build/web-native): the c2e program the tests compare with,
-#     the benchmark input and the native side of the speed figure;
+#   - natively (build/web-native, or the build folder C2E_WEB_NATIVE_BUILD
+#     names): the c2e program the tests compare with, the benchmark input
+#     and the native side of the speed figure;
 #   - the browser tests (web/test/page.test.mjs), then the figures: size,
 #     load to sample converted, WebAssembly against native.
 # C2E_JOBS sets the build's parallel jobs (default: the number of cores).
@@ -42,18 +43,24 @@ mkdir -p build/web
 cp build/web-wasm/web/{index.html,c2e.js,c2e-engine.js,c2e-engine.wasm} build/web/
 
 echo "== web: the native program and figures to compare with"
-cmake -S . -B build/web-native -DCMAKE_BUILD_TYPE=Release -DC2E_WERROR=ON \
-  -DC2E_BUILD_APP=OFF -DBUILD_TESTING=OFF -DC2E_BUILD_BENCH=ON >/dev/null
-cmake --build build/web-native -j"$jobs" --target c2e c2e_bench_input c2e_web_speed
-bench_input=build/web-native/bench-4mb.c
-build/web-native/bench/c2e_bench_input write normal $((4 << 20)) "$bench_input"
+# C2E_WEB_NATIVE_BUILD names a build folder configured with the benchmarks
+# (scripts/test.sh hands over its own); else build/web-native is made here.
+native=${C2E_WEB_NATIVE_BUILD:-build/web-native}
+if [[ -z ${C2E_WEB_NATIVE_BUILD:-} ]]; then
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DC2E_WERROR=ON \
+    -DC2E_BUILD_APP=OFF -DBUILD_TESTING=OFF -DC2E_BUILD_BENCH=ON >/dev/null
+fi
+cmake --build "$native" -j"$jobs" --target c2e c2e_bench_input c2e_web_speed
+native=$(cd "$native" && pwd)
+bench_input=$native/bench-4mb.c
+"$native"/bench/c2e_bench_input write normal $((4 << 20)) "$bench_input"
 
 export C2E_WEB_DIR=$root/build/web
-export C2E_CLI=$root/build/web-native/cli/c2e
+export C2E_CLI=$native/cli/c2e
 export C2E_SOURCE_DIR=$root
 
 echo "== web: the page in headless Chromium"
 node --test --test-reporter=spec web/test/page.test.mjs
 
 echo "== web: figures"
-node web/test/figures.mjs "$bench_input" build/web-native/web/c2e_web_speed
+node web/test/figures.mjs "$bench_input" "$native"/web/c2e_web_speed
