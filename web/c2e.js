@@ -65,13 +65,14 @@
       say('转换失败 Conversion failed: ' + reply.error, true);
       return;
     }
-    show(reply);
-    const ms = performance.now() - sentAt.get(reply.id);
-    sentAt.delete(reply.id);
-    say('已转换 Converted: ' + reply.marks.length + ' 行未转换 lines left as C · ' +
-        Math.round(ms) + ' ms');
-    document.body.dataset.converted = String(performance.now());
-    document.body.dataset.engineMs = String(reply.engineMs);
+    show(reply, function () {
+      const ms = performance.now() - sentAt.get(reply.id);
+      sentAt.delete(reply.id);
+      say('已转换 Converted: ' + reply.marks.length + ' 行未转换 lines left as C · ' +
+          Math.round(ms) + ' ms');
+      document.body.dataset.converted = String(performance.now());
+      document.body.dataset.engineMs = String(reply.engineMs);
+    });
   };
 
   // d1 converted by the conversion the switches choose.
@@ -92,10 +93,15 @@
   // d2 as blocks: each marked line one element with its note, each run of
   // lines between marks another, so that a long result costs a few elements
   // rather than one per line. A run ends with "\n", which shows no line of
-  // its own, so that a run whose last line is empty still shows it.
-  function show(reply) {
+  // its own, so that a run whose last line is empty still shows it. The
+  // blocks go in about kBatch bytes at a time, each batch a task of its own,
+  // so that showing a long result never holds the page up; done() runs once
+  // all are in, unless a newer result has taken d2 over by then.
+  const kBatch = 64 * 1024;
+  let showing = 0;
+  function show(reply, done) {
     const lines = reply.box.split('\n');
-    const fragment = document.createDocumentFragment();
+    const blocks = [];
     const block = function (text, line, note) {
       const element = document.createElement('div');
       element.textContent = text;
@@ -104,17 +110,39 @@
         element.title = note;
         element.dataset.line = String(line);
       }
-      fragment.appendChild(element);
+      blocks.push(element);
+    };
+    // Lines from up to end, as runs of about kBatch bytes at most.
+    const runs = function (from, end) {
+      while (from < end) {
+        let to = from;
+        for (let size = 0; to < end && size < kBatch; ++to) size += lines[to].length + 1;
+        block(lines.slice(from, to).join('\n') + '\n');
+        from = to;
+      }
     };
     let from = 0;
     for (const [line, note] of reply.marks) {
-      if (line > from) block(lines.slice(from, line).join('\n') + '\n');
+      runs(from, line);
       block(lines[line], line, note);
       from = line + 1;
     }
-    if (from < lines.length) block(lines.slice(from).join('\n') + '\n');
-    d2.replaceChildren(fragment);
+    runs(from, lines.length);
+    d2.replaceChildren();
     d2.scrollTop = 0;
+    const turn = ++showing;
+    let next = 0;
+    (function batch() {
+      if (turn !== showing) return;
+      const fragment = document.createDocumentFragment();
+      for (let size = 0; next < blocks.length && size < kBatch; ++next) {
+        size += blocks[next].textContent.length;
+        fragment.appendChild(blocks[next]);
+      }
+      d2.appendChild(fragment);
+      if (next < blocks.length) setTimeout(batch, 0);
+      else done();
+    })();
 
     // The list under the boxes: the first kListed notes, then how many more.
     const items = document.createDocumentFragment();

@@ -210,6 +210,25 @@ describe('the page\'s edges', () => {
     await page.close();
   });
 
+  test('a 1 MB conversion shows its progress, then its result', async () => {
+    const page = await openPage(browser.context, origin);
+    // The sample's body repeated to about 1 MB, converted in full.
+    const sample = readFileSync(join(golden, 'sample.c'), 'utf8');
+    const head = sample.slice(0, sample.indexOf('{') + 1);
+    const body = sample.slice(sample.indexOf('{') + 1, sample.lastIndexOf('}'));
+    await setSource(page, head + body.repeat(Math.ceil((1 << 20) / body.length)) + '}');
+    await page.check('#完整转换');
+    const before = await page.evaluate(() => document.body.dataset.converted ?? '');
+    await page.click('#转换钮');
+    await page.waitForSelector('#progress:not([hidden])');
+    assert.match(await page.textContent('#message'), /^正在转换… Converting…$/);
+    await page.waitForFunction((b) => (document.body.dataset.converted ?? '') !== b, before, { timeout: 120000 });
+    assert.equal(await page.isHidden('#progress'), true);
+    assert.match(await page.textContent('#message'), /^已转换 Converted/);
+    assert.ok((await readD2(page)).text.startsWith('.版本 2\r\n'));
+    await page.close();
+  });
+
   test('nothing is requested from any other origin', () => {
     assert.ok(requests.length >= 3, requests.join(' '));
     const elsewhere = requests.filter((url) =>
