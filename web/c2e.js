@@ -2,9 +2,10 @@
 // Web Worker (c2e-engine.js); every conversion happens there, in
 // WebAssembly, and nothing leaves the browser.
 //
-// d1 is a textarea with the C source; d2 shows the worker's result, the lines the conversion left as C marked with their reasons
-// (on hover and in the list under the boxes). Copy and download use the
-// result with CR LF line breaks, as the E IDE takes it.
+// d1 is a textarea with the C source; d2 shows the worker's result, the
+// lines the conversion left as C marked with their reasons (on hover and in
+// the list under the boxes). Copy and download use the result with CR LF
+// line breaks, as the E IDE takes it.
 'use strict';
 
 (function () {
@@ -24,8 +25,9 @@
 
   // How many notes of each kind the list under the boxes shows at most.
   const kListed = 1000;
-  // The last result shown: {text (CR LF), name (for the download)}.
+  // The last result shown: {text}, with CR LF.
   let shown = null;
+  // The download's name: the opened file's, without its extension.
   let fileName = 'c2e';
   let nextId = 1;
   let latestId = 0;
@@ -58,7 +60,10 @@
       document.body.dataset.ready = String(performance.now());
       return;
     }
-    if (reply.id !== latestId) return;  // a newer conversion is on its way
+    if (reply.id !== latestId) {  // a newer conversion is on its way
+      sentAt.delete(reply.id);
+      return;
+    }
     clearTimeout(progressTimer);
     progress.hidden = true;
     if (reply.error) {
