@@ -39,9 +39,14 @@
     message.parentElement.classList.toggle('error', Boolean(isError));
   }
 
+  // The engine compiles here while its worker starts, then goes over to it.
+  // Where it cannot (a server that sends the wrong type), the worker fetches
+  // the engine itself.
+  const engine = WebAssembly.compileStreaming(fetch('c2e-engine.wasm')).catch(() => null);
   let worker;
   try {
     worker = new Worker('c2e-engine.js');
+    engine.then((compiled) => worker.postMessage({ engine: compiled }));
   } catch (e) {
     say('无法启动转换引擎：请通过网页服务器打开本页（例如 python3 -m http.server）。' +
         ' Cannot start the engine: open this page through a web server.', true);

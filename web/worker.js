@@ -3,13 +3,44 @@
 // (--pre-js), so the module's functions (_c2e_convert, ...) and its memory
 // (HEAPU8) are in scope once the module is running.
 //
-// From the page: {id, source, mode}, mode 0 the button's conversion, 1 the
-// full one, 2 a whole file function by function. Back: first {ready, sample},
-// then for each conversion {id, box, text, marks: [[line, note]...],
-// fileNotes: [[line, note]...], engineMs}, or {id, error} if it failed.
+// From the page: first {engine}, the module that the page compiled while
+// this worker started, or null when it could not (the worker then fetches
+// c2e-engine.wasm itself); then {id, source, mode}, mode 0 the button's
+// conversion, 1 the full one, 2 a whole file function by function. Back:
+// first {ready, sample}, then for each conversion {id, box, text,
+// marks: [[line, note]...], fileNotes: [[line, note]...], engineMs}, or
+// {id, error} if it failed.
 'use strict';
 
+var receiveEngine;
+var engine = new Promise(function (resolve) {
+  receiveEngine = resolve;
+});
+
 var Module = {
+  instantiateWasm: function (imports, receiveInstance) {
+    engine
+      .then(function (compiled) {
+        if (compiled) return WebAssembly.instantiate(compiled, imports);
+        return fetch('c2e-engine.wasm')
+          .then(function (response) {
+            if (!response.ok) throw new Error('c2e-engine.wasm: ' + response.status);
+            return response.arrayBuffer();
+          })
+          .then(function (bytes) {
+            return WebAssembly.instantiate(bytes, imports);
+          })
+          .then(function (result) {
+            return result.instance;
+          });
+      })
+      .then(receiveInstance, function (error) {
+        setTimeout(function () {
+          throw error;  // for the page's onerror
+        });
+      });
+    return {};
+  },
   onRuntimeInitialized: function () {
     Module.ready = true;
     postMessage({ ready: true, sample: UTF8ToString(_c2e_sample()) });
@@ -53,6 +84,7 @@ function convert(request) {
 }
 
 onmessage = function (event) {
-  if (Module.ready) convert(event.data);
+  if ('engine' in event.data) receiveEngine(event.data.engine);
+  else if (Module.ready) convert(event.data);
   else Module.waiting.push(event.data);
 };

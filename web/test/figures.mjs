@@ -66,6 +66,7 @@ try {
   const page = await openPage(browser.context, origin);
   const times = await page.evaluate(([text, count]) => new Promise((done, fail) => {
     const worker = new Worker('c2e-engine.js');
+    worker.postMessage({ engine: null });
     const requests = [...Array(count).fill(0), ...Array(count).fill(1)];
     const times = [];
     worker.onerror = (event) => fail(new Error(event.message));
