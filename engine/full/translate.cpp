@@ -1583,7 +1583,7 @@ void Translator::Run() {
       if (writer_.LineCount() > 0 && writer_.LineCount() != after_definitions) writer_.EmptyLine();
       writer_.CommentsBefore(item.first);
       TranslateFunction(tree_.functions[item.index]);
-    } else if (item.reason == kTypeAliasReason || use == Definitions::Use::kComment) {
+    } else if (IsTypeAlias(item) || use == Definitions::Use::kComment) {
       // Nothing for E to declare: each use of the name is the type it names.
       writer_.CommentsBefore(item.first);
       std::string_view text = writer_.SourceText(item.first, item.end);

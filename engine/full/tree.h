@@ -9,6 +9,7 @@
 #define C2E_ENGINE_FULL_TREE_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/full/operators.h"
@@ -152,8 +153,12 @@ struct TopItem {
 };
 
 // The reason of a kOther item that is a typedef of a scalar type, which the
-// parser resolves where the name is used ("typedef float real;").
+// parser resolves where the name is used ("typedef float real;"). Compared
+// as text: the same literal may have other addresses in other units.
 inline constexpr const char* kTypeAliasReason = "type alias";
+[[nodiscard]] inline bool IsTypeAlias(const TopItem& item) {
+  return item.reason != nullptr && std::string_view(item.reason) == kTypeAliasReason;
+}
 
 struct Tree {
   std::vector<Expr> exprs;

@@ -317,7 +317,7 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
     const TopItem& item = tree.items[i];
     if (item.kind != TopKind::kOther || item.reason == nullptr) continue;
     const std::string_view reason = item.reason;
-    if (item.reason == kTypeAliasReason) {
+    if (IsTypeAlias(item)) {
       // "typedef unsigned short word;": a member of that type is 整数型.
       TypeKeywords keywords;
       BaseType named = BaseType::kNone;
