@@ -23,7 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/full/full.h"
+#include "engine/full/result.h"
 #include "engine/full/lexer.h"
 #include "engine/full/library.h"
 #include "engine/full/tree.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/full/full.h"
+#include "engine/full/result.h"
 #include "engine/full/lexer.h"
 
 namespace c2e::full {
