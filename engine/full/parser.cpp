@@ -242,11 +242,6 @@ class Parser {
   // --- top level ----------------------------------------------------------
   void ParseTopItem() {
     const std::uint32_t start = pos_;
-    if (Kind() == TokenKind::kPreprocessor) {
-      ++pos_;
-      tree_.items.push_back({TopKind::kOther, 0, start, pos_, "preprocessor line"});
-      return;
-    }
     if (IsTypeDefinitionStart()) {
       SkipTypeDefinition();
       const bool alias = LearnAlias(start, pos_);
@@ -348,7 +343,6 @@ class Parser {
       }
       if (Is("(") || Is("[")) ++depth;
       if ((Is(")") || Is("]")) && depth > 0) --depth;
-      if (Kind() == TokenKind::kPreprocessor && pos_ != start) return false;
       ++pos_;
       if (depth == 0 && Text(pos_ - 1) == ";" ) return false;
     }
@@ -695,10 +689,6 @@ class Parser {
   NodeId ParseStatement() {
     DepthGuard guard(depth_);
     const std::uint32_t first = pos_;
-    if (Kind() == TokenKind::kPreprocessor) {
-      ++pos_;
-      return Simple(StmtKind::kPreprocessor, first);
-    }
     if (Is("{")) return ParseBlock();
     if (Accept(";")) return Simple(StmtKind::kEmpty, first);
     if (Kind() == TokenKind::kIdentifier) {

@@ -3,6 +3,8 @@
 //
 // Example: for "int F() { goto done; done: return 1; }" the text holds the
 // line "' C: goto done;" and notes holds {line of it, "goto", "goto done"}.
+// For "void F() { Log(1); }" the text holds "Log (1)" and notes holds
+// {line of it, "subroutine defined elsewhere", "Log", kept false}.
 #ifndef C2E_ENGINE_FULL_RESULT_H_
 #define C2E_ENGINE_FULL_RESULT_H_
 
@@ -16,6 +18,10 @@ struct FullNote {
   std::size_t line;    // 1-based line of the returned E text that holds the "' C: " comment
   std::string reason;  // short fixed English text, e.g. "pointer arithmetic", "goto"
   std::string piece;   // the C text that could not be translated (short)
+  // False for a note on a line that was translated, which tells what the E
+  // text relies on: "subroutine defined elsewhere" on the first call of a
+  // subroutine that the text does not define.
+  bool kept = true;
 };
 
 struct FullConversion {
