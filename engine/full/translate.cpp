@@ -417,7 +417,11 @@ std::string Translator::ETypeOf(const Binding& b) const {
 
 void Translator::WriteHead(const Function& f) {
   std::string line = ".子程序 ";
-  line.append(Text(f.name_token));
+  if (subroutine_name_.empty()) {
+    line.append(Text(f.name_token));
+  } else {
+    line.append(subroutine_name_);
+  }
   std::string type;
   if (f.return_pointers > 0) {
     const bool text = f.return_type.base == BaseType::kChar && f.return_pointers == 1;
@@ -1422,6 +1426,11 @@ void Translator::Run() {
   // The blocks' last empty line is also the one before the first subroutine.
   const std::size_t after_definitions = definition_lines.empty() ? 0 : writer_.LineCount();
 
+  // E takes one subroutine of a name. C has two definitions of one only
+  // where the preprocessor picks one of them (variants for other targets):
+  // the later ones are translated under a name of their own, "f_2", with a
+  // note, and calls still go to the first.
+  std::unordered_set<std::string> written;
   for (std::size_t index = 0; index < tree_.items.size(); ++index) {
     const TopItem& item = tree_.items[index];
     const Definitions::Use use = definitions_.UseOf(index);
@@ -1429,9 +1438,23 @@ void Translator::Run() {
       writer_.CommentsBefore(item.first);
       writer_.Account(item.first, item.end);
     } else if (item.kind == TopKind::kFunction) {
+      const Function& f = tree_.functions[item.index];
       if (writer_.LineCount() > 0 && writer_.LineCount() != after_definitions) writer_.EmptyLine();
       writer_.CommentsBefore(item.first);
-      TranslateFunction(tree_.functions[item.index]);
+      subroutine_name_.clear();
+      if (f.name_token != kNone && !written.emplace(Text(f.name_token)).second) {
+        for (int n = 2; subroutine_name_.empty() || written.count(subroutine_name_) > 0 ||
+                        defined_functions_.count(subroutine_name_) > 0; ++n) {
+          subroutine_name_ = std::string(Text(f.name_token)) + "_" + std::to_string(n);
+        }
+        written.insert(subroutine_name_);
+      }
+      const std::size_t head_line = writer_.LineCount() + 1;
+      TranslateFunction(f);
+      if (!subroutine_name_.empty()) {
+        writer_.NoteOnce(subroutine_name_, head_line, "function defined twice", Text(f.name_token));
+        subroutine_name_.clear();
+      }
     } else if (item.reason == kTypeAliasReason || use == Definitions::Use::kComment) {
       // Nothing for E to declare: each use of the name is the type it names.
       writer_.CommentsBefore(item.first);

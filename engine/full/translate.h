@@ -402,6 +402,8 @@ class Translator {
   Definitions definitions_;
   std::vector<std::vector<std::string_view>> scopes_;
   const Function* function_ = nullptr;
+  // The E name of the function being written where it is not its C name.
+  std::string subroutine_name_;
   ValueKind return_kind_ = ValueKind::kUnknown;
   bool returns_value_ = false;
   std::vector<Context> contexts_;

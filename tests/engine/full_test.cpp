@@ -547,6 +547,25 @@ TEST(FullKept, PreprocessorConditionValues) {
   }
 }
 
+// E takes one subroutine of a name: a second definition (a variant for
+// another target) gets a name of its own, with a note that keeps nothing.
+TEST(FullHeads, SecondDefinitionOfANameIsRenamed) {
+  const FullConversion out = ConvertFull("int f() { return 1; }\nint f() { return 2; }\nint f_2() { return 9; }\nint f() { return 3; }");
+  const std::string text = WithLf(out.text);
+  EXPECT_NE(text.find(".子程序 f, 整数型\n\n返回 (1)"), std::string::npos) << text;
+  EXPECT_NE(text.find(".子程序 f_3, 整数型\n\n返回 (2)"), std::string::npos) << text;
+  EXPECT_NE(text.find(".子程序 f_4, 整数型\n\n返回 (3)"), std::string::npos) << text;
+  std::vector<std::size_t> lines;
+  for (const FullNote& note : out.notes) {
+    if (note.reason == "function defined twice") {
+      EXPECT_FALSE(note.kept);
+      EXPECT_EQ(note.piece, "f");
+      lines.push_back(note.line);
+    }
+  }
+  EXPECT_EQ(lines, (std::vector<std::size_t>{7, 15})) << text;
+}
+
 // A call of a subroutine the text does not define is written as E, with one
 // note per name that keeps nothing.
 TEST(FullKept, CallsOfSubroutinesDefinedElsewhere) {
