@@ -313,13 +313,20 @@ TEST_F(C2eTest, FullTranslation) {
   EXPECT_TRUE(strict.out.starts_with(".版本 2\r\n\r\n' C: #include \"x.h\"\r\n")) << strict.out;
   EXPECT_EQ(strict.err,
             "-:3: note: preprocessor line '#include \"x.h\"': ' C: #include \"x.h\"\n"
-            "-:8: note: goto 'goto a;': ' C: goto a;\n"
-            "-:9: note: label 'a:': ' C: a:\n"
+            "-:7: note: goto 'goto a;': ' C: goto a;\n"
+            "-:8: note: label 'a:': ' C: a:\n"
             "c2e: -: 3 lines left untranslated\n");
 
   const RunResult quiet = RunC2e({"--full", "-q"}, kept);
   EXPECT_EQ(quiet.exit_code, 0);
   EXPECT_EQ(quiet.err, "");
+
+  // A note on a line of E is printed, but leaves nothing untranslated.
+  const RunResult called = RunC2e({"--full", "--strict", "-m"}, "void f(int n) {\nLog(n);\n}\n");
+  EXPECT_EQ(called.exit_code, 0) << Describe(called);
+  EXPECT_EQ(called.err,
+            "-:6: note: subroutine defined elsewhere 'Log': Log (n)\n"
+            "c2e: -: 0 lines left untranslated\n");
 }
 
 // cmd.exe passes "*.c" on as it is, so c2e.exe expands it; POSIX shells
