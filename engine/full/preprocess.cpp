@@ -70,13 +70,19 @@ class ConditionParser {
     return 0;
   }
 
+  // Each nesting (a bracket, a "?:", a unary operator) counts towards a
+  // bound, so that a condition of any length cannot exhaust the stack.
   std::int64_t Conditional() {
-    const std::int64_t c = Binary(0);
-    if (!Accept("?")) return c;
-    const std::int64_t a = Conditional();
-    if (!Accept(":")) return Fail();
-    const std::int64_t b = Conditional();
-    return c != 0 ? a : b;
+    if (++depth_ > kMaxDepth) return Fail();
+    std::int64_t v = Binary(0);
+    if (ok_ && Accept("?")) {
+      const std::int64_t a = Conditional();
+      if (!Accept(":")) return Fail();
+      const std::int64_t b = Conditional();
+      v = v != 0 ? a : b;
+    }
+    --depth_;
+    return v;
   }
 
   // The binary operators by level, loosest first.
@@ -127,7 +133,7 @@ class ConditionParser {
   }
 
   std::int64_t Unary() {
-    if (++depth_ > 200) return Fail();
+    if (++depth_ > kMaxDepth) return Fail();
     std::int64_t v;
     if (Accept("!")) {
       v = Unary() == 0;
@@ -234,6 +240,7 @@ class ConditionParser {
     return Fail();
   }
 
+  static constexpr int kMaxDepth = 200;
   std::string_view text_;
   std::size_t pos_ = 0;
   int depth_ = 0;

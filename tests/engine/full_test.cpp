@@ -541,6 +541,12 @@ TEST(FullKept, PreprocessorConditionValues) {
       {"VERSION(2)", std::nullopt}, {"1 / 0", std::nullopt}, {"(1", std::nullopt}, {"", std::nullopt},
       {"1 +", std::nullopt}, {"1 2", std::nullopt},
   };
+  // Nesting without bound is refused, not recursed into.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "1 ? ";
+  EXPECT_EQ(full::ConditionValue(deep + "1"), std::nullopt);
+  EXPECT_EQ(full::ConditionValue(std::string(100000, '(') + "1" + std::string(100000, ')')), std::nullopt);
+  EXPECT_EQ(full::ConditionValue(std::string(100000, '!') + "0"), std::nullopt);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.condition);
     EXPECT_EQ(full::ConditionValue(c.condition), c.value);
