@@ -137,13 +137,20 @@ class Lexer {
       // The room of a token some tokens ahead, as the parser does for its
       // nodes: a store into memory the caches do not hold waits for it.
       PrefetchRoom(tokens.code, 64);
-      if (kind == TokenKind::kComment || kind == TokenKind::kPreprocessor) {
+      // Inside braces a directive is not code to the parser; outside them it
+      // is a top-level item of its own ("#define N 4" is a constant).
+      const bool in_braces = braces_ > 0;
+      if (kind == TokenKind::kComment || (kind == TokenKind::kPreprocessor && in_braces)) {
         tokens.comments.push_back(token);
       } else {
         tokens.code.push_back(token);
+        if (kind == TokenKind::kPunctuator) {
+          if (source_[start] == '{') ++braces_;
+          if (source_[start] == '}' && braces_ > 0) --braces_;
+        }
       }
       if (branch_ != Branch::kCompiled) {
-        SkipBranch(tokens);
+        SkipBranch(in_braces ? tokens.comments : tokens.code);
         branch_ = Branch::kCompiled;
       }
     }
@@ -221,7 +228,7 @@ class Lexer {
   // branch after it is left out as well.
   // The lines passed, from the first byte of the first that has any, become
   // one kLeftOut token.
-  void SkipBranch(Tokens& tokens) {
+  void SkipBranch(std::vector<Token>& into) {
     int depth = 0;
     std::size_t begin = 0, end = 0;
     std::uint32_t begin_line = 0;
@@ -255,7 +262,7 @@ class Lexer {
       if (!blank) end = pos_;
     }
     if (any) {
-      tokens.comments.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
+      into.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
                                  begin_line, TokenKind::kLeftOut, true});
     }
   }
@@ -364,6 +371,7 @@ class Lexer {
   std::string_view source_;
   Conditionals conditionals_;
   Branch branch_ = Branch::kCompiled;  // of the lines after the directive Scan read
+  int braces_ = 0;  // "{" not yet closed
   Op op_ = Op::kNone;  // of the token Scan read
   std::size_t pos_ = 0;
   std::uint32_t line_ = 1;

@@ -3,9 +3,10 @@
 // between two tokens; comments are tokens of their own, kept apart from the
 // code tokens so that the parser never sees them and the writer still can.
 //
-// Directive lines, and the lines of a branch that the preprocessor leaves
-// out (see preprocess.h), are kept beside the comments as well: the parser
-// sees the code that a compiler would compile.
+// Directive lines inside braces, and the lines of a branch that the
+// preprocessor leaves out there (see preprocess.h), are kept beside the
+// comments: the parser sees the statements that a compiler would compile.
+// Outside braces they are code tokens, each a top-level item of its own.
 //
 // Example: "a = b; // c" gives the code tokens "a", "=", "b", ";" and the
 // comment token "// c", which is marked as not first on its line.
@@ -44,7 +45,7 @@ struct Token {
 
 struct Tokens {
   std::vector<Token> code;      // ends with one kEnd token
-  std::vector<Token> comments;  // comments, directives and left-out lines, in source order
+  std::vector<Token> comments;  // comments, and directives and left-out lines inside braces, in source order
 };
 
 // Every byte of source lies in exactly one token or is whitespace. tokens

@@ -242,6 +242,13 @@ class Parser {
   // --- top level ----------------------------------------------------------
   void ParseTopItem() {
     const std::uint32_t start = pos_;
+    if (Kind() == TokenKind::kPreprocessor || Kind() == TokenKind::kLeftOut) {
+      ++pos_;
+      tree_.items.push_back({TopKind::kOther, 0, start, pos_,
+                             Kind(start) == TokenKind::kLeftOut ? "left out by the preprocessor"
+                                                                : "preprocessor line"});
+      return;
+    }
     if (IsTypeDefinitionStart()) {
       SkipTypeDefinition();
       const bool alias = LearnAlias(start, pos_);
@@ -343,6 +350,7 @@ class Parser {
       }
       if (Is("(") || Is("[")) ++depth;
       if ((Is(")") || Is("]")) && depth > 0) --depth;
+      if ((Kind() == TokenKind::kPreprocessor || Kind() == TokenKind::kLeftOut) && pos_ != start) return false;
       ++pos_;
       if (depth == 0 && Text(pos_ - 1) == ";" ) return false;
     }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/full/parser.h"
+#include "engine/full/preprocess.h"
 #include "engine/text.h"
 
 namespace c2e::full {
@@ -1407,6 +1408,13 @@ bool Translator::MayBeUnsigned(const Function& f) const {
   return false;
 }
 
+// A directive between the functions that E misses nothing by: an #if
+// resolved by the lexer (see preprocess.h), a #pragma.
+bool Translator::IsUnderstoodDirective(const TopItem& item) const {
+  return item.end == item.first + 1 && tokens_.code[item.first].kind == TokenKind::kPreprocessor &&
+         ClassifyDirective(DirectiveWord(Text(item.first))) != DirectiveKind::kKept;
+}
+
 void Translator::Run() {
   for (const TopItem& item : tree_.items) {
     if (item.kind == TopKind::kOther) LearnStructs(item.first, item.end);
@@ -1455,7 +1463,8 @@ void Translator::Run() {
         writer_.NoteOnce(subroutine_name_, head_line, "function defined twice", Text(f.name_token));
         subroutine_name_.clear();
       }
-    } else if (item.reason == kTypeAliasReason || use == Definitions::Use::kComment) {
+    } else if (item.reason == kTypeAliasReason || use == Definitions::Use::kComment ||
+               IsUnderstoodDirective(item)) {
       // Nothing for E to declare: each use of the name is the type it names.
       writer_.CommentsBefore(item.first);
       std::string_view text = writer_.SourceText(item.first, item.end);

@@ -176,6 +176,8 @@ class Translator {
   void Keep(const Stmt& s, std::string_view reason, std::string_view piece);
   void AccountHeader(const Stmt& s);
 
+  bool IsUnderstoodDirective(const TopItem& item) const;
+
   // --- calls of subroutines the text does not define (calls.cpp) ---
   void NoteUnknownCalls(const Writer::Mark& mark, std::size_t from);
 
