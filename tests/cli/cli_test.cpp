@@ -313,8 +313,8 @@ TEST_F(C2eTest, FullTranslation) {
   EXPECT_TRUE(strict.out.starts_with(".版本 2\r\n\r\n' C: #include \"x.h\"\r\n")) << strict.out;
   EXPECT_EQ(strict.err,
             "-:3: note: preprocessor line '#include \"x.h\"': ' C: #include \"x.h\"\n"
-            "-:7: note: goto 'goto a;': ' C: goto a;\n"
-            "-:8: note: label 'a:': ' C: a:\n"
+            "-:8: note: goto 'goto a;': ' C: goto a;\n"
+            "-:9: note: label 'a:': ' C: a:\n"
             "c2e: -: 3 lines left untranslated\n");
 
   const RunResult quiet = RunC2e({"--full", "-q"}, kept);
