@@ -217,11 +217,12 @@ void AppendSummary(const std::string& name, std::size_t count, std::string& note
 }
 
 // The notes of the full translation, in the same form and with the same
-// summary line.
+// summary line, which counts the notes on lines kept as C.
 Untranslated NoteFull(const FullConversion& full, const std::string& name, bool quiet) {
   Untranslated result;
-  result.count = full.notes.size();
-  if (quiet || result.count == 0) return result;
+  result.count = static_cast<std::size_t>(
+      std::count_if(full.notes.begin(), full.notes.end(), [](const FullNote& note) { return note.kept; }));
+  if (quiet || full.notes.empty()) return result;
   std::size_t line = 1, at = 0;
   for (const FullNote& note : full.notes) {
     while (line < note.line && at < full.text.size()) {

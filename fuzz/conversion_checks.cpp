@@ -9,6 +9,7 @@
 #include "engine/full/translate.h"
 #include "engine/pipeline.h"
 #include "engine/sample.h"
+#include "tests/e_eval/e_parser.h"
 
 namespace c2e::fuzz {
 namespace {
@@ -45,7 +46,8 @@ void CheckWholeFile(std::string_view source, ScratchBuffers& scratch) {
 
 // The full translation accounts for every code token (translated or kept
 // in a "' C: " line), gives the same text twice, keeps valid UTF-8 valid,
-// and each note names a line of the text that holds kept C.
+// each note names a line of the text that holds kept C (or, for a note on
+// E, one that does not), and every line parses as E.
 void CheckFullTranslation(std::string_view source) {
   const full::Translation first = full::TranslateSource(source);
   const std::string& text = first.conversion.text;
@@ -69,7 +71,17 @@ void CheckFullTranslation(std::string_view source) {
     last = note.line;
     std::string_view line = std::string_view(text).substr(starts[note.line - 1]);
     while (line.starts_with(" ")) line.remove_prefix(1);
-    if (!line.starts_with("' C: ")) Fail("full translation note on a line without C", source);
+    if (note.kept && !line.starts_with("' C: ")) Fail("full translation note on a line without C", source);
+    if (!note.kept && line.starts_with("' C: ")) Fail("full translation note on E on a line of C", source);
+  }
+  // What is not kept as C is E: every line parses (a name declared nowhere
+  // is no syntax error; the text may call subroutines of other files).
+  if (IsValidUtf8(source)) {
+    for (const e_eval::ParseError& error : e_eval::ParseE(text).errors) {
+      if (error.undeclared) continue;
+      std::fprintf(stderr, "line %d: %s\n", error.line, error.message.c_str());
+      Fail("full translation gave a line that is not E", source);
+    }
   }
 }
 

@@ -25,7 +25,8 @@ namespace c2e::fuzz {
 [[nodiscard]] std::size_t MaxOutputSize(std::string_view source);
 
 // Also runs the full translation over source: every code token accounted
-// for, the same text twice, valid UTF-8 kept valid, notes on kept lines.
+// for, the same text twice, valid UTF-8 kept valid, notes on kept lines,
+// every line E that the evaluator's parser takes.
 //
 // Converts source with fresh buffers, again with the same buffers, after
 // other conversions through them, and through long_lived (buffers that live

@@ -808,6 +808,7 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
     out.append(call->e_name);
   } else {
     out.append(name);
+    unknown_calls_.push_back(callee.token);
   }
   out.append(" (");
   for (std::uint32_t i = 0; i < e.list_count; ++i) {

@@ -13,24 +13,13 @@
 #ifndef C2E_ENGINE_FULL_FULL_H_
 #define C2E_ENGINE_FULL_FULL_H_
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/full/result.h"
 
 namespace c2e {
-
-struct FullNote {
-  std::size_t line;    // 1-based line of the returned E text that holds the "' C: " comment
-  std::string reason;  // short fixed English text, e.g. "pointer arithmetic", "goto"
-  std::string piece;   // the C text that could not be translated (short)
-};
-
-struct FullConversion {
-  std::string text;              // the whole E text: ".版本 2", ".支持库" lines, empty line, .子程序 blocks; CR LF; UTF-8
-  std::vector<FullNote> notes;   // in line order
-};
 
 namespace full {
 struct Workspace;

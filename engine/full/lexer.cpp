@@ -1,5 +1,6 @@
 #include "engine/full/lexer.h"
 
+#include "engine/full/preprocess.h"
 #include "engine/full/workspace.h"
 #include "engine/text.h"
 
@@ -136,8 +137,22 @@ class Lexer {
       // The room of a token some tokens ahead, as the parser does for its
       // nodes: a store into memory the caches do not hold waits for it.
       PrefetchRoom(tokens.code, 64);
-      (kind == TokenKind::kComment ? tokens.comments : tokens.code)
-          .push_back(token);
+      // Inside braces a directive is not code to the parser; outside them it
+      // is a top-level item of its own ("#define N 4" is a constant).
+      const bool in_braces = braces_ > 0;
+      if (kind == TokenKind::kComment || (kind == TokenKind::kPreprocessor && in_braces)) {
+        tokens.comments.push_back(token);
+      } else {
+        tokens.code.push_back(token);
+        if (kind == TokenKind::kPunctuator) {
+          if (source_[start] == '{') ++braces_;
+          if (source_[start] == '}' && braces_ > 0) --braces_;
+        }
+      }
+      if (branch_ != Branch::kCompiled) {
+        SkipBranch(in_braces ? tokens.comments : tokens.code);
+        branch_ = Branch::kCompiled;
+      }
     }
     tokens.code.push_back({static_cast<std::uint32_t>(source_.size()), 0,
                            line_, TokenKind::kEnd, true});
@@ -194,17 +209,6 @@ class Lexer {
     return source_.substr(begin, pos - begin);
   }
 
-  // The rest of the directive line after its word, trimmed.
-  std::string_view DirectiveCondition(std::size_t pos) const {
-    const std::string_view word = DirectiveWord(pos);
-    pos = static_cast<std::size_t>(word.data() - source_.data()) + word.size();
-    while (At(pos) == ' ' || At(pos) == '\t') ++pos;
-    std::size_t end = pos;
-    while (end < source_.size() && At(end) != '\n' && At(end) != '\r' && At(end) != '/') ++end;
-    while (end > pos && (At(end - 1) == ' ' || At(end - 1) == '\t')) --end;
-    return source_.substr(pos, end - pos);
-  }
-
   // Past the directive line and its continuation lines.
   void DirectiveToLineEnd() {
     while (true) {
@@ -218,30 +222,48 @@ class Lexer {
     }
   }
 
-  // Past the lines of a branch and the directive that ends it: the
-  // matching "#endif", or with stop_at_else a matching "#else" or "#elif".
-  void SkipBranch(bool stop_at_else) {
+  // Past the lines of a branch that is left out, up to the line break
+  // before the directive that ends it (the matching "#elif", "#else" or
+  // "#endif"), which is lexed on its own: Conditionals tells whether the
+  // branch after it is left out as well.
+  // The lines passed, from the first byte of the first that has any, become
+  // one kLeftOut token.
+  void SkipBranch(std::vector<Token>& into) {
     int depth = 0;
+    std::size_t begin = 0, end = 0;
+    std::uint32_t begin_line = 0;
+    bool any = false;
     while (pos_ < source_.size()) {
-      const std::size_t line_end = pos_;
-      pos_ += At(pos_) == '\r' && At(pos_ + 1) == '\n' ? 2 : 1;
-      ++line_;
-      std::size_t p = pos_;
+      const std::size_t next = pos_ + (At(pos_) == '\r' && At(pos_ + 1) == '\n' ? 2 : 1);
+      std::size_t p = next;
       while (At(p) == ' ' || At(p) == '\t') ++p;
-      if (At(p) == '#') {
+      const bool directive = At(p) == '#';
+      if (directive) {
         const std::string_view word = DirectiveWord(p);
-        const bool ends = word == "endif" && depth == 0;
-        const bool other = (word == "else" || word == "elif") && depth == 0 && stop_at_else;
+        if (depth == 0 && (word == "endif" || word == "else" || word == "elif")) {
+          break;
+        }
         if (word == "if" || word == "ifdef" || word == "ifndef") ++depth;
-        if (word == "endif" && depth > 0 && !ends) --depth;
-        pos_ = p;
-        DirectiveToLineEnd();
-        if (ends || other) return;
-        continue;
+        if (word == "endif") --depth;
       }
       pos_ = p;
-      ToLineEnd();
-      if (pos_ == line_end) break;
+      ++line_;
+      const bool blank = pos_ >= source_.size() || At(pos_) == '\n' || At(pos_) == '\r';
+      if (!blank && !any) {
+        any = true;
+        begin = pos_;
+        begin_line = line_;
+      }
+      if (directive) {
+        DirectiveToLineEnd();
+      } else {
+        ToLineEnd();
+      }
+      if (!blank) end = pos_;
+    }
+    if (any) {
+      into.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
+                                 begin_line, TokenKind::kLeftOut, true});
     }
   }
 
@@ -289,17 +311,11 @@ class Lexer {
     }
     if (c == '#' && line_start_) {
       const std::string_view word = DirectiveWord(pos_);
-      const std::string_view condition = DirectiveCondition(pos_);
+      const std::size_t after_word = static_cast<std::size_t>(word.data() - source_.data()) + word.size();
       DirectiveToLineEnd();
-      // The branch the preprocessor leaves out is part of the directive's
-      // token, so that it is kept as C text and never runs as E: "#if 0"
-      // and "#ifdef" (a feature switched on elsewhere) up to their "#else",
-      // "#elif" or "#endif"; an "#else" or "#elif" reached after a branch
-      // that was taken, up to the "#endif".
-      if ((word == "if" && (condition == "0" || condition == "false")) || word == "ifdef") {
-        SkipBranch(true);
-      } else if (word == "else" || word == "elif") {
-        SkipBranch(false);
+      const std::string_view condition = source_.substr(after_word, pos_ - after_word);
+      if (ClassifyDirective(word) == DirectiveKind::kConditional) {
+        branch_ = conditionals_.Directive(word, condition);
       }
       return TokenKind::kPreprocessor;
     }
@@ -353,6 +369,9 @@ class Lexer {
   }
 
   std::string_view source_;
+  Conditionals conditionals_;
+  Branch branch_ = Branch::kCompiled;  // of the lines after the directive Scan read
+  int braces_ = 0;  // "{" not yet closed
   Op op_ = Op::kNone;  // of the token Scan read
   std::size_t pos_ = 0;
   std::uint32_t line_ = 1;

@@ -3,6 +3,11 @@
 // between two tokens; comments are tokens of their own, kept apart from the
 // code tokens so that the parser never sees them and the writer still can.
 //
+// Directive lines inside braces, and the lines of a branch that the
+// preprocessor leaves out there (see preprocess.h), are kept beside the
+// comments: the parser sees the statements that a compiler would compile.
+// Outside braces they are code tokens, each a top-level item of its own.
+//
 // Example: "a = b; // c" gives the code tokens "a", "=", "b", ";" and the
 // comment token "// c", which is marked as not first on its line.
 #ifndef C2E_ENGINE_FULL_LEXER_H_
@@ -23,6 +28,7 @@ enum class TokenKind : std::uint8_t {
   kChar,          // '...'
   kPunctuator,    // the longest C operator or separator at that place
   kPreprocessor,  // "#" at the start of a line, up to the line's end
+  kLeftOut,       // the lines of a branch that the preprocessor leaves out
   kComment,       // "// ..." or "/* ... */"
   kUnknown,       // any other character, e.g. "@" or a stray "\"
   kEnd,           // after the last token; empty
@@ -39,7 +45,7 @@ struct Token {
 
 struct Tokens {
   std::vector<Token> code;      // ends with one kEnd token
-  std::vector<Token> comments;  // in source order
+  std::vector<Token> comments;  // comments, and directives and left-out lines inside braces, in source order
 };
 
 // Every byte of source lies in exactly one token or is whitespace. tokens

@@ -242,9 +242,11 @@ class Parser {
   // --- top level ----------------------------------------------------------
   void ParseTopItem() {
     const std::uint32_t start = pos_;
-    if (Kind() == TokenKind::kPreprocessor) {
+    if (Kind() == TokenKind::kPreprocessor || Kind() == TokenKind::kLeftOut) {
       ++pos_;
-      tree_.items.push_back({TopKind::kOther, 0, start, pos_, "preprocessor line"});
+      tree_.items.push_back({TopKind::kOther, 0, start, pos_,
+                             Kind(start) == TokenKind::kLeftOut ? "left out by the preprocessor"
+                                                                : "preprocessor line"});
       return;
     }
     if (IsTypeDefinitionStart()) {
@@ -348,7 +350,7 @@ class Parser {
       }
       if (Is("(") || Is("[")) ++depth;
       if ((Is(")") || Is("]")) && depth > 0) --depth;
-      if (Kind() == TokenKind::kPreprocessor && pos_ != start) return false;
+      if ((Kind() == TokenKind::kPreprocessor || Kind() == TokenKind::kLeftOut) && pos_ != start) return false;
       ++pos_;
       if (depth == 0 && Text(pos_ - 1) == ";" ) return false;
     }
@@ -695,10 +697,6 @@ class Parser {
   NodeId ParseStatement() {
     DepthGuard guard(depth_);
     const std::uint32_t first = pos_;
-    if (Kind() == TokenKind::kPreprocessor) {
-      ++pos_;
-      return Simple(StmtKind::kPreprocessor, first);
-    }
     if (Is("{")) return ParseBlock();
     if (Accept(";")) return Simple(StmtKind::kEmpty, first);
     if (Kind() == TokenKind::kIdentifier) {

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/full/parser.h"
+#include "engine/full/preprocess.h"
 #include "engine/text.h"
 
 namespace c2e::full {
@@ -339,6 +340,11 @@ void Translator::ResolveStmt(NodeId id) {
       ResolveExpr(s.expr, kRead);
       ResolveStmt(s.body);
       return;
+    case StmtKind::kSwitch:
+      ResolveExpr(s.expr, kRead);
+      NoteSwitchValue(id);
+      ResolveStmt(s.body);
+      return;
     default:
       // Only a statement of its own can have values computed before it.
       hoist_context_ =
@@ -363,6 +369,7 @@ void Translator::Resolve(const Function& f) {
   temps_.clear();
   temp_order_.clear();
   loop_flags_.clear();
+  switch_values_.clear();
   widened_.clear();
   scopes_.clear();
   OpenScope();
@@ -379,6 +386,7 @@ void Translator::Resolve(const Function& f) {
     if (!b.is_param && !b.text && (b.pointers > 0 || b.reference)) b.opaque = true;
   }
   if (!temps_.empty()) NameTemps();
+  if (!switch_values_.empty()) TypeSwitchValues();
 }
 
 // --- E types and the head ---------------------------------------------------
@@ -410,7 +418,11 @@ std::string Translator::ETypeOf(const Binding& b) const {
 
 void Translator::WriteHead(const Function& f) {
   std::string line = ".子程序 ";
-  line.append(Text(f.name_token));
+  if (subroutine_name_.empty()) {
+    line.append(Text(f.name_token));
+  } else {
+    line.append(subroutine_name_);
+  }
   std::string type;
   if (f.return_pointers > 0) {
     const bool text = f.return_type.base == BaseType::kChar && f.return_pointers == 1;
@@ -469,6 +481,7 @@ void Translator::WriteHead(const Function& f) {
   }
   std::sort(flags.begin(), flags.end());
   for (std::uint32_t flag : flags) declare(bindings_[flag]);
+  for (std::uint32_t value : UsedSwitchValues()) declare(bindings_[value]);
 }
 
 // What of the head E cannot declare, as the body's first lines: a comment
@@ -546,9 +559,6 @@ void Translator::EmitStmt(NodeId id) {
       for (std::uint32_t i = 0; i < s.list_count; ++i) EmitStmt(tree_.lists[s.list_begin + i]);
       writer_.CommentsBefore(s.end - 1);
       return;
-    case StmtKind::kPreprocessor:
-      Keep(s, "preprocessor line", {});
-      return;
     case StmtKind::kGoto:
       Keep(s, "goto", {});
       return;
@@ -598,6 +608,7 @@ bool Translator::EmitStmtOrFail(NodeId id) {
   const Stmt& s = tree_.stmts[id];
   const Writer::Mark mark = writer_.Save();
   const std::size_t used_temps = used_temps_.size();
+  const std::size_t unknown_calls = unknown_calls_.size();
   failure_ = {};
   hoist_.Reset();
   bool ok = false;
@@ -632,11 +643,13 @@ bool Translator::EmitStmtOrFail(NodeId id) {
   hoist_.Reset();
   if (ok && !Failed()) {
     AccountHeader(s);
+    NoteUnknownCalls(mark, unknown_calls);
     return true;
   }
   const Failure failure = failure_;
   writer_.Restore(mark);
   used_temps_.resize(used_temps);
+  unknown_calls_.resize(unknown_calls);
   Keep(s, failure.reason != nullptr ? failure.reason : "not translated",
        failure.end > failure.first ? writer_.Piece(failure.first, failure.end)
                                    : std::string_view());
@@ -776,14 +789,6 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       return FinishHoist({e.a}, std::move(line), lines);
     }
     case ExprKind::kCall: {
-      const Expr& callee = tree_.exprs[e.a];
-      if (callee.kind == ExprKind::kName && BindingOf(e.a) == nullptr) {
-        const std::string_view name = Text(callee.token);
-        const bool caps = std::none_of(name.begin(), name.end(), [](char c) {
-          return c >= 'a' && c <= 'z';
-        }) && name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
-        if (caps && FindLibraryCall(name) == nullptr) return Fail("macro used as a statement", id);
-      }
       hoist_.Reset();
       hoist_.allowed = hoist_.post_allowed = true;
       std::string line;
@@ -1320,162 +1325,6 @@ bool Translator::EmitCountingLoop(const Stmt& s) {
   return true;
 }
 
-bool Translator::HasSwitchBreak(NodeId id) const {
-  const Stmt& s = tree_.stmts[id];
-  switch (s.kind) {
-    case StmtKind::kBreak: return true;
-    case StmtKind::kBlock:
-      for (std::uint32_t i = 0; i < s.list_count; ++i) {
-        if (HasSwitchBreak(tree_.lists[s.list_begin + i])) return true;
-      }
-      return false;
-    case StmtKind::kIf:
-      return HasSwitchBreak(s.body) || (s.other != kNone && HasSwitchBreak(s.other));
-    default:
-      return false;
-  }
-}
-
-bool Translator::EmitSwitch(const Stmt& s) {
-  const Stmt& body = tree_.stmts[s.body];
-  if (body.kind != StmtKind::kBlock) return Fail("switch without a block", kNone);
-  if (NeedsShortCircuit(s.expr) && tree_.exprs[s.expr].kind != ExprKind::kSubscript) {
-    return Fail("switch on an expression with side effects", s.expr);
-  }
-  struct Group {
-    std::vector<NodeId> values;  // case expressions
-    NodeId label = kNone;        // the first case or default
-    bool is_default = false;
-    std::vector<NodeId> stmts;
-    bool exits = false;          // ends with break, return or continue
-  };
-  std::vector<Group> groups;
-  for (std::uint32_t i = 0; i < body.list_count; ++i) {
-    const NodeId id = tree_.lists[body.list_begin + i];
-    const Stmt& item = tree_.stmts[id];
-    if (item.kind == StmtKind::kCase || item.kind == StmtKind::kDefault) {
-      if (groups.empty() || !groups.back().stmts.empty()) {
-        groups.emplace_back();
-        groups.back().label = id;
-      }
-      if (item.kind == StmtKind::kCase) {
-        groups.back().values.push_back(item.expr);
-      } else if (std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.is_default; })) {
-        return Fail("default twice", kNone);
-      } else {
-        groups.back().is_default = true;
-      }
-      writer_.Account(item.first, item.end);
-      continue;
-    }
-    if (groups.empty()) {
-      if (item.kind == StmtKind::kEmpty) {
-        writer_.Account(item.first, item.end);
-        continue;
-      }
-      return Fail("code before the first case", kNone);
-    }
-    groups.back().stmts.push_back(id);
-  }
-  // "case 3: { x = 0; break; }": the braces only group, so their statements
-  // count as the case's own.
-  for (Group& g : groups) {
-    while (!g.stmts.empty() && tree_.stmts[g.stmts.back()].kind == StmtKind::kBlock) {
-      const Stmt& block = tree_.stmts[g.stmts.back()];
-      g.stmts.pop_back();
-      writer_.Account(block.first, block.first + 1);
-      writer_.Account(block.end - 1, block.end);
-      for (std::uint32_t k = 0; k < block.list_count; ++k) {
-        g.stmts.push_back(tree_.lists[block.list_begin + k]);
-      }
-    }
-  }
-  for (Group& g : groups) {
-    while (!g.stmts.empty() && tree_.stmts[g.stmts.back()].kind == StmtKind::kEmpty) {
-      writer_.Account(tree_.stmts[g.stmts.back()].first, tree_.stmts[g.stmts.back()].end);
-      g.stmts.pop_back();
-    }
-    if (!g.stmts.empty()) {
-      const StmtKind last = tree_.stmts[g.stmts.back()].kind;
-      if (last == StmtKind::kBreak) {
-        const Stmt& br = tree_.stmts[g.stmts.back()];
-        writer_.Account(br.first, br.end);
-        g.stmts.pop_back();
-        g.exits = true;
-      } else if (last == StmtKind::kReturn || last == StmtKind::kContinue) {
-        g.exits = true;
-      }
-    }
-    for (NodeId id : g.stmts) {
-      if (HasSwitchBreak(id)) return Fail("break inside a case block", kNone);
-    }
-  }
-  // The subject and every value, checked before anything is written.
-  std::string subject;
-  WriteOperand(s.expr, 4, subject);
-  for (const Group& g : groups) {
-    for (NodeId v : g.values) {
-      std::string probe;
-      WriteOperand(v, 4, probe);
-    }
-  }
-  if (Failed()) return false;
-  contexts_.push_back({false, kNone});
-  // A group's statements, then those of the groups it falls into.
-  const auto emit_group = [&](std::size_t index) {
-    EmitInBlock([&] {
-      for (std::size_t k = index; k < groups.size(); ++k) {
-        if (k > index) {
-          const Stmt& label = tree_.stmts[groups[k].label];
-          writer_.KeptText("falls through into the next case", "fall-through",
-                           writer_.Piece(label.first, label.end));
-        }
-        for (NodeId id : groups[k].stmts) EmitStmt(id);
-        if (groups[k].exits) break;
-      }
-    });
-  };
-  bool first = true;
-  std::size_t default_group = groups.size();
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (groups[i].is_default) {
-      default_group = i;
-      continue;
-    }
-    std::string line = first ? ".判断开始 (" : ".判断 (";
-    for (std::size_t k = 0; k < groups[i].values.size(); ++k) {
-      if (k > 0) line.append(" 或 ");
-      line.append(subject).append(" ＝ ");
-      WriteOperand(groups[i].values[k], 4, line);
-    }
-    line.push_back(')');
-    writer_.BlockLine(line);
-    emit_group(i);
-    first = false;
-  }
-  if (first) {
-    // Only a default: its statements run whatever the subject.
-    if (default_group < groups.size()) {
-      for (std::size_t k = default_group; k < groups.size(); ++k) {
-        for (NodeId id : groups[k].stmts) EmitStmt(id);
-        if (groups[k].exits) break;
-      }
-    }
-  } else {
-    writer_.BlockLine(".默认");
-    if (default_group < groups.size()) {
-      emit_group(default_group);
-    } else {
-      EmitInBlock([] {});
-    }
-    writer_.BlockLine(".判断结束");
-  }
-  contexts_.pop_back();
-  writer_.Account(body.first, body.first + 1);
-  writer_.Account(body.end - 1, body.end);
-  return !Failed();
-}
-
 bool Translator::EmitReturnValue(NodeId value, std::uint32_t end_token) {
   const Expr& v = tree_.exprs[value];
   if (v.kind == ExprKind::kConditional) {
@@ -1530,13 +1379,15 @@ void Translator::TranslateFunction(const Function& f) {
   const Stmt& body = tree_.stmts[f.body];
   writer_.Account(f.first, body.first);
   used_temps_.clear();
-  if (!temp_order_.empty() || !loop_flags_.empty()) {
+  unknown_calls_.clear();
+  if (!temp_order_.empty() || !loop_flags_.empty() || !switch_values_.empty()) {
     // The head declares them, but only the body tells which a statement
     // kept as C leaves unused: a first pass over it, written and taken back.
     const Writer::Mark mark = writer_.Save();
     EmitStmt(f.body);
     writer_.Restore(mark);
     NameUsedTemps();
+    NameUsedSwitchValues();
   }
   WriteHead(f);
   writer_.EmptyLine();
@@ -1557,9 +1408,19 @@ bool Translator::MayBeUnsigned(const Function& f) const {
   return false;
 }
 
+// A directive between the functions that E misses nothing by: an #if
+// resolved by the lexer (see preprocess.h), a #pragma.
+bool Translator::IsUnderstoodDirective(const TopItem& item) const {
+  return item.end == item.first + 1 && tokens_.code[item.first].kind == TokenKind::kPreprocessor &&
+         ClassifyDirective(DirectiveWord(Text(item.first))) != DirectiveKind::kKept;
+}
+
 void Translator::Run() {
   for (const TopItem& item : tree_.items) {
     if (item.kind == TopKind::kOther) LearnStructs(item.first, item.end);
+  }
+  for (const Function& f : tree_.functions) {
+    if (f.name_token != kNone) defined_functions_.insert(Text(f.name_token));
   }
   definitions_.Read(source_, tokens_, tree_);
   const std::vector<std::string> definition_lines = definitions_.Lines();
@@ -1573,6 +1434,11 @@ void Translator::Run() {
   // The blocks' last empty line is also the one before the first subroutine.
   const std::size_t after_definitions = definition_lines.empty() ? 0 : writer_.LineCount();
 
+  // E takes one subroutine of a name. C has two definitions of one only
+  // where the preprocessor picks one of them (variants for other targets):
+  // the later ones are translated under a name of their own, "f_2", with a
+  // note, and calls still go to the first.
+  std::unordered_set<std::string> written;
   for (std::size_t index = 0; index < tree_.items.size(); ++index) {
     const TopItem& item = tree_.items[index];
     const Definitions::Use use = definitions_.UseOf(index);
@@ -1580,10 +1446,25 @@ void Translator::Run() {
       writer_.CommentsBefore(item.first);
       writer_.Account(item.first, item.end);
     } else if (item.kind == TopKind::kFunction) {
+      const Function& f = tree_.functions[item.index];
       if (writer_.LineCount() > 0 && writer_.LineCount() != after_definitions) writer_.EmptyLine();
       writer_.CommentsBefore(item.first);
-      TranslateFunction(tree_.functions[item.index]);
-    } else if (IsTypeAlias(item) || use == Definitions::Use::kComment) {
+      subroutine_name_.clear();
+      if (f.name_token != kNone && !written.emplace(Text(f.name_token)).second) {
+        for (int n = 2; subroutine_name_.empty() || written.count(subroutine_name_) > 0 ||
+                        defined_functions_.count(subroutine_name_) > 0; ++n) {
+          subroutine_name_ = std::string(Text(f.name_token)) + "_" + std::to_string(n);
+        }
+        written.insert(subroutine_name_);
+      }
+      const std::size_t head_line = writer_.LineCount() + 1;
+      TranslateFunction(f);
+      if (!subroutine_name_.empty()) {
+        writer_.NoteOnce(subroutine_name_, head_line, "function defined twice", Text(f.name_token));
+        subroutine_name_.clear();
+      }
+    } else if (IsTypeAlias(item) || use == Definitions::Use::kComment ||
+               IsUnderstoodDirective(item)) {
       // Nothing for E to declare: each use of the name is the type it names.
       writer_.CommentsBefore(item.first);
       std::string_view text = writer_.SourceText(item.first, item.end);
@@ -1606,7 +1487,8 @@ void Translator::Run() {
     if (writer_.LineCount() > 0 && writer_.LineCount() != after_definitions) writer_.EmptyLine();
     writer_.BlockLine(".子程序 " + std::string(kGlobalsInitialiser));
     writer_.EmptyLine();
-    writer_.BlockLine("' 程序启动时调用一次，给全局变量赋初值");
+    writer_.NotedComment("程序启动时调用一次，给全局变量赋初值", "call once at start-up: the globals' initial values",
+                         kGlobalsInitialiser);
     for (const std::string& line : definitions_.InitialiserLines()) writer_.BlockLine(line);
   }
   KeepUseLists();

@@ -23,7 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/full/full.h"
+#include "engine/full/result.h"
 #include "engine/full/lexer.h"
 #include "engine/full/library.h"
 #include "engine/full/tree.h"
@@ -163,7 +163,6 @@ class Translator {
   bool IsStableBound(NodeId e, std::uint32_t first, std::uint32_t end) const;
   bool WrittenIn(const Binding& b, std::uint32_t first, std::uint32_t end) const;
   bool UsedAfterLoop(const Binding& b, const Stmt& loop) const;
-  bool HasSwitchBreak(NodeId stmt) const;
   std::string ETypeOf(const Binding& b) const;
   std::string ETypeOf(const CType& type, std::uint8_t pointers) const;
   bool EmitIfStatement(const Stmt& s);
@@ -171,12 +170,25 @@ class Translator {
   bool EmitDo(const Stmt& s);
   bool EmitFor(const Stmt& s);
   bool EmitCountingLoop(const Stmt& s);
-  bool EmitSwitch(const Stmt& s);
   bool EmitReturn(const Stmt& s);
   bool CheckCondition(NodeId cond);
   bool TranslateSimple(NodeId expr, std::vector<std::string>& lines);
   void Keep(const Stmt& s, std::string_view reason, std::string_view piece);
   void AccountHeader(const Stmt& s);
+
+  bool IsUnderstoodDirective(const TopItem& item) const;
+
+  // --- calls of subroutines the text does not define (calls.cpp) ---
+  void NoteUnknownCalls(const Writer::Mark& mark, std::size_t from);
+
+  // --- switch statements (switches.cpp) ---
+  bool EmitSwitch(const Stmt& s);
+  bool HasSwitchBreak(NodeId stmt) const;
+  bool IsPlainSubject(NodeId e) const;
+  void NoteSwitchValue(NodeId stmt);
+  void TypeSwitchValues();
+  [[nodiscard]] std::vector<std::uint32_t> UsedSwitchValues() const;
+  void NameUsedSwitchValues();
 
   // --- values computed before their statement (hoist.cpp) ---
   void NoteTemps(NodeId id);
@@ -354,12 +366,19 @@ class Translator {
   mutable std::uint32_t library_token_ = kNone;
   mutable const LibraryCall* library_call_ = nullptr;
   std::unordered_set<std::string_view> function_names_;  // filled on the first clash
+  // The functions the text defines, and the name tokens of the calls of
+  // other subroutines written since the statements being written began.
+  std::unordered_set<std::string_view> defined_functions_;
+  std::vector<std::uint32_t> unknown_calls_;
   // A ?: or a truth value inside arithmetic -> the local it is computed
   // into before the statement; noted while hoist_context_ holds.
   std::unordered_map<NodeId, std::uint32_t> temps_;
   std::vector<std::pair<NodeId, std::uint32_t>> temp_order_;  // (expression, binding) by name
   // A while loop whose condition increments -> the 逻辑型 local it is kept in.
   std::unordered_map<NodeId, std::uint32_t> loop_flags_;
+  // A switch on a value that is not a plain name or literal -> the local
+  // the value is computed into.
+  std::unordered_map<NodeId, std::uint32_t> switch_values_;
   bool hoist_context_ = false;
   // Function::may_need_temps of the function being resolved: without a ?:
   // or a truth value in arithmetic, no expression is looked at for values
@@ -385,6 +404,8 @@ class Translator {
   Definitions definitions_;
   std::vector<std::vector<std::string_view>> scopes_;
   const Function* function_ = nullptr;
+  // The E name of the function being written where it is not its C name.
+  std::string subroutine_name_;
   ValueKind return_kind_ = ValueKind::kUnknown;
   bool returns_value_ = false;
   std::vector<Context> contexts_;

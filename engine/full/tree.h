@@ -106,7 +106,6 @@ enum class StmtKind : std::uint8_t {
   kGoto,
   kLabel,
   kEmpty,
-  kPreprocessor,
   kError,         // code the parser could not read, kept as written
 };
 

@@ -1,5 +1,6 @@
 #include "engine/full/writer.h"
 
+#include "engine/full/preprocess.h"
 #include "engine/full/workspace.h"
 #include "engine/text.h"
 
@@ -95,7 +96,31 @@ void Writer::EmptyLine() {
   last_is_statement_ = false;
 }
 
+void Writer::DirectiveLines(const Token& directive) {
+  const std::string_view text = TokenText(source_, directive);
+  const bool left_out = directive.kind == TokenKind::kLeftOut;
+  const bool kept = left_out || ClassifyDirective(DirectiveWord(text)) == DirectiveKind::kKept;
+  const std::size_t first_line = lines_ + 1;
+  ForEachLine(text, [this, kept](std::string_view line) {
+    line = Trim(line);
+    if (line.empty()) return;
+    StartLine();
+    body_.append(kept ? "' C: " : "' ").append(line);
+    EndLine();
+  });
+  if (kept && lines_ >= first_line) {
+    const std::string_view first = text.substr(0, std::min(text.find_first_of("\r\n"), text.size()));
+    notes_.push_back({first_line, left_out ? "left out by the preprocessor" : "preprocessor line",
+                      std::string(CutOnCharacter(Trim(first), kMaxPiece))});
+  }
+  last_is_statement_ = false;
+}
+
 void Writer::CommentLines(const Token& comment) {
+  if (comment.kind != TokenKind::kComment) {
+    DirectiveLines(comment);
+    return;
+  }
   std::string_view text = TokenText(source_, comment);
   const bool block = text.starts_with("/*");
   if (block) {
@@ -187,6 +212,15 @@ void Writer::KeptText(std::string_view text, std::string_view reason,
   last_is_statement_ = false;
 }
 
+void Writer::NotedComment(std::string_view text, std::string_view reason,
+                          std::string_view piece) {
+  StartLine();
+  body_.append("' ").append(text);
+  EndLine();
+  notes_.push_back({lines_, std::string(reason), std::string(piece), false});
+  last_is_statement_ = false;
+}
+
 void Writer::Account(std::uint32_t first, std::uint32_t end) {
   end = std::min<std::uint32_t>(end, static_cast<std::uint32_t>(accounted_.size()));
   if (first < end) std::fill(accounted_.begin() + first, accounted_.begin() + end, std::uint8_t{1});
@@ -207,10 +241,38 @@ void Writer::Restore(const Mark& mark) {
   body_.resize(mark.size);
   lines_ = mark.lines;
   notes_.resize(mark.notes);
+  while (!noted_.empty() && noted_.back().second >= mark.notes) noted_.pop_back();
   comment_ = mark.comment;
   last_is_statement_ = mark.last_is_statement;
   last_source_line_ = mark.last_source_line;
   indent_ = mark.indent;
+}
+
+void Writer::NoteOnce(std::string_view key, std::size_t line, std::string_view reason,
+                      std::string_view piece) {
+  for (const auto& noted : noted_) {
+    if (noted.first == key) return;
+  }
+  noted_.emplace_back(std::string(key), notes_.size());
+  notes_.push_back({line, std::string(reason), std::string(piece), false});
+}
+
+std::size_t Writer::FindWord(const Mark& mark, std::string_view word) const {
+  const auto is_word_byte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  const std::string_view body(body_);
+  for (std::size_t at = body.find(word, mark.size); at != std::string_view::npos;
+       at = body.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at > 0 && is_word_byte(body[at - 1])) || (end < body.size() && is_word_byte(body[end]))) {
+      continue;
+    }
+    const auto breaks = std::count(body.begin() + static_cast<std::ptrdiff_t>(mark.size),
+                                   body.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    return mark.lines + 1 + static_cast<std::size_t>(breaks);
+  }
+  return 0;
 }
 
 FullConversion Writer::Finish() {
@@ -226,6 +288,10 @@ FullConversion Writer::Finish() {
   FullConversion result;
   result.text = std::move(body_);
   result.notes = std::move(notes_);
+  // A note on a statement's first line is made once the statement is
+  // whole, after those of the statements inside it.
+  std::stable_sort(result.notes.begin(), result.notes.end(),
+                   [](const FullNote& a, const FullNote& b) { return a.line < b.line; });
   for (FullNote& note : result.notes) note.line += head_lines;
   return result;
 }

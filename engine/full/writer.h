@@ -2,6 +2,10 @@
 // C comments moved to E comment lines, C text kept as "' C: " lines with a
 // note, and the ".版本 2" head with the ".支持库" lines the body needs.
 //
+// Directive lines are comments to E: "' #if 0" where E misses nothing by
+// it, "' C: #define N 4" with a note where it does; the lines of a branch
+// that the preprocessor leaves out stay C with a note.
+//
 // Example: after Line("a ＝ 1") for source line 3, a "// one" comment on
 // that line becomes part of it: "a ＝ 1  ' one". A comment on a line of its
 // own becomes the line "' one" at the current indentation.
@@ -14,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/full/full.h"
+#include "engine/full/result.h"
 #include "engine/full/lexer.h"
 
 namespace c2e::full {
@@ -47,6 +51,11 @@ class Writer {
   // A "' C: " line of fixed text and its note.
   void KeptText(std::string_view text, std::string_view reason,
                 std::string_view piece);
+  // A comment line "' " of fixed text with a note that keeps nothing
+  // (FullNote::kept false): what the E around it does differently from the
+  // C's shape, exactly.
+  void NotedComment(std::string_view text, std::string_view reason,
+                    std::string_view piece);
 
   // The bytes of the code tokens [first, end), from the first byte of the
   // first token to the last byte of the last.
@@ -73,6 +82,13 @@ class Writer {
   [[nodiscard]] Mark Save() const;
   void Restore(const Mark& mark);
 
+  // A note on a line written as E (FullNote::kept false), once per key
+  // until a Restore to before it: a second call with the key adds nothing.
+  void NoteOnce(std::string_view key, std::size_t line, std::string_view reason,
+                std::string_view piece);
+  // The first line written since mark that holds word as a whole word, or 0.
+  [[nodiscard]] std::size_t FindWord(const Mark& mark, std::string_view word) const;
+
   // The whole E text: head, then the body lines.
   [[nodiscard]] FullConversion Finish();
 
@@ -80,11 +96,14 @@ class Writer {
   void StartLine();
   void EndLine();
   void CommentLines(const Token& comment);
+  void DirectiveLines(const Token& directive);
 
   std::string_view source_;
   const Tokens& tokens_;
   std::string body_;
   std::vector<FullNote> notes_;
+  // The keys of NoteOnce, each with the index of its note in notes_.
+  std::vector<std::pair<std::string, std::size_t>> noted_;
   std::vector<std::uint8_t>& accounted_;
   std::set<std::string, std::less<>> libraries_;
   std::size_t lines_ = 0;

@@ -320,6 +320,13 @@ TEST_F(C2eTest, FullTranslation) {
   const RunResult quiet = RunC2e({"--full", "-q"}, kept);
   EXPECT_EQ(quiet.exit_code, 0);
   EXPECT_EQ(quiet.err, "");
+
+  // A note on a line of E is printed, but leaves nothing untranslated.
+  const RunResult called = RunC2e({"--full", "--strict", "-m"}, "void f(int n) {\nLog(n);\n}\n");
+  EXPECT_EQ(called.exit_code, 0) << Describe(called);
+  EXPECT_EQ(called.err,
+            "-:6: note: subroutine defined elsewhere 'Log': Log (n)\n"
+            "c2e: -: 0 lines left untranslated\n");
 }
 
 // cmd.exe passes "*.c" on as it is, so c2e.exe expands it; POSIX shells

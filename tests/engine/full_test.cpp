@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/full/preprocess.h"
 #include "engine/full/translate.h"
 #include "engine/sample.h"
 #include "tests/engine/read_file.h"
@@ -386,11 +388,22 @@ TEST(FullStatements, Switch) {
        "int f(int m) { int d; switch (m) { default: d = 31; break; case 4: case 6: d = 30; break; case 2: { d = 28; break; } } return d; }",
        ".子程序 f, 整数型\n.参数 m, 整数型\n.局部变量 d, 整数型\n\n.判断开始 (m ＝ 4 或 m ＝ 6)\n    d ＝ 30\n"
        ".判断 (m ＝ 2)\n    d ＝ 28\n.默认\n    d ＝ 31\n.判断结束\n返回 (d)\n"},
-      {"fall-through into code: a note, and the code it runs",
+      {"fall-through into code: a comment with a note, and the code it runs",
        "int f(int x) { switch (x) { case 1: x += 10; case 2: x += 20; break; } return x; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n\n.判断开始 (x ＝ 1)\n    x ＝ x ＋ 10\n"
-       "    ' C: falls through into the next case\n    x ＝ x ＋ 20\n.判断 (x ＝ 2)\n    x ＝ x ＋ 20\n"
+       "    ' falls through into the next case\n    x ＝ x ＋ 20\n.判断 (x ＝ 2)\n    x ＝ x ＋ 20\n"
        ".默认\n\n.判断结束\n返回 (x)\n"},
+      {"a computed value: into a local once, before the comparisons",
+       "int f(int n) { switch (n / -3 % 5) { case -1: n = 1; break; case 2: n = 2; } return n; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.局部变量 判断值, 整数型\n\n"
+       "判断值 ＝ 求余数 (绝对取整 (n ÷ -3), 5)\n.判断开始 (判断值 ＝ -1)\n    n ＝ 1\n.判断 (判断值 ＝ 2)\n"
+       "    n ＝ 2\n.默认\n\n.判断结束\n返回 (n)\n"},
+      {"side effects once; only a default still computes the value; a constant is compared as it is",
+       "void f(int k, long long w) { switch (k++) { case 1: k = 0; } switch (w * 2) { default: k = 3; }"
+       " switch (g(k)) { default: k = 4; } switch (7) { case 7: k = 5; } }",
+       ".子程序 f\n.参数 k, 整数型\n.参数 w, 长整数型\n.局部变量 判断值, 整数型\n.局部变量 判断值2, 整数型\n\n"
+       "判断值 ＝ k\nk ＝ k ＋ 1\n.判断开始 (判断值 ＝ 1)\n    k ＝ 0\n.默认\n\n.判断结束\nk ＝ 3\n"
+       "判断值2 ＝ g (k)\nk ＝ 4\n.判断开始 (7 ＝ 7)\n    k ＝ 5\n.默认\n\n.判断结束\n"},
   };
   Check(cases);
 }
@@ -430,8 +443,10 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "pointer variable", "int *p;"},
       {"side effect in a condition", "void f(int n) {\nif (n--) g();\n}",
        "' C: if (n--) g();", "side effect in a condition", "n--"},
-      {"unknown macro as a statement", "void f() {\nASSERT(1);\n}", "' C: ASSERT(1);",
-       "macro used as a statement", "ASSERT(1)"},
+      {"a macro whose argument is a type", "void f(int x) {\nFOO(int, x);\n}", "' C: FOO(int, x);",
+       "unexpected word", "FOO(int, x);"},
+      {"a macro with a block after it", "void f(int x) {\nEACH(x) { x++; }\n}",
+       "' C: EACH(x) { x++; }", "missing \";\"", "EACH(x) { x++; }"},
       {"syntax error recovers at the next ;", "void f(int a) {\na = = 2;\na = 3;\n}",
        "' C: a = = 2;", "unexpected symbol", "a = = 2;"},
       {"text outside a function", "#include \"local.h\"\nint f() { return 1; }",
@@ -481,19 +496,107 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
   }
 }
 
+// Resolved as a compiler with no options would: no macro is defined. The
+// directive lines become plain comments; the lines left out stay C.
 TEST(FullKept, PreprocessorBranchesLeftOutStayC) {
   const Case cases[] = {
       {"#if 0 and its #else; #ifndef taken, its #else left out; nested #if skipped whole",
        "int f(int x) {\n#if 0\nx = 1;\n#if 1\nx = 9;\n#endif\n#else\nx = 2;\n#endif\n"
        "#ifndef A\nx = 3;\n#else\nx = 4;\n#endif\nreturn x;\n}",
-       ".子程序 f, 整数型\n.参数 x, 整数型\n\n' C: #if 0\n' C: x = 1;\n' C: #if 1\n' C: x = 9;\n"
-       "' C: #endif\n' C: #else\nx ＝ 2\n' C: #endif\n' C: #ifndef A\nx ＝ 3\n' C: #else\n' C: x = 4;\n"
-       "' C: #endif\n返回 (x)\n"},
+       ".子程序 f, 整数型\n.参数 x, 整数型\n\n' #if 0\n' C: x = 1;\n' C: #if 1\n' C: x = 9;\n"
+       "' C: #endif\n' #else\nx ＝ 2\n' #endif\n' #ifndef A\nx ＝ 3\n' #else\n' C: x = 4;\n"
+       "' #endif\n返回 (x)\n"},
       {"#ifdef: a switch turned on elsewhere, so left out",
        "void f(int x) {\n#ifdef FAST\nx = 1;\n#endif\nx = 2;\n}",
-       ".子程序 f\n.参数 x, 整数型\n\n' C: #ifdef FAST\n' C: x = 1;\n' C: #endif\nx ＝ 2\n"},
+       ".子程序 f\n.参数 x, 整数型\n\n' #ifdef FAST\n' C: x = 1;\n' #endif\nx ＝ 2\n"},
+      {"#elif chain: names are 0, the first condition that holds is taken, the rest left out",
+       "void f(int x) {\n  #if VERSION >= 2 || defined(FAST)\nx = 1;\n#elif (1 << 4) / 8 == 2 /* two */\n"
+       "x = 2;\n#elif 1\nx = 3;\n#else\nx = 4;\n#endif\n}",
+       ".子程序 f\n.参数 x, 整数型\n\n' #if VERSION >= 2 || defined(FAST)\n' C: x = 1;\n"
+       "' #elif (1 << 4) / 8 == 2 /* two */\nx ＝ 2\n' #elif 1\n' C: x = 3;\n' #else\n' C: x = 4;\n' #endif\n"},
+      {"a branch left out inside an expression does not break the statement",
+       "int f(int a, int b) {\nreturn a\n#ifdef WITH_B\n + b\n#endif\n;\n}",
+       ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n\n返回 (a)\n' #ifdef WITH_B\n' C: + b\n' #endif\n"},
+      {"a taken branch inside an if stays its body",
+       "void f(int x) {\nif (x > 0)\n#if 1\nx = 1;\n#endif\nx = 2;\n}",
+       ".子程序 f\n.参数 x, 整数型\n\n.如果真 (x ＞ 0)\n    ' #if 1\n    x ＝ 1\n.如果真结束\n' #endif\nx ＝ 2\n"},
+      {"#pragma and #undef are plain comments; #define and #error stay C",
+       "void f(int x) {\n#pragma unroll\n#undef N\n#define N 4\n#error no\nx = 2;\n}",
+       ".子程序 f\n.参数 x, 整数型\n\n' #pragma unroll\n' #undef N\n' C: #define N 4\n' C: #error no\nx ＝ 2\n"},
+      {"between functions too: a function left out stays C",
+       "#if 0\nint g() { return 2; }\n#endif\n#ifndef X\nint f() { return 1; }\n#endif\n",
+       "' #if 0\n' C: int g() { return 2; }\n' #endif\n' #ifndef X\n\n.子程序 f, 整数型\n\n返回 (1)\n' #endif\n"},
+      {"an #else without its #if: the text began inside the branch that was taken",
+       "void f(int x) {\nx = 1;\n#else\nx = 2;\n#endif\n}",
+       ".子程序 f\n.参数 x, 整数型\n\nx ＝ 1\n' #else\n' C: x = 2;\n' #endif\n"},
   };
   Check(cases);
+}
+
+TEST(FullKept, PreprocessorConditionValues) {
+  const struct {
+    std::string_view condition;
+    std::optional<std::int64_t> value;
+  } cases[] = {
+      {"0", 0}, {"1", 1}, {"0x10 + 010 + 0b11 + 2u + 3L", 16 + 8 + 3 + 2 + 3}, {"UNKNOWN", 0},
+      {"defined(X) || defined Y", 0}, {"!defined(X) && -1 < 0", 1}, {"(2 + 3) * 4 > 19 ? 7 : 8", 7},
+      {"~0 & 0xF", 15}, {"1 << 3 >> 1", 4}, {"'A' == 65", 1}, {"5 % 3 != 2", 0}, {"1 // comment", 1},
+      {"VERSION(2)", std::nullopt}, {"1 / 0", std::nullopt}, {"(1", std::nullopt}, {"", std::nullopt},
+      {"1 +", std::nullopt}, {"1 2", std::nullopt},
+  };
+  // Nesting without bound is refused, not recursed into.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "1 ? ";
+  EXPECT_EQ(full::ConditionValue(deep + "1"), std::nullopt);
+  EXPECT_EQ(full::ConditionValue(std::string(100000, '(') + "1" + std::string(100000, ')')), std::nullopt);
+  EXPECT_EQ(full::ConditionValue(std::string(100000, '!') + "0"), std::nullopt);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.condition);
+    EXPECT_EQ(full::ConditionValue(c.condition), c.value);
+  }
+}
+
+// E takes one subroutine of a name: a second definition (a variant for
+// another target) gets a name of its own, with a note that keeps nothing.
+TEST(FullHeads, SecondDefinitionOfANameIsRenamed) {
+  const FullConversion out = ConvertFull("int f() { return 1; }\nint f() { return 2; }\nint f_2() { return 9; }\nint f() { return 3; }");
+  const std::string text = WithLf(out.text);
+  EXPECT_NE(text.find(".子程序 f, 整数型\n\n返回 (1)"), std::string::npos) << text;
+  EXPECT_NE(text.find(".子程序 f_3, 整数型\n\n返回 (2)"), std::string::npos) << text;
+  EXPECT_NE(text.find(".子程序 f_4, 整数型\n\n返回 (3)"), std::string::npos) << text;
+  std::vector<std::size_t> lines;
+  for (const FullNote& note : out.notes) {
+    if (note.reason == "function defined twice") {
+      EXPECT_FALSE(note.kept);
+      EXPECT_EQ(note.piece, "f");
+      lines.push_back(note.line);
+    }
+  }
+  EXPECT_EQ(lines, (std::vector<std::size_t>{7, 15})) << text;
+}
+
+// A call of a subroutine the text does not define is written as E, with one
+// note per name that keeps nothing.
+TEST(FullKept, CallsOfSubroutinesDefinedElsewhere) {
+  const FullConversion out = ConvertFull(
+      "int Twice(int n) { return n * 2; }\n"
+      "void f(int x) {\nASSERT(x > 0);\nif (x > 1)\n  Log(Twice(x));\nLog(x);\nUNUSED(x);\n}");
+  const std::string text = WithLf(out.text);
+  EXPECT_EQ(text.substr(std::min(text.find("ASSERT ("), text.size())),
+            "ASSERT (x ＞ 0)\n.如果真 (x ＞ 1)\n    Log (Twice (x))\n.如果真结束\nLog (x)\nUNUSED (x)\n")
+      << out.text;
+  struct Want {
+    std::size_t line;
+    std::string_view piece;
+  };
+  const Want want[] = {{11, "ASSERT"}, {13, "Log"}, {16, "UNUSED"}};
+  ASSERT_EQ(out.notes.size(), std::size(want)) << out.text;
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(out.notes[i].line, want[i].line);
+    EXPECT_EQ(out.notes[i].reason, "subroutine defined elsewhere");
+    EXPECT_EQ(out.notes[i].piece, want[i].piece);
+    EXPECT_FALSE(out.notes[i].kept);
+  }
 }
 
 TEST(FullKept, NoteFormat) {
@@ -516,6 +619,7 @@ TEST(FullKept, EveryTokenAccountedFor) {
       "struct S { int a; }; int g; int f(int); void h() { for (int i = 0; i < 2; i++) ; }",
       "void f() { a[i][j]++ ; *p++ = 0; x = y ? z : w ? 1 : 2; (void)x; }",
       "void f() { #if X\n a = 1;\n#endif\n }",
+      "void f() {\n#if 0\n a = 1;\n#elif\n }\n#else\n b(;\n#endif\n }\n#endif\n#else\n",
   };
   for (std::string_view source : sources) {
     SCOPED_TRACE(source);

@@ -165,6 +165,9 @@ namespace c_block_statics {
 namespace c_unsigned_widening {
 #include "functions/unsigned_widening.c"
 }
+namespace c_switch_values {
+#include "functions/switch_values.c"
+}
 
 namespace c2e {
 namespace {
@@ -565,6 +568,27 @@ std::vector<Case> Cases() {
        {{I(0)}, {I(1)}, {I(3)}, {I(5)}, {I(9)}, {I(-2)}}},
       {"definitions.c", "count_calls", [](Args& a) { return Value::Int(c_definitions::count_calls(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(2)}, {I(5)}, {I(-3)}, {I(7)}}},
+      // Each value is computed once into a local: n / -3 % 5 is negative for n > 2.
+      {"switch_values.c", "bucket", [](Args& a) { return Value::Int(c_switch_values::bucket(Int(a, 0))); },
+       {{I(0)}, {I(2)}, {I(3)}, {I(9)}, {I(12)}, {I(13)}, {I(-6)}, {I(-9)}, {I(-7)}, {I(40)}, {I(-2147483647)}}},
+      {"switch_values.c", "low_bits",
+       [](Args& a) {
+         Buffer<float> w(a[0]);
+         return Value::Int(c_switch_values::low_bits(w.get()));
+       },
+       {{Floats({0, 0, 4.5f})}, {Floats({0, 0, 5.9f})}, {Floats({0, 0, 7})}, {Floats({0, 0, -1.5f})},
+        {Floats({0, 0, 2})}, {Floats({0, 0, -6.2f})}}},
+      {"switch_values.c", "cycle",
+       [](Args& a) {
+         int r = Int(a, 0);
+         c_switch_values::cycle(&r);
+         SetInt(a, 0, r);
+         return Value::Zero(Type::kNone);
+       },
+       {{I(0)}, {I(1)}, {I(2)}, {I(-1)}, {I(-2)}, {I(-3)}, {I(7)}, {I(8)}}},
+      // The call and the increment happen once a turn: the counts show it.
+      {"switch_values.c", "run", [](Args& a) { return Value::Int(c_switch_values::run(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(0)}, {I(1), I(1)}, {I(3), I(5)}, {I(17), I(12)}, {I(-5), I(9)}, {I(40), I(20)}}},
       {"constants.c", "constants_mix", [](Args& a) { return Value::Double(c_constants::constants_mix(Int(a, 0))); },
        {{I(0)}, {I(0x1FF)}, {I(0x2A)}, {I(0xF37)}, {I(-1)}}},
   };
@@ -687,6 +711,7 @@ TEST_P(Differential, SameResultsAsC) {
   const auto [first, last] = SubroutineLines(converted.text, c.function);
   for (const FullNote& note : converted.notes) {
     if (note.line < first || note.line > last) continue;  // another function of the file
+    if (!note.kept) continue;  // a note on E that does what the C does
     ADD_FAILURE() << "line " << note.line << " left as C: " << note.reason << " '" << note.piece << "'";
   }
   EXPECT_EQ(Compare(c, converted.text), "");
