@@ -409,6 +409,73 @@ TEST(FullStatements, LibraryCalls) {
   Check(cases);
 }
 
+TEST(FullPointers, AliasesAndWalkersAreElements) {
+  const Case cases[] = {
+      {"an alias of a member through a parameter",
+       "void f(Body *b) {\nVec *v = &b->vel;\nv->x = 1;\n}",
+       ".子程序 f\n.参数 b, Body, 参考\n\nb.vel.x ＝ 1\n"},
+      {"an alias of an element of a member array, indexed further",
+       "float f(Poly *p, int k) {\nVec *q = p->points + k;\nreturn q->x + q[1].y;\n}",
+       ".子程序 f, 小数型\n.参数 p, Poly, 参考\n.参数 k, 整数型\n\n返回 (p.points [k ＋ 1].x ＋ p.points [k ＋ 2].y)\n"},
+      {"an alias of a row's element",
+       "double f(double m[3][3], int i) {\ndouble *d = &m[i][i];\n*d += 1;\nreturn d[0];\n}",
+       ".子程序 f, 双精度小数型\n.参数 m, 双精度小数型, 参考 数组\n.参数 i, 整数型\n\n"
+       "m [i ＋ 1] [i ＋ 1] ＝ m [i ＋ 1] [i ＋ 1] ＋ 1\n返回 (m [i ＋ 1] [i ＋ 1])\n"},
+      {"a walking parameter: its offset starts at 0",
+       "void f(float *p, int n) {\nfor (int i = 0; i < n; i++) *p++ = i;\n}",
+       ".子程序 f\n.参数 p, 小数型, 参考 数组\n.参数 n, 整数型\n.局部变量 i, 整数型\n.局部变量 p_偏移, 整数型\n\n"
+       ".变量循环首 (0, n － 1, 1, i)\n    p [p_偏移 ＋ 1] ＝ i\n    p_偏移 ＝ p_偏移 ＋ 1\n.变量循环尾 ()\n"},
+      {"steps, sums and subscripts of a walker, literals folded",
+       "float f(const float *x, int n) {\nconst float *p = &x[1];\np += n;\nfloat s = p[2] + p[-1] + *p;\n--p;\n"
+       "p = p + 2;\np -= n - 1;\nreturn s + *++p;\n}",
+       ".子程序 f, 小数型\n.参数 x, 小数型, 参考 数组\n.参数 n, 整数型\n.局部变量 s, 小数型\n.局部变量 p_偏移, 整数型\n\n"
+       "p_偏移 ＝ 1\np_偏移 ＝ p_偏移 ＋ n\ns ＝ x [p_偏移 ＋ 3] ＋ x [p_偏移] ＋ x [p_偏移 ＋ 1]\n"
+       "p_偏移 ＝ p_偏移 － 1\np_偏移 ＝ p_偏移 ＋ 2\np_偏移 ＝ p_偏移 － (n － 1)\n"
+       "p_偏移 ＝ p_偏移 ＋ 1\n返回 (s ＋ x [p_偏移 ＋ 1])\n"},
+      {"p->m of an array parameter is its first element's",
+       "float f(Vec *p, int i) {\nreturn p->x + p[i].y;\n}",
+       ".子程序 f, 小数型\n.参数 p, Vec, 参考 数组\n.参数 i, 整数型\n\n返回 (p [1].x ＋ p [i ＋ 1].y)\n"},
+  };
+  Check(cases);
+}
+
+// What a plan does not cover stays C, with the reason of its first note.
+TEST(FullPointers, OtherPointersStayC) {
+  struct KeptCase {
+    std::string_view name, c, line, reason;
+  };
+  const KeptCase cases[] = {
+      {"a conditional alias", "int f(int *a, int c) {\nint b = 0;\nint *s = c ? &a[0] : &b;\n*s = 1;\nreturn b; }",
+       "' C: int *s = c ? &a[0] : &b;", "pointer variable"},
+      {"a pointer returned by a call", "void f() {\nint *p = get();\n*p = 1;\n}", "' C: int *p = get();",
+       "pointer variable"},
+      {"a NULL test", "int f(int *a) {\nint *p = a;\nif (p) return *p;\nreturn 0; }", "' C: int *p = a;",
+       "pointer variable"},
+      {"a comparison of pointers", "void f(int *a, int n) {\nint *end = a + n;\nwhile (a < end) *a++ = 0;\n}",
+       "' C: int *end = a + n;", "pointer variable"},
+      {"malloc and free", "void f(int n) {\nfloat *b = malloc(n * sizeof(float));\nb[0] = 1;\nfree(b);\n}",
+       "' C: float *b = malloc(n * sizeof(float));", "pointer variable"},
+      {"a cast between pointer types", "int f(float x) {\nunsigned char *b = (unsigned char *)&x;\nreturn b[0]; }",
+       "' C: unsigned char *b = (unsigned char *)&x;", "pointer variable"},
+      {"an alias whose index changes, of no array a walker can hold",
+       "void f(S *s, int i) {\nT *q = &s->items[i];\ni++;\nq->x = 1;\n}", "' C: T *q = &s->items[i];",
+       "pointer variable"},
+      {"a walker passed to a call", "void f(float *p, int n) {\np += n;\ng(p);\n}", "' C: p += n;",
+       "pointer assignment"},
+      {"a walker over an array that is itself assigned",
+       "void f(int *a, int *b) {\nint *p = a;\na = b;\n*p++ = 1;\n}", "' C: int *p = a;", "pointer variable"},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const full::Translation t = full::TranslateSource(c.c);
+    EXPECT_EQ(t.unaccounted_tokens, 0u);
+    const std::string text = WithLf(t.conversion.text);
+    ASSERT_FALSE(t.conversion.notes.empty()) << text;
+    EXPECT_EQ(t.conversion.notes.front().reason, c.reason) << text;
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+  }
+}
+
 TEST(FullComments, LinesAndTrailing) {
   const Case cases[] = {
       {"line, trailing and block comments",
