@@ -503,6 +503,8 @@ void Translator::WritePointee(const PointerPlan& plan, NodeId extra, std::string
     WriteOffset(extra, 1, out);
   } else if (extra == kNone) {
     WriteOffset(t.index, 1, out);
+  } else if (const auto k = SmallLiteral(extra)) {
+    WriteOffset(t.index, *k + 1, out);
   } else {
     WriteOperand(t.index, kAddLevel, out);
     WriteIndexTail(extra, out);

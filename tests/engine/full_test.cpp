@@ -261,11 +261,11 @@ TEST(FullExpressions, ValuesComputedBeforeTheStatement) {
        ".如果 (k ≠ 0)\n    临时值1 ＝ a [i ＋ 1]\n.否则\n    临时值1 ＝ 0\n.如果结束\n"
        ".如果 (k ＞ 0)\n    临时值2 ＝ i\n.否则\n    临时值2 ＝ 0\n.如果结束\n返回 (g (临时值1, a [临时值2 ＋ 1]))\n"},
       {"a statement kept as C for another reason declares none; the others count on without a gap",
-       "int f(int a, int b, int *p) { int *q = p; int r = (a ? 1 : 2) + *q; while (a-- > *q) r++; "
+       "int f(int a, int b, int *p) { int *q = a ? p : p; int r = (a ? 1 : 2) + *q; while (a-- > *q) r++; "
        "while (b-- > 0) r += (a > 0) + 1; return r; }",
        ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n.参数 p, 整数型, 参考\n.局部变量 r, 整数型\n"
        ".局部变量 临时值1, 整数型\n.局部变量 循环条件, 逻辑型\n\n"
-       "' C: int *q = p;\n' C: int r = (a ? 1 : 2) + *q;\n' C: while (a-- > *q) r++;\n"
+       "' C: int *q = a ? p : p;\n' C: int r = (a ? 1 : 2) + *q;\n' C: while (a-- > *q) r++;\n"
        ".判断循环首 (真)\n    循环条件 ＝ b ＞ 0\n    b ＝ b － 1\n    .如果真 (取反 (循环条件))\n"
        "        跳出循环 ()\n    .如果真结束\n    .如果 (a ＞ 0)\n        临时值1 ＝ 1\n    .否则\n"
        "        临时值1 ＝ 0\n    .如果结束\n    r ＝ r ＋ (临时值1 ＋ 1)\n.判断循环尾 ()\n返回 (r)\n"},
