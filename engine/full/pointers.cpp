@@ -368,12 +368,29 @@ bool PointerPlanner::CollectIndex(NodeId e) {
 
 bool PointerPlanner::TryAlias(std::uint32_t b) {
   const Facts& f = facts_[b];
-  const PointerTarget t = TargetOf(f.init);
-  if (!t.valid || (!t.element && f.indexed)) return false;
+  PointerTarget t = TargetOf(f.init);
+  if (!t.valid) {
+    // "T *q = s->m": the pointer a member holds, an array where q is
+    // indexed, else the one object q names.
+    const ExprKind init = tree_.exprs[f.init].kind;
+    if (init != ExprKind::kArrow && init != ExprKind::kMember) return false;
+    t = {f.init, kNone, f.indexed, true};
+  }
+  if (tree_.exprs[t.base].kind == ExprKind::kName && t.element) {
+    // "&rows[i]" of an alias "rows = s->rows": the element of what rows names.
+    const std::uint32_t inner = BindingAt(t.base);
+    if (inner < plans_.size() && plans_[inner].role == PointerRole::kAlias) {
+      const PointerTarget& named = plans_[inner].target;
+      if (!named.element || named.index != kNone) return false;
+      t.base = named.base;
+    }
+  }
+  if (!t.element && f.indexed) return false;
   deps_.clear();
   std::uint32_t object = kNone;
   int subscripts = 0;
-  if (!CollectBase(t.base, t.element, object, subscripts)) return false;
+  const bool member_value = t.base == f.init;
+  if (!CollectBase(t.base, t.element || member_value, object, subscripts)) return false;
   if (t.index != kNone && !CollectIndex(t.index)) return false;
   std::vector<Binding>& bindings = *bindings_;
   const Binding& o = bindings[object];
