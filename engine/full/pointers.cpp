@@ -264,51 +264,107 @@ bool PointerPlanner::WalkableArray(std::uint32_t array, std::uint32_t pointer) {
   return SameElementType(array, pointer);
 }
 
+PointerTarget PointerPlanner::WalkTargetOf(NodeId value) const {
+  const PointerTarget t = TargetOf(value);
+  if (t.valid) return t;
+  const ExprKind kind = tree_.exprs[value].kind;
+  // "p = s->items": the array a member holds.
+  if (kind == ExprKind::kArrow || kind == ExprKind::kMember) return {value, kNone, true, true};
+  return {};
+}
+
+bool PointerPlanner::SameText(NodeId a, NodeId b) const {
+  const Expr& x = tree_.exprs[a];
+  const Expr& y = tree_.exprs[b];
+  if (x.end - x.first != y.end - y.first) return false;
+  for (std::uint32_t i = 0; i < x.end - x.first; ++i) {
+    if (Text(x.first + i) != Text(y.first + i)) return false;
+  }
+  return true;
+}
+
+// A member array a walker may walk: "s->items", "v.points", reached from a
+// parameter or local that is never assigned as a whole.
+bool PointerPlanner::WalkableMember(NodeId root) {
+  deps_.clear();
+  std::uint32_t object = kNone;
+  int subscripts = 0;
+  if (!CollectBase(root, true, object, subscripts) || subscripts > 0) return false;
+  for (const std::uint32_t d : deps_) {
+    const Binding& dep = (*bindings_)[d];
+    if (d >= plans_.size() || plans_[d].role != PointerRole::kNone || dep.address_taken) return false;
+    if (dep.pointers > 0 && !dep.is_param) return false;
+    if (dep.uses.empty() || kept_names_.count(Text(dep.uses.front().first)) > 0) return false;
+    if (WrittenBetween(d, dep.is_param ? 0 : dep.uses.front().first + 1, kNoEnd)) return false;
+  }
+  return true;
+}
+
 bool PointerPlanner::TryWalker(std::uint32_t b) {
   const Facts& f = facts_[b];
   const bool param = (*bindings_)[b].is_param;
   std::uint32_t root = param ? b : kNone;
-  const auto root_of = [&](NodeId value) -> std::uint32_t {
-    const PointerTarget t = TargetOf(value);
-    if (!t.valid || !t.element || tree_.exprs[t.base].kind != ExprKind::kName) return kNone - 1;
-    return BindingAt(t.base);
+  NodeId member = kNone;
+  // Each value the pointer is given names an element of the one array.
+  const auto same_array = [&](NodeId value) {
+    const PointerTarget t = WalkTargetOf(value);
+    if (!t.valid || !t.element) return false;
+    const ExprKind kind = tree_.exprs[t.base].kind;
+    if (kind == ExprKind::kName) {
+      const std::uint32_t r = BindingAt(t.base);
+      if (r == b) return true;  // "p = p + k"
+      if (param || member != kNone) return false;
+      if (root == kNone) {
+        if (!WalkableArray(r, b)) return false;
+        root = r;
+      }
+      return r == root;
+    }
+    if ((kind != ExprKind::kArrow && kind != ExprKind::kMember) || param || root != kNone) return false;
+    if (member == kNone) {
+      if (!WalkableMember(t.base)) return false;
+      member = t.base;
+      return true;
+    }
+    return SameText(member, t.base);
   };
-  if (!param && f.init != kNone) {
-    root = root_of(f.init);
-    if (!WalkableArray(root, b)) return false;
-  }
+  if (!param && f.init != kNone && !same_array(f.init)) return false;
   for (const auto& [pointer, node] : assignments_) {
     if (pointer != b || tree_.exprs[node].op != Op::kAssign) continue;
-    const std::uint32_t r = root_of(tree_.exprs[node].b);
-    if (r == b) continue;  // "p = p + k"
-    if (param || r == kNone - 1) return false;
-    if (root == kNone) {
-      if (!WalkableArray(r, b)) return false;
-      root = r;
-    } else if (r != root) {
-      return false;
-    }
+    if (!same_array(tree_.exprs[node].b)) return false;
+  }
+  if (member != kNone) {
+    PointerPlan& plan = plans_[b];
+    plan.role = PointerRole::kWalker;
+    plan.member = member;
+    plan.offset = AddOffset(b);
+    return true;
   }
   if (root == kNone) return false;
+  PointerPlan& plan = plans_[b];
+  plan.role = PointerRole::kWalker;
+  plan.array = root;
+  plan.offset = AddOffset(b);
+  if ((*bindings_)[root].is_param) (*bindings_)[root].subscripted = true;
+  return true;
+}
+
+// The integer local that holds a walker's offset, under a fresh name: C
+// names have no "偏移".
+std::uint32_t PointerPlanner::AddOffset(std::uint32_t pointer) {
   std::vector<Binding>& bindings = *bindings_;
-  // A fresh name for the offset: C names have no "偏移".
-  std::string name = bindings[b].e_name + "_偏移";
+  std::string name = bindings[pointer].e_name + "_偏移";
   for (int n = 2; std::any_of(bindings.begin(), bindings.end(),
                               [&](const Binding& x) { return x.e_name == name; });
        ++n) {
-    name = bindings[b].e_name + "_偏移" + std::to_string(n);
+    name = bindings[pointer].e_name + "_偏移" + std::to_string(n);
   }
   Binding offset;
   offset.e_name = std::move(name);
   offset.type.base = BaseType::kInt;
   offset.declared = static_cast<std::uint32_t>(bindings.size());
   bindings.push_back(std::move(offset));
-  PointerPlan& plan = plans_[b];
-  plan.role = PointerRole::kWalker;
-  plan.array = root;
-  plan.offset = static_cast<std::uint32_t>(bindings.size() - 1);
-  if (bindings[root].is_param) bindings[root].subscripted = true;
-  return true;
+  return static_cast<std::uint32_t>(bindings.size() - 1);
 }
 
 // The names of an alias's object, "a" of "&a[i]" or "s" of "&s->m": one
@@ -501,7 +557,12 @@ void Translator::WritePointee(const PointerPlan& plan, NodeId extra, std::string
     return;
   }
   if (plan.role == PointerRole::kWalker) {
-    out.append(bindings_[plan.array].e_name).append(" [").append(bindings_[plan.offset].e_name);
+    if (plan.member != kNone) {
+      Write(plan.member, out);
+    } else {
+      out.append(bindings_[plan.array].e_name);
+    }
+    out.append(" [").append(bindings_[plan.offset].e_name);
     WriteIndexTail(extra, out);
     out.push_back(']');
     return;
@@ -583,7 +644,7 @@ bool Translator::WalkerSetLines(const PointerPlan& plan, std::uint32_t pointer, 
   const std::string& offset = bindings_[plan.offset].e_name;
   std::string line = offset + " ＝ ";
   if (op == Op::kAssign) {
-    const PointerTarget t = pointers_.TargetOf(value);
+    const PointerTarget t = pointers_.WalkTargetOf(value);
     if (!t.valid || !t.element) return Fail("pointer assignment", value);
     const bool self = tree_.exprs[t.base].kind == ExprKind::kName && expr_binding_[t.base] == pointer;
     if (t.index != kNone && Kind(t.index) != ValueKind::kInt) return Fail("pointer arithmetic", t.index);

@@ -56,7 +56,8 @@ struct PointerTarget {
 struct PointerPlan {
   PointerRole role = PointerRole::kNone;
   PointerTarget target;          // an alias: what it names
-  std::uint32_t array = 0;       // a walker: the binding of the array it walks
+  std::uint32_t array = 0;       // a walker: the binding of the array it walks,
+  NodeId member = kNone;         // or the member array, "s->items"
   std::uint32_t offset = 0;      // a walker: the binding of its offset local
 };
 
@@ -87,6 +88,9 @@ class PointerPlanner {
   // What the pointer value e names, as far as it is one of the forms
   // "a", "a + i", "&a[i]", "&s->m", "s->items + k".
   [[nodiscard]] PointerTarget TargetOf(NodeId e) const;
+  // The same, and "s->items" as the first element of a member array: a
+  // value a walker may be given.
+  [[nodiscard]] PointerTarget WalkTargetOf(NodeId e) const;
 
  private:
   enum Context : std::uint8_t { kInside, kStatement };
@@ -108,6 +112,9 @@ class PointerPlanner {
   bool TryWalker(std::uint32_t b);
   bool TryAlias(std::uint32_t b);
   bool WalkableArray(std::uint32_t array, std::uint32_t pointer);
+  bool WalkableMember(NodeId root);
+  bool SameText(NodeId a, NodeId b) const;
+  std::uint32_t AddOffset(std::uint32_t pointer);
   bool SameElementType(std::uint32_t a, std::uint32_t b) const;
   bool CollectBase(NodeId e, bool last_member_fixed, std::uint32_t& object, int& subscripts);
   bool CollectIndex(NodeId e);

@@ -432,6 +432,16 @@ TEST(FullPointers, AliasesAndWalkersAreElements) {
        "p_偏移 ＝ 1\np_偏移 ＝ p_偏移 ＋ n\ns ＝ x [p_偏移 ＋ 3] ＋ x [p_偏移] ＋ x [p_偏移 ＋ 1]\n"
        "p_偏移 ＝ p_偏移 － 1\np_偏移 ＝ p_偏移 ＋ 2\np_偏移 ＝ p_偏移 － (n － 1)\n"
        "p_偏移 ＝ p_偏移 ＋ 1\n返回 (s ＋ x [p_偏移 ＋ 1])\n"},
+      {"a walker over a member array",
+       "float f(Poly *p, int n) {\nVec *v = p->verts;\nfloat s = 0;\nwhile (n-- > 0) s += (*v++).x;\nreturn s + v[-1].y;\n}",
+       ".子程序 f, 小数型\n.参数 p, Poly, 参考\n.参数 n, 整数型\n.局部变量 s, 小数型\n.局部变量 v_偏移, 整数型\n"
+       ".局部变量 循环条件, 逻辑型\n\nv_偏移 ＝ 0\ns ＝ 0\n.判断循环首 (真)\n    循环条件 ＝ n ＞ 0\n    n ＝ n － 1\n"
+       "    .如果真 (取反 (循环条件))\n        跳出循环 ()\n    .如果真结束\n    s ＝ s ＋ p.verts [v_偏移 ＋ 1].x\n"
+       "    v_偏移 ＝ v_偏移 ＋ 1\n.判断循环尾 ()\n返回 (s ＋ p.verts [v_偏移].y)\n"},
+      {"an alias whose index changes keeps its element through an offset",
+       "void f(S *s, int i) {\nT *q = &s->items[i];\ni++;\nq->x = 1;\n}",
+       ".子程序 f\n.参数 s, S, 参考\n.参数 i, 整数型\n.局部变量 q_偏移, 整数型\n\n"
+       "q_偏移 ＝ i\ni ＝ i ＋ 1\ns.items [q_偏移 ＋ 1].x ＝ 1\n"},
       {"p->m of an array parameter is its first element's",
        "float f(Vec *p, int i) {\nreturn p->x + p[i].y;\n}",
        ".子程序 f, 小数型\n.参数 p, Vec, 参考 数组\n.参数 i, 整数型\n\n返回 (p [1].x ＋ p [i ＋ 1].y)\n"},
@@ -457,8 +467,8 @@ TEST(FullPointers, OtherPointersStayC) {
        "' C: float *b = malloc(n * sizeof(float));", "pointer variable"},
       {"a cast between pointer types", "int f(float x) {\nunsigned char *b = (unsigned char *)&x;\nreturn b[0]; }",
        "' C: unsigned char *b = (unsigned char *)&x;", "pointer variable"},
-      {"an alias whose index changes, of no array a walker can hold",
-       "void f(S *s, int i) {\nT *q = &s->items[i];\ni++;\nq->x = 1;\n}", "' C: T *q = &s->items[i];",
+      {"an element of a member array that is assigned",
+       "void f(S *s, int i) {\nT *q = &s->items[i];\ns->items = 0;\nq->x = 1;\n}", "' C: T *q = &s->items[i];",
        "pointer variable"},
       {"a walker passed to a call", "void f(float *p, int n) {\np += n;\ng(p);\n}", "' C: p += n;",
        "pointer assignment"},
