@@ -631,6 +631,12 @@ std::vector<Case> Cases() {
        },
        {{Ints({0, 0, 0}), Ints({1, 2, 3}), I(3)}, {Ints({7, 7, 7, 7}), Ints({1, 2, 3, 4}), I(2)},
         {Ints({5}), Ints({6}), I(1)}}},
+      {"pointers.c", "leading_positive",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_pointers::leading_positive(v.get()));
+       },
+       {{Ints({1, 2, 0})}, {Ints({0})}, {Ints({5, -1, 3})}, {Ints({7, 7, 7, -7})}}},
   };
 }
 

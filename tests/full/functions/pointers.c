@@ -108,3 +108,12 @@ void reverse_copy(int *dst, const int *src, int n)
         from--;
     }
 }
+
+/* The step inside a loop condition: the values before the first that is
+   not positive. */
+int leading_positive(const int *p)
+{
+    int c = 0;
+    while (*p++ > 0) c++;
+    return c;
+}
