@@ -329,9 +329,11 @@ bool PointerPlanner::TryWalker(std::uint32_t b) {
     return SameText(member, t.base);
   };
   if (!param && f.init != kNone && !same_array(f.init)) return false;
-  for (const auto& [pointer, node] : assignments_) {
-    if (pointer != b || tree_.exprs[node].op != Op::kAssign) continue;
-    if (!same_array(tree_.exprs[node].b)) return false;
+  // The assignments are sorted by pointer: those of b in one range.
+  const auto first = std::lower_bound(assignments_.begin(), assignments_.end(),
+                                      std::pair<std::uint32_t, NodeId>(b, 0));
+  for (auto it = first; it != assignments_.end() && it->first == b; ++it) {
+    if (tree_.exprs[it->second].op == Op::kAssign && !same_array(tree_.exprs[it->second].b)) return false;
   }
   if (member != kNone) {
     PointerPlan& plan = plans_[b];
@@ -353,12 +355,14 @@ bool PointerPlanner::TryWalker(std::uint32_t b) {
 // names have no "偏移".
 std::uint32_t PointerPlanner::AddOffset(std::uint32_t pointer) {
   std::vector<Binding>& bindings = *bindings_;
+  if (names_.empty()) {
+    for (const Binding& x : bindings) names_.insert(x.e_name);
+  }
   std::string name = bindings[pointer].e_name + "_偏移";
-  for (int n = 2; std::any_of(bindings.begin(), bindings.end(),
-                              [&](const Binding& x) { return x.e_name == name; });
-       ++n) {
+  for (int n = 2; names_.count(name) > 0; ++n) {
     name = bindings[pointer].e_name + "_偏移" + std::to_string(n);
   }
+  names_.insert(name);
   Binding offset;
   offset.e_name = std::move(name);
   offset.type.base = BaseType::kInt;
@@ -497,6 +501,8 @@ void PointerPlanner::Plan(const Function& f, std::vector<Binding>& bindings) {
   if (writes_.size() < count) writes_.resize(count);
   writes_known_.assign(count, false);
   WalkStmt(f.body, tree_.stmts[f.body].end);
+  std::sort(assignments_.begin(), assignments_.end());
+  names_.clear();
   const auto open = [&](std::uint32_t b) {
     const Facts& facts = facts_[b];
     if (!facts.candidate || facts.bad) return false;

@@ -16,9 +16,11 @@
 // A pointer parameter that walks holds its own offset, from 0, and is a
 // "参考 数组" parameter.
 //
-// An alias is taken only where nothing it depends on (i and src above) is
-// assigned while it is in scope; a walker only over an array that is never
-// assigned as a whole. Any other pointer (a conditional alias, a pointer
+// An alias ("&a[i]", "a + i", "&s->m", "s->items + k", or "s->m", what a
+// member points at) is taken only where nothing it depends on (i and src
+// above) is assigned while it is in scope; a walker only over an array, a
+// member array included, that is never assigned as a whole. An alias whose
+// index changes becomes a walker that stays put. Any other pointer (a conditional alias, a pointer
 // returned by a call, a NULL test, a comparison of pointers, a cast) has no
 // plan, and its statements stay C with a note as before.
 //
@@ -28,6 +30,7 @@
 #define C2E_ENGINE_FULL_POINTERS_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -135,6 +138,7 @@ class PointerPlanner {
   std::unordered_set<std::string_view> written_members_;       // "m" of "x->m = ..."
   std::unordered_set<std::string_view> kept_names_;            // in statements not parsed
   std::vector<std::uint32_t> deps_;
+  std::unordered_set<std::string> names_;  // the E names taken, once a walker needs one
   // The write tokens of a binding, gathered on the first question.
   std::vector<std::vector<std::uint32_t>> writes_;
   std::vector<bool> writes_known_;
