@@ -174,8 +174,8 @@ ValueKind Translator::ComputeKind(NodeId id) const {
       const Op op = e.op;
       if (op == Op::kNot) return ValueKind::kBool;
       if (op == Op::kStar) {
-        const Expr& a = tree_.exprs[e.a];
-        const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
+        const NodeId a = SteppedOperand(tree_, e.a);  // "*p" and "*p++"
+        const Binding* b = tree_.exprs[a].kind == ExprKind::kName ? BindingOf(a) : nullptr;
         return b != nullptr ? ScalarKind(b->type) : ValueKind::kUnknown;
       }
       if (op == Op::kAmp) return ValueKind::kUnknown;
@@ -364,6 +364,7 @@ void Translator::WriteOffset(NodeId id, long long delta, std::string& out) {
 }
 
 void Translator::WriteSubscript(NodeId id, std::string& out) {
+  if (WritePlannedSubscript(tree_.exprs[id], out)) return;
   // Most subscripts have a dimension or two: their indices need no list.
   std::array<NodeId, 4> few{};
   std::vector<NodeId> many;
@@ -444,7 +445,8 @@ bool Translator::ComputeIsUnsigned(NodeId id) const {
     case ExprKind::kUnary: {
       const Op op = e.op;
       if (op == Op::kStar) {
-        const Binding* b = tree_.exprs[e.a].kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
+        const NodeId a = SteppedOperand(tree_, e.a);  // "*p" and "*p++"
+        const Binding* b = tree_.exprs[a].kind == ExprKind::kName ? BindingOf(a) : nullptr;
         return b != nullptr && b->type.base == BaseType::kUnsigned;
       }
       return (op == Op::kTilde || op == Op::kMinus || op == Op::kPlus) && IsUnsigned(e.a);
@@ -882,13 +884,16 @@ void Translator::WriteNode(NodeId id, std::string& out) {
       out.append(Text(e.token));
       return;
     case ExprKind::kArrow: {
+      if (WritePlannedMember(e, out)) return;
       const Expr& a = tree_.exprs[e.a];
       const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
       if (b == nullptr || !b->is_param) {
         Fail("pointer dereference", id);
         return;
       }
-      out.append(b->e_name).push_back('.');
+      out.append(b->e_name);
+      if (b->subscripted) out.append(" [1]");  // "p->m" of an array parameter is its first element's
+      out.push_back('.');
       out.append(Text(e.token));
       return;
     }
@@ -930,6 +935,7 @@ void Translator::WriteNode(NodeId id, std::string& out) {
         Write(e.a, out);
         out.push_back(')');
       } else if (op == Op::kStar) {
+        if (WritePlannedDeref(e.a, out)) return;
         const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
         if (b == nullptr || !b->is_param || b->opaque) {
           Fail(a.kind == ExprKind::kBinary ? "pointer arithmetic" : "pointer dereference", id);

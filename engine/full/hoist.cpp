@@ -90,8 +90,9 @@ BaseType Translator::ComputeValueBase(NodeId id) const {
       const Op op = e.op;
       if (op == Op::kNot) return BaseType::kInt;
       if (op == Op::kMinus || op == Op::kPlus || op == Op::kTilde) return Promoted(ValueBase(e.a));
-      if (op == Op::kStar && tree_.exprs[e.a].kind == ExprKind::kName && BindingOf(e.a) != nullptr) {
-        return BindingOf(e.a)->type.base;
+      if (op == Op::kStar) {
+        const NodeId a = SteppedOperand(tree_, e.a);  // "*p" and "*p++"
+        if (tree_.exprs[a].kind == ExprKind::kName && BindingOf(a) != nullptr) return BindingOf(a)->type.base;
       }
       return BaseType::kNone;
     }

@@ -32,7 +32,8 @@ Translator::Translator(std::string_view source, const Tree& tree, Writer& writer
     : source_(source), tokens_(workspace.tokens), tree_(tree), writer_(writer),
       expr_binding_(workspace.expr_binding), kind_cache_(workspace.kind_cache),
       value_base_cache_(workspace.value_base_cache), unsigned_cache_(workspace.unsigned_cache),
-      declarator_binding_(workspace.declarator_binding), use_lists_(workspace.use_lists) {
+      declarator_binding_(workspace.declarator_binding), use_lists_(workspace.use_lists),
+      pointers_(source, workspace.tokens, tree, expr_binding_, declarator_binding_) {
   FillPool(expr_binding_, tree.exprs.size(), kNone);
   FillPool(kind_cache_, tree.exprs.size(), kUnknownKind);
   FillPool(value_base_cache_, tree.exprs.size(), kUnknownKind);
@@ -385,6 +386,7 @@ void Translator::Resolve(const Function& f) {
     if (b.text && (b.subscripted || b.dereferenced)) b.text = false;
     if (!b.is_param && !b.text && (b.pointers > 0 || b.reference)) b.opaque = true;
   }
+  pointers_.Plan(f, bindings_);
   if (!temps_.empty()) NameTemps();
   if (!switch_values_.empty()) TypeSwitchValues();
 }
@@ -690,6 +692,7 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
                         (l.kind == ExprKind::kUnary && l.op == Op::kStar) ||
                         l.kind == ExprKind::kName;
     if (!lvalue) return Fail("assignment target", lhs);
+    if (bool ok = false; PlannedAssignLines(lhs, op, rhs, lines, ok)) return ok;
     if (IsPointerValue(lhs)) return Fail("pointer assignment", lhs);
     Write(lhs, line);
   } else {
@@ -778,6 +781,7 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
     case ExprKind::kUnary: case ExprKind::kPostfix: {
       const Op op = e.op;
       if (op != Op::kIncrement && op != Op::kDecrement) break;
+      if (PlannedStepLine(e, lines)) return !Failed();
       if (IsPointerValue(e.a)) return Fail("pointer arithmetic", id);
       hoist_.Reset();
       hoist_.allowed = hoist_.post_allowed = true;
@@ -844,6 +848,10 @@ bool Translator::EmitDeclaration(const Stmt& s) {
     const std::uint32_t b_id = declarator_binding_[d_id];
     if (b_id == kNone) continue;
     const Binding& b = bindings_[b_id];
+    if (const PointerPlan* plan = pointers_.Of(b_id)) {
+      if (!EmitPlannedDeclaration(*plan, b_id, d)) return false;
+      continue;
+    }
     if (b.opaque) return Fail("pointer variable", kNone);
     if (!b.redim.empty()) {
       // Dimensions that are no numbers: E sizes the array where C declared it.

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,7 @@
 #include "engine/full/result.h"
 #include "engine/full/lexer.h"
 #include "engine/full/library.h"
+#include "engine/full/pointers.h"
 #include "engine/full/tree.h"
 #include "engine/full/types.h"
 #include "engine/full/workspace.h"
@@ -215,6 +217,20 @@ class Translator {
   bool HasEffects(NodeId e) const;
   bool HasTemp(NodeId e) const { return !temps_.empty() && temps_.count(e) > 0; }
   void WriteHoisted(NodeId id, std::string& out);
+
+  // --- local pointers, as the planner decided them (pointers.cpp) ---
+  const PointerPlan* PlanOf(NodeId name) const;
+  std::optional<long long> SmallLiteral(NodeId k) const;
+  void WriteIndexTail(NodeId k, std::string& out);
+  void WritePointee(const PointerPlan& plan, NodeId extra, std::string& out);
+  bool WritePlannedDeref(NodeId operand, std::string& out);
+  bool WritePlannedMember(const Expr& arrow, std::string& out);
+  bool WritePlannedSubscript(const Expr& subscript, std::string& out);
+  bool PlannedStepLine(const Expr& step, std::vector<std::string>& lines);
+  bool PlannedAssignLines(NodeId lhs, Op op, NodeId rhs, std::vector<std::string>& lines, bool& ok);
+  bool WalkerSetLines(const PointerPlan& plan, std::uint32_t pointer, Op op, NodeId value,
+                      std::vector<std::string>& lines);
+  bool EmitPlannedDeclaration(const PointerPlan& plan, std::uint32_t pointer, const Declarator& d);
 
   // --- expressions (expressions.cpp) ---
   // Asked again and again while a nested expression is written: computed
@@ -412,6 +428,8 @@ class Translator {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> loop_spans_;
   Failure failure_;
   Hoist hoist_;
+  // What each pointer of the function names or walks.
+  PointerPlanner pointers_;
 };
 
 }  // namespace c2e::full

@@ -263,11 +263,11 @@ TEST(FullExpressions, ValuesComputedBeforeTheStatement) {
        ".如果 (k ≠ 0)\n    临时值1 ＝ a [i ＋ 1]\n.否则\n    临时值1 ＝ 0\n.如果结束\n"
        ".如果 (k ＞ 0)\n    临时值2 ＝ i\n.否则\n    临时值2 ＝ 0\n.如果结束\n返回 (g (临时值1, a [临时值2 ＋ 1]))\n"},
       {"a statement kept as C for another reason declares none; the others count on without a gap",
-       "int f(int a, int b, int *p) { int *q = p; int r = (a ? 1 : 2) + *q; while (a-- > *q) r++; "
+       "int f(int a, int b, int *p) { int *q = a ? p : p; int r = (a ? 1 : 2) + *q; while (a-- > *q) r++; "
        "while (b-- > 0) r += (a > 0) + 1; return r; }",
        ".子程序 f, 整数型\n.参数 a, 整数型\n.参数 b, 整数型\n.参数 p, 整数型, 参考\n.局部变量 r, 整数型\n"
        ".局部变量 临时值1, 整数型\n.局部变量 循环条件, 逻辑型\n\n"
-       "' C: int *q = p;\n' C: int r = (a ? 1 : 2) + *q;\n' C: while (a-- > *q) r++;\n"
+       "' C: int *q = a ? p : p;\n' C: int r = (a ? 1 : 2) + *q;\n' C: while (a-- > *q) r++;\n"
        ".判断循环首 (真)\n    循环条件 ＝ b ＞ 0\n    b ＝ b － 1\n    .如果真 (取反 (循环条件))\n"
        "        跳出循环 ()\n    .如果真结束\n    .如果 (a ＞ 0)\n        临时值1 ＝ 1\n    .否则\n"
        "        临时值1 ＝ 0\n    .如果结束\n    r ＝ r ＋ (临时值1 ＋ 1)\n.判断循环尾 ()\n返回 (r)\n"},
@@ -420,6 +420,83 @@ TEST(FullStatements, LibraryCalls) {
        ".子程序 f, 整数型\n.参数 s, 文本型\n\n输出调试文本 (“hi” ＋ #换行符)\n返回 (取文本长度 (s) ＋ 到整数 (s))\n"},
   };
   Check(cases);
+}
+
+TEST(FullPointers, AliasesAndWalkersAreElements) {
+  const Case cases[] = {
+      {"an alias of a member through a parameter",
+       "void f(Body *b) {\nVec *v = &b->vel;\nv->x = 1;\n}",
+       ".子程序 f\n.参数 b, Body, 参考\n\nb.vel.x ＝ 1\n"},
+      {"an alias of an element of a member array, indexed further",
+       "float f(Poly *p, int k) {\nVec *q = p->points + k;\nreturn q->x + q[1].y;\n}",
+       ".子程序 f, 小数型\n.参数 p, Poly, 参考\n.参数 k, 整数型\n\n返回 (p.points [k ＋ 1].x ＋ p.points [k ＋ 2].y)\n"},
+      {"an alias of a row's element",
+       "double f(double m[3][3], int i) {\ndouble *d = &m[i][i];\n*d += 1;\nreturn d[0];\n}",
+       ".子程序 f, 双精度小数型\n.参数 m, 双精度小数型, 参考 数组\n.参数 i, 整数型\n\n"
+       "m [i ＋ 1] [i ＋ 1] ＝ m [i ＋ 1] [i ＋ 1] ＋ 1\n返回 (m [i ＋ 1] [i ＋ 1])\n"},
+      {"a walking parameter: its offset starts at 0",
+       "void f(float *p, int n) {\nfor (int i = 0; i < n; i++) *p++ = i;\n}",
+       ".子程序 f\n.参数 p, 小数型, 参考 数组\n.参数 n, 整数型\n.局部变量 i, 整数型\n.局部变量 p_偏移, 整数型\n\n"
+       ".变量循环首 (0, n － 1, 1, i)\n    p [p_偏移 ＋ 1] ＝ i\n    p_偏移 ＝ p_偏移 ＋ 1\n.变量循环尾 ()\n"},
+      {"steps, sums and subscripts of a walker, literals folded",
+       "float f(const float *x, int n) {\nconst float *p = &x[1];\np += n;\nfloat s = p[2] + p[-1] + *p;\n--p;\n"
+       "p = p + 2;\np -= n - 1;\nreturn s + *++p;\n}",
+       ".子程序 f, 小数型\n.参数 x, 小数型, 参考 数组\n.参数 n, 整数型\n.局部变量 s, 小数型\n.局部变量 p_偏移, 整数型\n\n"
+       "p_偏移 ＝ 1\np_偏移 ＝ p_偏移 ＋ n\ns ＝ x [p_偏移 ＋ 3] ＋ x [p_偏移] ＋ x [p_偏移 ＋ 1]\n"
+       "p_偏移 ＝ p_偏移 － 1\np_偏移 ＝ p_偏移 ＋ 2\np_偏移 ＝ p_偏移 － (n － 1)\n"
+       "p_偏移 ＝ p_偏移 ＋ 1\n返回 (s ＋ x [p_偏移 ＋ 1])\n"},
+      {"a walker over a member array",
+       "float f(Poly *p, int n) {\nVec *v = p->verts;\nfloat s = 0;\nwhile (n-- > 0) s += (*v++).x;\nreturn s + v[-1].y;\n}",
+       ".子程序 f, 小数型\n.参数 p, Poly, 参考\n.参数 n, 整数型\n.局部变量 s, 小数型\n.局部变量 v_偏移, 整数型\n"
+       ".局部变量 循环条件, 逻辑型\n\nv_偏移 ＝ 0\ns ＝ 0\n.判断循环首 (真)\n    循环条件 ＝ n ＞ 0\n    n ＝ n － 1\n"
+       "    .如果真 (取反 (循环条件))\n        跳出循环 ()\n    .如果真结束\n    s ＝ s ＋ p.verts [v_偏移 ＋ 1].x\n"
+       "    v_偏移 ＝ v_偏移 ＋ 1\n.判断循环尾 ()\n返回 (s ＋ p.verts [v_偏移].y)\n"},
+      {"an alias whose index changes keeps its element through an offset",
+       "void f(S *s, int i) {\nT *q = &s->items[i];\ni++;\nq->x = 1;\n}",
+       ".子程序 f\n.参数 s, S, 参考\n.参数 i, 整数型\n.局部变量 q_偏移, 整数型\n\n"
+       "q_偏移 ＝ i\ni ＝ i ＋ 1\ns.items [q_偏移 ＋ 1].x ＝ 1\n"},
+      {"p->m of an array parameter is its first element's",
+       "float f(Vec *p, int i) {\nreturn p->x + p[i].y;\n}",
+       ".子程序 f, 小数型\n.参数 p, Vec, 参考 数组\n.参数 i, 整数型\n\n返回 (p [1].x ＋ p [i ＋ 1].y)\n"},
+  };
+  Check(cases);
+}
+
+// What a plan does not cover stays C, with the reason of its first note.
+TEST(FullPointers, OtherPointersStayC) {
+  struct KeptCase {
+    std::string_view name, c, line, reason;
+  };
+  const KeptCase cases[] = {
+      {"a conditional alias", "int f(int *a, int c) {\nint b = 0;\nint *s = c ? &a[0] : &b;\n*s = 1;\nreturn b; }",
+       "' C: int *s = c ? &a[0] : &b;", "pointer variable"},
+      {"a pointer returned by a call", "void f() {\nint *p = get();\n*p = 1;\n}", "' C: int *p = get();",
+       "pointer variable"},
+      {"a NULL test", "int f(int *a) {\nint *p = a;\nif (p) return *p;\nreturn 0; }", "' C: int *p = a;",
+       "pointer variable"},
+      {"a comparison of pointers", "void f(int *a, int n) {\nint *end = a + n;\nwhile (a < end) *a++ = 0;\n}",
+       "' C: int *end = a + n;", "pointer variable"},
+      {"malloc and free", "void f(int n) {\nfloat *b = malloc(n * sizeof(float));\nb[0] = 1;\nfree(b);\n}",
+       "' C: float *b = malloc(n * sizeof(float));", "pointer variable"},
+      {"a cast between pointer types", "int f(float x) {\nunsigned char *b = (unsigned char *)&x;\nreturn b[0]; }",
+       "' C: unsigned char *b = (unsigned char *)&x;", "pointer variable"},
+      {"an element of a member array that is assigned",
+       "void f(S *s, int i) {\nT *q = &s->items[i];\ns->items = 0;\nq->x = 1;\n}", "' C: T *q = &s->items[i];",
+       "pointer variable"},
+      {"a walker passed to a call", "void f(float *p, int n) {\np += n;\ng(p);\n}", "' C: p += n;",
+       "pointer assignment"},
+      {"a walker over an array that is itself assigned",
+       "void f(int *a, int *b) {\nint *p = a;\na = b;\n*p++ = 1;\n}", "' C: int *p = a;", "pointer variable"},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const full::Translation t = full::TranslateSource(c.c);
+    EXPECT_EQ(t.unaccounted_tokens, 0u);
+    const std::string text = WithLf(t.conversion.text);
+    ASSERT_FALSE(t.conversion.notes.empty()) << text;
+    EXPECT_EQ(t.conversion.notes.front().reason, c.reason) << text;
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+  }
 }
 
 TEST(FullComments, LinesAndTrailing) {

@@ -168,6 +168,9 @@ namespace c_unsigned_widening {
 namespace c_switch_values {
 #include "functions/switch_values.c"
 }
+namespace c_pointers {
+#include "functions/pointers.c"
+}
 
 namespace c2e {
 namespace {
@@ -591,6 +594,73 @@ std::vector<Case> Cases() {
        {{I(0), I(0)}, {I(1), I(1)}, {I(3), I(5)}, {I(17), I(12)}, {I(-5), I(9)}, {I(40), I(20)}}},
       {"constants.c", "constants_mix", [](Args& a) { return Value::Double(c_constants::constants_mix(Int(a, 0))); },
        {{I(0)}, {I(0x1FF)}, {I(0x2A)}, {I(0xF37)}, {I(-1)}}},
+      // Local pointers: the offsets into the arrays are where one too many or too few hides.
+      {"pointers.c", "alias_element",
+       [](Args& a) {
+         Buffer<double> v(a[0]);
+         return Value::Double(c_pointers::alias_element(v.get(), Int(a, 1), Int(a, 2)));
+       },
+       {{Doubles({1, 2, 3, 4}), I(0), I(4)}, {Doubles({1, 2, 3, 4}), I(2), I(4)}, {Doubles({-5, 7.5, 0}), I(1), I(3)},
+        {Doubles({3, 9}), I(0), I(2)}}},
+      {"pointers.c", "alias_scalar", [](Args& a) { return Value::Int(c_pointers::alias_scalar(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(5)}, {I(-2)}}},
+      {"pointers.c", "alias_index_changes",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_pointers::alias_index_changes(v.get(), Int(a, 1)));
+       },
+       {{Ints({1, 2, 3}), I(3)}, {Ints({7}), I(1)}, {Ints({4, -9}), I(2)}}},
+      {"pointers.c", "scale_into",
+       [](Args& a) {
+         Buffer<float> dst(a[0]), src(a[1]);
+         c_pointers::scale_into(dst.get(), src.get(), Flt(a, 2), Int(a, 3));
+         return Value::Zero(Type::kNone);
+       },
+       {{Floats({0, 0, 0}), Floats({1, 2, 3}), F(2), I(3)}, {Floats({9, 9, 9, 9}), Floats({1, -2, 3, 4}), F(0.5f), I(2)},
+        {Floats({5}), Floats({6}), F(3), I(0)}},
+       1e-5},
+      {"pointers.c", "sum_walk",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_pointers::sum_walk(v.get(), Int(a, 1)));
+       },
+       {{Ints({1, 2, 3, 4}), I(4)}, {Ints({1, 2, 3, 4}), I(2)}, {Ints({5}), I(0)}, {Ints({-1, 8}), I(-3)}}},
+      {"pointers.c", "zero_fill",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         c_pointers::zero_fill(v.get(), Int(a, 1));
+         return Value::Zero(Type::kNone);
+       },
+       {{Ints({1, 2, 3, 4}), I(4)}, {Ints({1, 2, 3, 4}), I(1)}, {Ints({1, 2, 3, 4}), I(3)}, {Ints({6}), I(0)}}},
+      {"pointers.c", "stride_sum",
+       [](Args& a) {
+         Buffer<double> v(a[0]);
+         return Value::Double(c_pointers::stride_sum(v.get(), Int(a, 1), Int(a, 2)));
+       },
+       {{Doubles({1, 2, 3, 4, 5, 6, 7}), I(7), I(2)}, {Doubles({1, 2, 3, 4, 5, 6, 7}), I(6), I(4)},
+        {Doubles({1, 2, 3, 4, 5}), I(5), I(1)}, {Doubles({0.5, -2, 8}), I(3), I(3)}, {Doubles({4}), I(1), I(1)}}},
+      {"pointers.c", "local_walk", [](Args& a) { return Value::Int(c_pointers::local_walk(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(3)}, {I(-7)}}},
+      {"pointers.c", "pre_walk",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_pointers::pre_walk(v.get(), Int(a, 1)));
+       },
+       {{Ints({1, 2, 3, 4}), I(4)}, {Ints({1, 2, 3, 4}), I(2)}, {Ints({9}), I(1)}}},
+      {"pointers.c", "reverse_copy",
+       [](Args& a) {
+         Buffer<int> dst(a[0]), src(a[1]);
+         c_pointers::reverse_copy(dst.get(), src.get(), Int(a, 2));
+         return Value::Zero(Type::kNone);
+       },
+       {{Ints({0, 0, 0}), Ints({1, 2, 3}), I(3)}, {Ints({7, 7, 7, 7}), Ints({1, 2, 3, 4}), I(2)},
+        {Ints({5}), Ints({6}), I(1)}}},
+      {"pointers.c", "leading_positive",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_pointers::leading_positive(v.get()));
+       },
+       {{Ints({1, 2, 0})}, {Ints({0})}, {Ints({5, -1, 3})}, {Ints({7, 7, 7, -7})}}},
   };
 }
 
