@@ -1008,6 +1008,7 @@ void Translator::WriteNode(NodeId id, std::string& out) {
       Fail("comma expression", id);
       return;
     case ExprKind::kInitList:
+    case ExprKind::kDesignated:
       Fail("initialiser list", id);
       return;
   }

@@ -779,6 +779,7 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       const Expr& callee = tree_.exprs[e.a];
       if (callee.kind == ExprKind::kName && BindingOf(e.a) == nullptr) {
         const std::string_view name = Text(callee.token);
+        if (name == "memset" || name == "memcpy" || name == "memmove") return MemoryCallLines(id, lines);
         const bool caps = std::none_of(name.begin(), name.end(), [](char c) {
           return c >= 'a' && c <= 'z';
         }) && name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos;
@@ -875,72 +876,6 @@ bool Translator::EmitDeclaration(const Stmt& s) {
     writer_.BlockLine(".如果真结束");
   }
   return true;
-}
-
-bool Translator::EmitInitialiser(NodeId d_id) {
-  const Declarator& d = tree_.declarators[d_id];
-  const Binding& b = bindings_[declarator_binding_[d_id]];
-  const Expr& init = tree_.exprs[d.init];
-  const ValueKind kind = b.text ? ValueKind::kText : ScalarKind(b.type);
-  if (init.kind != ExprKind::kInitList) {
-    if (b.is_array) return Fail("array initialiser", d.init);
-    init_store_ = b.type.base;
-    const bool ok = EmitAssign(kNone, b.e_name, kind, Op::kAssign, d.init, d.end);
-    init_store_ = BaseType::kNone;
-    return ok;
-  }
-  if (!b.is_array) return EmitStructInitialiser(b, d.init, d.end);
-  // Element by element, the index path growing with the nesting.
-  std::vector<long long> path;
-  std::size_t written = 0;
-  const std::function<bool(NodeId)> elements = [&](NodeId list) -> bool {
-    const Expr& l = tree_.exprs[list];
-    if (path.size() >= d.dims_count) return Fail("initialiser list", list);
-    path.push_back(1);
-    for (std::uint32_t k = 0; k < l.list_count; ++k, ++path.back()) {
-      const NodeId item = tree_.lists[l.list_begin + k];
-      if (tree_.exprs[item].kind == ExprKind::kInitList) {
-        if (!elements(item)) return false;
-        continue;
-      }
-      std::string target = b.e_name;
-      for (long long index : path) target.append(" [").append(std::to_string(index)).append("]");
-      // Flat lists fill the last dimension first, as C does for one
-      // dimension; nested lists for more.
-      if (path.size() != d.dims_count) return Fail("initialiser list", item);
-      init_store_ = b.type.base;
-      const bool ok = EmitAssign(kNone, target, kind, Op::kAssign, item, d.end);
-      init_store_ = BaseType::kNone;
-      if (!ok) return false;
-      ++written;
-    }
-    path.pop_back();
-    return true;
-  };
-  if (!elements(d.init)) return false;
-  // Elements without a value are zero in C; E's locals are zero only on
-  // entry, so inside a loop the rest is not written.
-  if (!loop_spans_.empty()) {
-    long long total = 1;
-    bool known = true;
-    for (std::uint32_t k = 0; k < d.dims_count; ++k) {
-      const NodeId dim = tree_.lists[d.dims_begin + k];
-      const Expr* e = dim == kNone ? nullptr : &tree_.exprs[dim];
-      const auto n = e != nullptr && e->kind == ExprKind::kNumber ? DecimalLiteral(Text(e->token))
-                                                                 : std::nullopt;
-      if (dim == kNone && k == 0) {
-        total *= static_cast<long long>(init.list_count);
-      } else if (n && n->kind == ValueKind::kInt && n->text.size() < 10) {
-        total *= std::stoll(n->text);
-      } else {
-        known = false;
-      }
-    }
-    if (!known || static_cast<long long>(written) < total) {
-      return Fail("partial array initialiser in a loop", d.init);
-    }
-  }
-return true;
 }
 
 bool Translator::HasHiddenShortCircuit(NodeId id) const {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -191,7 +192,15 @@ class Translator {
     BaseType base;
   };
   void LearnStructs(std::uint32_t first, std::uint32_t end);
-  bool EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token);
+
+  // --- initialiser lists, memset and memcpy (initialisers.cpp) ---
+  bool EmitArrayInitialiser(const Binding& b, NodeId list, std::uint32_t end_token, bool fresh);
+  bool EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token, bool fresh);
+  bool IsZeroValue(NodeId e) const;
+  std::optional<long long> ConstantValue(NodeId e) const;
+  const Binding* WholeVariable(NodeId arg) const;
+  bool IsSizeOf(NodeId size, const Binding& b) const;
+  bool MemoryCallLines(NodeId call, std::vector<std::string>& lines);
   bool EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag);
   // The C type of a value, as far as a local that holds it needs: kNone
   // where it is not a number. Computed once per node; the cached answer is
