@@ -294,7 +294,7 @@ bool Translator::EmitStructInitialiser(const Binding& b, NodeId list, std::uint3
     } else if (IsZeroValue(item)) {
       continue;  // "{ 0 }": the first member, whatever it is, is zero
     } else {
-      return Fail("initialiser list", item);
+      return Fail("initialiser list", list);  // members by place, but which?
     }
     if (tree_.exprs[item].kind == ExprKind::kInitList) {
       if (!IsZeroValue(item)) return Fail("initialiser list", item);
@@ -348,8 +348,12 @@ const Binding* Translator::WholeVariable(NodeId arg) const {
   const Binding* b = BindingOf(arg);
   if (b == nullptr || b->opaque || b->text) return nullptr;
   if (b->is_array && b->pointers == 0 && !b->is_param) return b;
-  // "T *p" written as the object it points to: a 参考 parameter.
-  if (b->is_param && b->pointers == 1 && !b->is_array && !b->subscripted) return b;
+  // "T *p" written as the object it points to: a 参考 parameter (as the
+  // head of the subroutine decides).
+  if (b->is_param && b->pointers == 1 && !b->is_array && !b->subscripted &&
+      (b->dereferenced || !b->passed)) {
+    return b;
+  }
   return nullptr;
 }
 

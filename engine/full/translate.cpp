@@ -598,6 +598,7 @@ bool Translator::EmitStmtOrFail(NodeId id) {
   const Stmt& s = tree_.stmts[id];
   const Writer::Mark mark = writer_.Save();
   const std::size_t used_temps = used_temps_.size();
+  const std::size_t used_helpers = used_helpers_.size();
   failure_ = {};
   hoist_.Reset();
   bool ok = false;
@@ -637,6 +638,7 @@ bool Translator::EmitStmtOrFail(NodeId id) {
   const Failure failure = failure_;
   writer_.Restore(mark);
   used_temps_.resize(used_temps);
+  used_helpers_.resize(used_helpers);
   Keep(s, failure.reason != nullptr ? failure.reason : "not translated",
        failure.end > failure.first ? writer_.Piece(failure.first, failure.end)
                                    : std::string_view());
@@ -1469,8 +1471,10 @@ void Translator::TranslateFunction(const Function& f) {
     // The head declares them, but only the body tells which a statement
     // kept as C leaves unused: a first pass over it, written and taken back.
     const Writer::Mark mark = writer_.Save();
+    const std::size_t used_helpers = used_helpers_.size();
     EmitStmt(f.body);
     writer_.Restore(mark);
+    used_helpers_.resize(used_helpers);
     NameUsedTemps();
   }
   WriteHead(f);
@@ -1544,7 +1548,40 @@ void Translator::Run() {
     writer_.BlockLine("' 程序启动时调用一次，给全局变量赋初值");
     for (const std::string& line : definitions_.InitialiserLines()) writer_.BlockLine(line);
   }
+  WriteHelpers();
   KeepUseLists();
+}
+
+void Translator::UseHelper(std::string_view name) {
+  if (std::find(used_helpers_.begin(), used_helpers_.end(), name) != used_helpers_.end()) return;
+  used_helpers_.push_back(name);
+  if (const Helper* helper = HelperSubroutine(name)) {
+    for (std::string_view callee : helper->calls) UseHelper(callee);
+  }
+}
+
+// The helpers the text calls, once each, after its own subroutines.
+void Translator::WriteHelpers() {
+  for (const Helper& helper : HelperSubroutines()) {
+    if (std::find(used_helpers_.begin(), used_helpers_.end(), helper.name) == used_helpers_.end()) {
+      continue;
+    }
+    if (writer_.LineCount() > 0) writer_.EmptyLine();
+    for (std::string_view line : helper.lines) {
+      if (line.empty()) {
+        writer_.EmptyLine();
+        continue;
+      }
+      int levels = 0;
+      while (line.starts_with("    ")) {
+        line.remove_prefix(4);
+        ++levels;
+      }
+      for (int k = 0; k < levels; ++k) writer_.Indent();
+      writer_.BlockLine(line);
+      for (int k = 0; k < levels; ++k) writer_.Dedent();
+    }
+  }
 }
 
 Translation TranslateSource(std::string_view source, Workspace& workspace) {
