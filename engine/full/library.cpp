@@ -397,9 +397,8 @@ bool IsOtherLibraryFunction(std::string_view c_name) {
     if (rule.kind == PatternKind::kCall && rule.pattern == c_name) return true;
   }
   // Beyond the table of diagnostics: classification and C99 math.
-  constexpr std::array<std::string_view, 16> kMore = {
-      "isnan", "isinf", "isfinite", "signbit", "copysign", "copysignf", "cbrt", "cbrtf",
-      "log2", "log2f", "exp2", "exp2f", "fminl", "fmaxl", "lround", "lroundf"};
+  constexpr std::array<std::string_view, 8> kMore = {
+      "isfinite", "signbit", "cbrt", "cbrtf", "fminl", "fmaxl", "lround", "lroundf"};
   for (std::string_view name : kMore) {
     if (name == c_name) return true;
   }

@@ -279,13 +279,13 @@ const std::vector<double> kGrid = {0.0, -0.0, 1, -1, 0.5, -0.5, 1.5, -1.5, 2.5, 
 const std::vector<double> kPairGrid = {0.0, -0.0, 1, -1, 0.5, -2.5, 3, 1e-300,
                                        1e300, -1e300, kInf, -kInf, kNan};
 
-// math1's cases 0 to 3 are 取整 and 绝对取整, whose result is 整数型: values
-// beyond it have no E result (C's cast of one to int has none either).
+// math1's cases 0, 1 and 3 are 取整 and 绝对取整, whose result is 整数型:
+// values beyond it have no E result (C's cast of one to int has none either).
 std::vector<Args> OneArgumentGrid(bool single) {
   std::vector<Args> inputs;
   for (int which = 0; which <= 12; ++which) {
     for (const double x : kGrid) {
-      if (which <= 3 && !(std::fabs(x) < 2.1e9)) continue;
+      if ((which <= 1 || which == 3) && !(std::fabs(x) < 2.1e9)) continue;
       if (single && std::fabs(x) > 3e38 && !std::isinf(x)) continue;
       inputs.push_back({I(which), single ? F(static_cast<float>(x)) : D(x)});
     }
