@@ -162,7 +162,15 @@ bool Translator::EmitArrayInitialiser(const Binding& b, NodeId list, std::uint32
   std::vector<long long> stride(dims, 1);
   for (std::size_t k = dims - 1; k > 0; --k) stride[k - 1] = stride[k] * extents[k];
   std::vector<std::pair<long long, NodeId>> values;  // offset, value; a later one wins
+  long long last = -1;  // the largest offset set so far
   const auto set = [&](long long offset, NodeId value) {
+    // Lists go forward but for designators: a table of thousands of values
+    // is not searched at each one.
+    if (offset > last) {
+      last = offset;
+      values.emplace_back(offset, value);
+      return;
+    }
     for (auto& v : values) {
       if (v.first == offset) {
         v.second = value;

@@ -12,11 +12,6 @@ namespace {
 // The bytes reserved for a line of E before it is written.
 constexpr std::size_t kLineRoom = 256;
 
-bool IsZeroLiteral(std::string_view text) {
-  return text == "0" || text == "0.0" || text == "0.0f" || text == "0.f" ||
-         text == "0.0F" || text == "false" || text == "NULL";
-}
-
 bool SameShape(const Binding& a, const CType& type, const Declarator& d,
                std::string_view dims, std::string_view name_a, std::string_view name_b) {
   return a.type.base == type.base && a.type.is_static == type.is_static &&
@@ -302,10 +297,7 @@ void Translator::ResolveStmt(NodeId id) {
         ResolveExpr(d.init, kRead);
         hoist_context_ = false;
         const bool reads_itself = bindings_[b].uses.size() > uses_before;
-        const bool zero = d.init != kNone &&
-                          (tree_.exprs[d.init].kind == ExprKind::kNumber ||
-                           tree_.exprs[d.init].kind == ExprKind::kName) &&
-                          IsZeroLiteral(Text(tree_.exprs[d.init].token));
+        const bool zero = d.init != kNone && IsZeroValue(d.init);
         if (s.type.is_static && d.init != kNone && !zero && static_flags_.count(d_id) == 0) {
           Binding flag;
           flag.e_name = bindings_[b].e_name + "_已赋初值";
@@ -856,15 +848,11 @@ bool Translator::EmitDeclaration(const Stmt& s) {
       writer_.Line(line, d.end);
     }
     if (d.init == kNone) continue;
-    const Expr& init = tree_.exprs[d.init];
     if (!s.type.is_static) {
       if (!EmitInitialiser(d_id)) return false;
       continue;
     }
-    if ((init.kind == ExprKind::kNumber || init.kind == ExprKind::kName) &&
-        IsZeroLiteral(Text(init.token))) {
-      continue;  // E zeroes a static local once, as C does
-    }
+    if (IsZeroValue(d.init)) continue;  // E zeroes a static local once, as C does
     // C initialises a static local once: a second static local remembers
     // that it happened.
     const auto flag = static_flags_.find(d_id);

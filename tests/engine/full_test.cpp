@@ -435,6 +435,11 @@ TEST(FullDeclarations, InitialiserListsAnywhere) {
        "' C: typedef struct { int a; bool b; } P;\n\n.子程序 f\n.参数 ent, edict_t, 参考\n"
        ".局部变量 m, 双精度小数型, , \"2,2\"\n.局部变量 k, 整数型\n.局部变量 p, P\n.局部变量 e, edict_t\n\n"
        "重定义数组 (m, 假, 2, 2)\nk ＝ 0\np.a ＝ 0\np.b ＝ 假\ne ＝ ent\ng (m, k, p, e, ent.x)\n"},
+      {"static locals: zeros need no flag; other values are set once",
+       "int f(int n) { static int t[3] = {0}; static b2Vec2 v = { 0 }; static int w[2] = {0, 4}; return t[n] + w[1]; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.局部变量 t, 整数型, 静态, \"3\"\n.局部变量 v, b2Vec2, 静态\n"
+       ".局部变量 w, 整数型, 静态, \"2\"\n.局部变量 w_已赋初值, 逻辑型, 静态\n\n"
+       ".如果真 (取反 (w_已赋初值))\n    w [2] ＝ 4\n    w_已赋初值 ＝ 真\n.如果真结束\n返回 (t [n ＋ 1] ＋ w [2])\n"},
       {"memset of a struct defined elsewhere that nothing wrote yet: its zeros are E's",
        "void f() { b2Hull hull; memset(&hull, 0, sizeof(hull)); g(hull); }",
        ".子程序 f\n.局部变量 hull, b2Hull\n\ng (hull)\n"},
