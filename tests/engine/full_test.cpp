@@ -425,14 +425,14 @@ TEST(FullDeclarations, InitialiserListsAnywhere) {
       {"a struct of the text in a loop: every member each turn",
        "typedef struct { float x, y; } Vec2;\n"
        "float f(int n) { float s = 0; for (int i = 0; i < n; i++) { Vec2 v = { .y = 2.0f }; s += v.x + v.y; } return s; }",
-       "' C: typedef struct { float x, y; } Vec2;\n\n.子程序 f, 小数型\n.参数 n, 整数型\n.局部变量 s, 小数型\n"
+       ".数据类型 Vec2\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, 小数型\n.参数 n, 整数型\n.局部变量 s, 小数型\n"
        ".局部变量 i, 整数型\n.局部变量 v, Vec2\n\ns ＝ 0\n.变量循环首 (0, n － 1, 1, i)\n    v.x ＝ 0\n    v.y ＝ 2.0\n"
        "    s ＝ s ＋ (v.x ＋ v.y)\n.变量循环尾 ()\n返回 (s)\n"},
       {"memset of a whole array, scalar or struct; memcpy of a whole struct",
        "typedef struct { int a; bool b; } P;\n"
        "void f(edict_t *ent) { double m[2][2]; int k; P p; edict_t e; memset(m, 0, sizeof(m)); memset(&k, 0, sizeof k);"
        " memset(&p, 0, sizeof(P)); memcpy(&e, ent, sizeof(edict_t)); g(m, k, p, e, ent->x); }",
-       "' C: typedef struct { int a; bool b; } P;\n\n.子程序 f\n.参数 ent, edict_t, 参考\n"
+       ".数据类型 P\n    .成员 a, 整数型\n    .成员 b, 逻辑型\n\n.子程序 f\n.参数 ent, edict_t, 参考\n"
        ".局部变量 m, 双精度小数型, , \"2,2\"\n.局部变量 k, 整数型\n.局部变量 p, P\n.局部变量 e, edict_t\n\n"
        "重定义数组 (m, 假, 2, 2)\nk ＝ 0\np.a ＝ 0\np.b ＝ 假\ne ＝ ent\ng (m, k, p, e, ent.x)\n"},
       {"static locals: zeros need no flag; other values are set once",
