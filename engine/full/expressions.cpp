@@ -250,6 +250,9 @@ int Translator::Precedence(NodeId id) const {
       if (callee.kind == ExprKind::kName) {
         const LibraryCall* call = LibraryCallOf(callee.token);
         if (call != nullptr && call->form == CallForm::kCeiling) return kNegate;
+        if (call != nullptr && (call->form == CallForm::kIsNan || call->form == CallForm::kIsInf)) {
+          return kCompare;
+        }
       }
       return kPrimary;
     }
@@ -783,6 +786,29 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
       case CallForm::kRandom:
         out.append(call->e_name).append(" (0, 32767)");
         return;
+      case CallForm::kPowerOfTwo:
+        out.append(call->e_name).append(" (2, ");
+        Write(args[0], out);
+        out.push_back(')');
+        return;
+      case CallForm::kIsNan:
+        // The value is written twice: it must be one with no effect.
+        if (HasEffects(args[0])) {
+          Fail("C library call", id);
+          return;
+        }
+        WriteOperand(args[0], kAdd, out);
+        out.append(" ≠ ");
+        WriteOperand(args[0], kAdd, out);
+        return;
+      case CallForm::kIsInf:
+        out.append("取绝对值 (");
+        Write(args[0], out);
+        out.append(") ＞ 1.7976931348623157e308");
+        return;
+      case CallForm::kHelper:
+        UseHelper(call->e_name);
+        break;
       case CallForm::kTextOutput: {
         const Expr& a = tree_.exprs[args[0]];
         for (std::uint32_t t = a.token; a.kind == ExprKind::kString && t < a.token + a.count; ++t) {
@@ -1015,6 +1041,7 @@ void Translator::WriteNode(NodeId id, std::string& out) {
       Fail("comma expression", id);
       return;
     case ExprKind::kInitList:
+    case ExprKind::kDesignated:
       Fail("initialiser list", id);
       return;
   }

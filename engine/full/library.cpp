@@ -12,7 +12,7 @@ namespace {
 using enum ValueKind;
 using enum CallForm;
 
-constexpr std::array<LibraryCall, 39> kCalls = {{
+constexpr std::array<LibraryCall, 69> kCalls = {{
     {"sqrt", "求平方根", 1, kFloat, kPlain},
     {"sqrtf", "求平方根", 1, kFloat, kPlain},
     {"sin", "求正弦", 1, kFloat, kPlain},
@@ -39,6 +39,36 @@ constexpr std::array<LibraryCall, 39> kCalls = {{
     {"ceilf", "取整", 1, kFloat, kCeiling},
     {"round", "四舍五入", 1, kFloat, kRound},
     {"roundf", "四舍五入", 1, kFloat, kRound},
+    {"trunc", "绝对取整", 1, kFloat, kPlain},
+    {"truncf", "绝对取整", 1, kFloat, kPlain},
+    {"exp2", "求次方", 1, kFloat, kPowerOfTwo},
+    {"exp2f", "求次方", 1, kFloat, kPowerOfTwo},
+    {"isnan", "", 1, kBool, kIsNan},
+    {"isinf", "", 1, kBool, kIsInf},
+    {"fmin", "取较小值", 2, kFloat, kHelper},
+    {"fminf", "取较小值", 2, kFloat, kHelper},
+    {"fmax", "取较大值", 2, kFloat, kHelper},
+    {"fmaxf", "取较大值", 2, kFloat, kHelper},
+    {"atan2", "求反正切2", 2, kFloat, kHelper},
+    {"atan2f", "求反正切2", 2, kFloat, kHelper},
+    {"asin", "求反正弦", 1, kFloat, kHelper},
+    {"asinf", "求反正弦", 1, kFloat, kHelper},
+    {"acos", "求反余弦", 1, kFloat, kHelper},
+    {"acosf", "求反余弦", 1, kFloat, kHelper},
+    {"hypot", "求斜边", 2, kFloat, kHelper},
+    {"hypotf", "求斜边", 2, kFloat, kHelper},
+    {"copysign", "复制符号", 2, kFloat, kHelper},
+    {"copysignf", "复制符号", 2, kFloat, kHelper},
+    {"log10", "求常用对数", 1, kFloat, kHelper},
+    {"log10f", "求常用对数", 1, kFloat, kHelper},
+    {"log2", "求二进制对数", 1, kFloat, kHelper},
+    {"log2f", "求二进制对数", 1, kFloat, kHelper},
+    {"sinh", "求双曲正弦", 1, kFloat, kHelper},
+    {"sinhf", "求双曲正弦", 1, kFloat, kHelper},
+    {"cosh", "求双曲余弦", 1, kFloat, kHelper},
+    {"coshf", "求双曲余弦", 1, kFloat, kHelper},
+    {"tanh", "求双曲正切", 1, kFloat, kHelper},
+    {"tanhf", "求双曲正切", 1, kFloat, kHelper},
     {"fmod", "求余数", 2, kFloat, kPlain},
     {"fmodf", "求余数", 2, kFloat, kPlain},
     {"rand", "取随机数", 0, kInt, kRandom},
@@ -53,6 +83,107 @@ constexpr std::array<LibraryCall, 39> kCalls = {{
     {"MessageBoxA", "信息框", 4, kInt, kMessageBox},
     {"MessageBoxW", "信息框", 4, kInt, kMessageBox},
 }};
+
+// The helper subroutines. Each computes what the C function computes, with
+// core commands only, on every double: NaN, infinities and the ends of the
+// range take branches of their own where the plain formula would lose them.
+// What E cannot see is the sign of a zero: atan2 (-0, x < 0) gives pi where
+// C gives -pi, atan2 (±0, -0) gives 0, copysign (x, -0) gives |x|.
+const std::vector<Helper>& Helpers() {
+  static const std::vector<Helper> helpers = {
+      {"取较小值",
+       {".子程序 取较小值, 双精度小数型", ".参数 x, 双精度小数型", ".参数 y, 双精度小数型", "",
+        "' A NaN loses to a number, as in C.",
+        ".如果真 (y ＜ x 或 x ≠ x)", "    返回 (y)", ".如果真结束", "返回 (x)"},
+       {}},
+      {"取较大值",
+       {".子程序 取较大值, 双精度小数型", ".参数 x, 双精度小数型", ".参数 y, 双精度小数型", "",
+        "' A NaN loses to a number, as in C.",
+        ".如果真 (y ＞ x 或 x ≠ x)", "    返回 (y)", ".如果真结束", "返回 (x)"},
+       {}},
+      {"求反正切2",
+       {".子程序 求反正切2, 双精度小数型", ".参数 y, 双精度小数型", ".参数 x, 双精度小数型",
+        ".局部变量 r, 双精度小数型", "",
+        ".如果真 (x ≠ x 或 y ≠ y)", "    返回 (x ＋ y)", ".如果真结束",
+        ".如果真 (x ＝ 0)", "    .如果真 (y ＝ 0)", "        返回 (y)", "    .如果真结束",
+        "    .如果真 (y ＞ 0)", "        返回 (#pi ÷ 2)", "    .如果真结束",
+        "    返回 (－#pi ÷ 2)", ".如果真结束",
+        "' The angle in the first quadrant; with both infinite, y ÷ x is no number.",
+        ".如果 (取绝对值 (x) ＝ 取绝对值 (y))", "    r ＝ #pi ÷ 4", ".否则",
+        "    r ＝ 求反正切 (取绝对值 (y ÷ x))", ".如果结束",
+        ".如果真 (x ＜ 0)", "    r ＝ #pi － r", ".如果真结束",
+        ".如果真 (y ＜ 0)", "    r ＝ －r", ".如果真结束", "返回 (r)"},
+       {}},
+      {"求反正弦",
+       {".子程序 求反正弦, 双精度小数型", ".参数 x, 双精度小数型", "",
+        "' (1 － x) × (1 ＋ x) keeps its digits near 1, where 1 － x × x loses them.",
+        "返回 (求反正切2 (x, 求平方根 ((1 － x) × (1 ＋ x))))"},
+       {"求反正切2"}},
+      {"求反余弦",
+       {".子程序 求反余弦, 双精度小数型", ".参数 x, 双精度小数型", "",
+        "' (1 － x) × (1 ＋ x) keeps its digits near 1, where 1 － x × x loses them.",
+        "返回 (求反正切2 (求平方根 ((1 － x) × (1 ＋ x)), x))"},
+       {"求反正切2"}},
+      {"求斜边",
+       {".子程序 求斜边, 双精度小数型", ".参数 x, 双精度小数型", ".参数 y, 双精度小数型",
+        ".局部变量 a, 双精度小数型", ".局部变量 b, 双精度小数型", ".局部变量 t, 双精度小数型", "",
+        "a ＝ 取绝对值 (x)", "b ＝ 取绝对值 (y)",
+        "' Infinity wins even over a NaN, as in C.",
+        ".如果真 (a ＞ 1.7976931348623157e308)", "    返回 (a)", ".如果真结束",
+        ".如果真 (b ＞ 1.7976931348623157e308)", "    返回 (b)", ".如果真结束",
+        ".如果真 (a ＜ b)", "    t ＝ a", "    a ＝ b", "    b ＝ t", ".如果真结束",
+        ".如果真 (a ＝ 0 且 b ＝ 0)", "    返回 (0)", ".如果真结束",
+        "' Scaled by the larger one: x × x ＋ y × y would overflow long before the result.",
+        "t ＝ b ÷ a", "返回 (a × 求平方根 (1 ＋ t × t))"},
+       {}},
+      {"复制符号",
+       {".子程序 复制符号, 双精度小数型", ".参数 x, 双精度小数型", ".参数 y, 双精度小数型", "",
+        ".如果真 (y ＜ 0)", "    返回 (－取绝对值 (x))", ".如果真结束", "返回 (取绝对值 (x))"},
+       {}},
+      {"求常用对数",
+       {".子程序 求常用对数, 双精度小数型", ".参数 x, 双精度小数型", ".局部变量 r, 双精度小数型", "",
+        "r ＝ 求自然对数 (x) ÷ 求自然对数 (10)",
+        "' A power of ten gives its exponent exactly, as in C.",
+        ".如果真 (求次方 (10, 四舍五入 (r, 0)) ＝ x)", "    返回 (四舍五入 (r, 0))", ".如果真结束",
+        "返回 (r)"},
+       {}},
+      {"求二进制对数",
+       {".子程序 求二进制对数, 双精度小数型", ".参数 x, 双精度小数型", ".局部变量 r, 双精度小数型", "",
+        "r ＝ 求自然对数 (x) ÷ 求自然对数 (2)",
+        "' A power of two gives its exponent exactly, as in C.",
+        ".如果真 (求次方 (2, 四舍五入 (r, 0)) ＝ x)", "    返回 (四舍五入 (r, 0))", ".如果真结束",
+        "返回 (r)"},
+       {}},
+      {"求双曲正弦",
+       {".子程序 求双曲正弦, 双精度小数型", ".参数 x, 双精度小数型", ".局部变量 a, 双精度小数型",
+        ".局部变量 r, 双精度小数型", "",
+        "a ＝ 取绝对值 (x)",
+        ".如果真 (a ＜ 0.5)",
+        "    ' The series: the two exponentials would cancel.",
+        "    r ＝ x × x",
+        "    返回 (x ＋ x × r ÷ 6 × (1 ＋ r ÷ 20 × (1 ＋ r ÷ 42 × (1 ＋ r ÷ 72 × (1 ＋ r ÷ 110 × (1 ＋ r ÷ 156))))))",
+        ".如果真结束",
+        ".如果真 (a ＜ 709)", "    返回 ((求反对数 (x) － 求反对数 (－x)) ÷ 2)", ".如果真结束",
+        "' Where e^a overflows and its half does not.",
+        "r ＝ 求反对数 (a － 0.69314718055994531)",
+        ".如果真 (x ＜ 0)", "    返回 (－r)", ".如果真结束", "返回 (r)"},
+       {}},
+      {"求双曲余弦",
+       {".子程序 求双曲余弦, 双精度小数型", ".参数 x, 双精度小数型", ".局部变量 a, 双精度小数型", "",
+        "a ＝ 取绝对值 (x)",
+        ".如果真 (a ＜ 709)", "    返回 ((求反对数 (a) ＋ 求反对数 (－a)) ÷ 2)", ".如果真结束",
+        "' Where e^a overflows and its half does not.",
+        "返回 (求反对数 (a － 0.69314718055994531))"},
+       {}},
+      {"求双曲正切",
+       {".子程序 求双曲正切, 双精度小数型", ".参数 x, 双精度小数型", "",
+        "' Beyond 20 the quotient is 1 to the last digit, and infinity over infinity no number.",
+        ".如果真 (取绝对值 (x) ＞ 20)", "    .如果真 (x ＜ 0)", "        返回 (-1)", "    .如果真结束",
+        "    返回 (1)", ".如果真结束", "返回 (求双曲正弦 (x) ÷ 求双曲余弦 (x))"},
+       {"求双曲正弦", "求双曲余弦"}},
+  };
+  return helpers;
+}
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -252,14 +383,22 @@ const LibraryCall* FindLibraryCall(std::string_view c_name) {
   return nullptr;
 }
 
+const Helper* HelperSubroutine(std::string_view name) {
+  for (const Helper& helper : Helpers()) {
+    if (helper.name == name) return &helper;
+  }
+  return nullptr;
+}
+
+const std::vector<Helper>& HelperSubroutines() { return Helpers(); }
+
 bool IsOtherLibraryFunction(std::string_view c_name) {
   for (const DiagnosticRule& rule : kRules) {
     if (rule.kind == PatternKind::kCall && rule.pattern == c_name) return true;
   }
   // Beyond the table of diagnostics: classification and C99 math.
-  constexpr std::array<std::string_view, 16> kMore = {
-      "isnan", "isinf", "isfinite", "signbit", "copysign", "copysignf", "cbrt", "cbrtf",
-      "log2", "log2f", "exp2", "exp2f", "fminl", "fmaxl", "lround", "lroundf"};
+  constexpr std::array<std::string_view, 8> kMore = {
+      "isfinite", "signbit", "cbrt", "cbrtf", "fminl", "fmaxl", "lround", "lroundf"};
   for (std::string_view name : kMore) {
     if (name == c_name) return true;
   }

@@ -2,13 +2,15 @@
 // and the library calls that have an E form.
 //
 // Example: DecimalLiteral("0x1Fu") is "31", DecimalLiteral("1.0f") is "1.0";
-// FindLibraryCall("sqrtf") names "求平方根".
+// FindLibraryCall("sqrtf") names "求平方根", FindLibraryCall("ceil") is
+// "－取整 (－x)", FindLibraryCall("atan2f") the helper subroutine "求反正切2".
 #ifndef C2E_ENGINE_FULL_LIBRARY_H_
 #define C2E_ENGINE_FULL_LIBRARY_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace c2e::full {
 
@@ -62,6 +64,10 @@ enum class CallForm : unsigned char {
   kRandom,       // 取随机数 (0, 32767)
   kTextOutput,   // only with one argument that holds no "%"
   kMessageBox,   // 信息框 (text, 0, caption, )
+  kPowerOfTwo,   // 求次方 (2, x)
+  kIsNan,        // x ≠ x: only a NaN differs from itself
+  kIsInf,        // 取绝对值 (x) ＞ 1.7976931348623157e308: only infinity exceeds DBL_MAX
+  kHelper,       // a subroutine of the E text's own, e_name (see HelperSubroutine)
 };
 
 struct LibraryCall {
@@ -75,8 +81,23 @@ struct LibraryCall {
 // The E form of a C library function, or nullptr.
 [[nodiscard]] const LibraryCall* FindLibraryCall(std::string_view c_name);
 
+// The E text of a helper subroutine that stands for a C library function
+// with no core command ("atan2", "fmin", "log10", ...), appended once after
+// the translated subroutines: its lines, indented by four spaces a level,
+// "" for the empty line after the declarations; and the helpers it calls.
+// Example: HelperSubroutine("取较小值").lines[0] is ".子程序 取较小值, 双精度小数型",
+// the helper of fmin and fminf.
+struct Helper {
+  std::string_view name;
+  std::vector<std::string_view> lines;
+  std::vector<std::string_view> calls;
+};
+[[nodiscard]] const Helper* HelperSubroutine(std::string_view name);
+// Every helper, in the order they are appended.
+[[nodiscard]] const std::vector<Helper>& HelperSubroutines();
+
 // True for a C library function that has no E form here (printf with
-// arguments aside): "atan2", "memcpy", "malloc", ...
+// arguments aside): "cbrt", "memcpy" of other shapes, "malloc", ...
 [[nodiscard]] bool IsOtherLibraryFunction(std::string_view c_name);
 
 }  // namespace c2e::full

@@ -580,6 +580,7 @@ class Parser {
   }
 
   NodeId ParseInitializer() {
+    if (Is(".") || Is("[")) return ParseDesignated();
     if (!Is("{")) return ParseAssignment();
     DepthGuard guard(depth_);
     Expr e{ExprKind::kInitList};
@@ -592,6 +593,31 @@ class Parser {
     Expect("}", "initialiser not closed");
     e.list_begin = AddList(items);
     e.list_count = static_cast<std::uint32_t>(items.size());
+    e.end = pos_;
+    return AddExpr(e);
+  }
+
+  // ".x = 1", "[2] = 5" and chains of them (".p.x = 1", "[1][2] = 5") in
+  // an initialiser list: one node per designator, the next one or the
+  // value in b.
+  NodeId ParseDesignated() {
+    DepthGuard guard(depth_);
+    Expr e{ExprKind::kDesignated};
+    e.first = pos_;
+    if (Accept(".")) {
+      if (Kind() != TokenKind::kIdentifier) throw ParseError{"no member name in designator"};
+      e.token = pos_++;
+    } else {
+      Expect("[", "designator");
+      e.a = ParseConditional();
+      Expect("]", "designator not closed");
+    }
+    if (Is(".") || Is("[")) {
+      e.b = ParseDesignated();
+    } else {
+      Expect("=", "designator without \"=\"");
+      e.b = ParseInitializer();
+    }
     e.end = pos_;
     return AddExpr(e);
   }

@@ -1,9 +1,10 @@
 // Struct definitions of the same text, so that a struct local's initialiser
-// list can be written member by member. The parser keeps such a definition
-// as text outside a function; its members are read from the tokens here.
+// list can be written member by member (initialisers.cpp). The parser keeps
+// such a definition as text outside a function; its members are read from
+// the tokens here.
 //
 // Example: with "typedef struct { float x, y; } Vec2;" in the text,
-// "Vec2 v = { 1.0f };" becomes "v.x ＝ 1.0" / "v.y ＝ 0".
+// "Vec2" has the members x and y, both float.
 #include <string>
 
 #include "engine/full/parser.h"
@@ -70,36 +71,6 @@ void Translator::LearnStructs(std::uint32_t first, std::uint32_t end) {
     }
     t = p;
   }
-}
-
-// "Vec3 v = {1, 2};": each member from its value in order, the rest zero as
-// in C (E zeroes a local only on entry, so the zeros are written too).
-bool Translator::EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token) {
-  const auto it = b.type.base == BaseType::kNamed && b.pointers == 0
-                      ? structs_.find(Text(b.type.name_token))
-                      : structs_.end();
-  const Expr& l = tree_.exprs[list];
-  if (it == structs_.end() || l.list_count > it->second.size()) {
-    return Fail("initialiser list", list);
-  }
-  for (std::size_t k = 0; k < it->second.size(); ++k) {
-    const StructMember& m = it->second[k];
-    const std::string target = b.e_name + "." + std::string(m.name);
-    CType type;
-    type.base = m.base;
-    const ValueKind kind = ScalarKind(type);
-    if (k < l.list_count) {
-      const NodeId item = tree_.lists[l.list_begin + k];
-      if (tree_.exprs[item].kind == ExprKind::kInitList) return Fail("initialiser list", item);
-      init_store_ = m.base;
-      const bool ok = EmitAssign(kNone, target, kind, Op::kAssign, item, end_token);
-      init_store_ = BaseType::kNone;
-      if (!ok) return false;
-    } else {
-      writer_.Line(target + (kind == ValueKind::kBool ? " ＝ 假" : " ＝ 0"), end_token);
-    }
-  }
-  return true;
 }
 
 }  // namespace c2e::full

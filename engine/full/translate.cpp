@@ -13,11 +13,6 @@ namespace {
 // The bytes reserved for a line of E before it is written.
 constexpr std::size_t kLineRoom = 256;
 
-bool IsZeroLiteral(std::string_view text) {
-  return text == "0" || text == "0.0" || text == "0.0f" || text == "0.f" ||
-         text == "0.0F" || text == "false" || text == "NULL";
-}
-
 bool SameShape(const Binding& a, const CType& type, const Declarator& d,
                std::string_view dims, std::string_view name_a, std::string_view name_b) {
   return a.type.base == type.base && a.type.is_static == type.is_static &&
@@ -304,10 +299,7 @@ void Translator::ResolveStmt(NodeId id) {
         ResolveExpr(d.init, kRead);
         hoist_context_ = false;
         const bool reads_itself = bindings_[b].uses.size() > uses_before;
-        const bool zero = d.init != kNone &&
-                          (tree_.exprs[d.init].kind == ExprKind::kNumber ||
-                           tree_.exprs[d.init].kind == ExprKind::kName) &&
-                          IsZeroLiteral(Text(tree_.exprs[d.init].token));
+        const bool zero = d.init != kNone && IsZeroValue(d.init);
         if (s.type.is_static && d.init != kNone && !zero && static_flags_.count(d_id) == 0) {
           Binding flag;
           flag.e_name = bindings_[b].e_name + "_已赋初值";
@@ -611,6 +603,7 @@ bool Translator::EmitStmtOrFail(NodeId id) {
   const Writer::Mark mark = writer_.Save();
   const std::size_t used_temps = used_temps_.size();
   const std::size_t unknown_calls = unknown_calls_.size();
+  const std::size_t used_helpers = used_helpers_.size();
   failure_ = {};
   hoist_.Reset();
   bool ok = false;
@@ -652,6 +645,7 @@ bool Translator::EmitStmtOrFail(NodeId id) {
   writer_.Restore(mark);
   used_temps_.resize(used_temps);
   unknown_calls_.resize(unknown_calls);
+  used_helpers_.resize(used_helpers);
   Keep(s, failure.reason != nullptr ? failure.reason : "not translated",
        failure.end > failure.first ? writer_.Piece(failure.first, failure.end)
                                    : std::string_view());
@@ -793,6 +787,11 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       return FinishHoist({e.a}, std::move(line), lines);
     }
     case ExprKind::kCall: {
+      const Expr& callee = tree_.exprs[e.a];
+      if (callee.kind == ExprKind::kName && BindingOf(e.a) == nullptr) {
+        const std::string_view name = Text(callee.token);
+        if (name == "memset" || name == "memcpy" || name == "memmove") return MemoryCallLines(id, lines);
+      }
       hoist_.Reset();
       hoist_.allowed = hoist_.post_allowed = true;
       std::string line;
@@ -866,15 +865,11 @@ bool Translator::EmitDeclaration(const Stmt& s) {
       writer_.Line(line, d.end);
     }
     if (d.init == kNone) continue;
-    const Expr& init = tree_.exprs[d.init];
     if (!s.type.is_static) {
       if (!EmitInitialiser(d_id)) return false;
       continue;
     }
-    if ((init.kind == ExprKind::kNumber || init.kind == ExprKind::kName) &&
-        IsZeroLiteral(Text(init.token))) {
-      continue;  // E zeroes a static local once, as C does
-    }
+    if (IsZeroValue(d.init)) continue;  // E zeroes a static local once, as C does
     // C initialises a static local once: a second static local remembers
     // that it happened.
     const auto flag = static_flags_.find(d_id);
@@ -888,72 +883,6 @@ bool Translator::EmitDeclaration(const Stmt& s) {
     writer_.BlockLine(".如果真结束");
   }
   return true;
-}
-
-bool Translator::EmitInitialiser(NodeId d_id) {
-  const Declarator& d = tree_.declarators[d_id];
-  const Binding& b = bindings_[declarator_binding_[d_id]];
-  const Expr& init = tree_.exprs[d.init];
-  const ValueKind kind = b.text ? ValueKind::kText : ScalarKind(b.type);
-  if (init.kind != ExprKind::kInitList) {
-    if (b.is_array) return Fail("array initialiser", d.init);
-    init_store_ = b.type.base;
-    const bool ok = EmitAssign(kNone, b.e_name, kind, Op::kAssign, d.init, d.end);
-    init_store_ = BaseType::kNone;
-    return ok;
-  }
-  if (!b.is_array) return EmitStructInitialiser(b, d.init, d.end);
-  // Element by element, the index path growing with the nesting.
-  std::vector<long long> path;
-  std::size_t written = 0;
-  const std::function<bool(NodeId)> elements = [&](NodeId list) -> bool {
-    const Expr& l = tree_.exprs[list];
-    if (path.size() >= d.dims_count) return Fail("initialiser list", list);
-    path.push_back(1);
-    for (std::uint32_t k = 0; k < l.list_count; ++k, ++path.back()) {
-      const NodeId item = tree_.lists[l.list_begin + k];
-      if (tree_.exprs[item].kind == ExprKind::kInitList) {
-        if (!elements(item)) return false;
-        continue;
-      }
-      std::string target = b.e_name;
-      for (long long index : path) target.append(" [").append(std::to_string(index)).append("]");
-      // Flat lists fill the last dimension first, as C does for one
-      // dimension; nested lists for more.
-      if (path.size() != d.dims_count) return Fail("initialiser list", item);
-      init_store_ = b.type.base;
-      const bool ok = EmitAssign(kNone, target, kind, Op::kAssign, item, d.end);
-      init_store_ = BaseType::kNone;
-      if (!ok) return false;
-      ++written;
-    }
-    path.pop_back();
-    return true;
-  };
-  if (!elements(d.init)) return false;
-  // Elements without a value are zero in C; E's locals are zero only on
-  // entry, so inside a loop the rest is not written.
-  if (!loop_spans_.empty()) {
-    long long total = 1;
-    bool known = true;
-    for (std::uint32_t k = 0; k < d.dims_count; ++k) {
-      const NodeId dim = tree_.lists[d.dims_begin + k];
-      const Expr* e = dim == kNone ? nullptr : &tree_.exprs[dim];
-      const auto n = e != nullptr && e->kind == ExprKind::kNumber ? DecimalLiteral(Text(e->token))
-                                                                 : std::nullopt;
-      if (dim == kNone && k == 0) {
-        total *= static_cast<long long>(init.list_count);
-      } else if (n && n->kind == ValueKind::kInt && n->text.size() < 10) {
-        total *= std::stoll(n->text);
-      } else {
-        known = false;
-      }
-    }
-    if (!known || static_cast<long long>(written) < total) {
-      return Fail("partial array initialiser in a loop", d.init);
-    }
-  }
-return true;
 }
 
 bool Translator::HasHiddenShortCircuit(NodeId id) const {
@@ -1392,8 +1321,10 @@ void Translator::TranslateFunction(const Function& f) {
     // The head declares them, but only the body tells which a statement
     // kept as C leaves unused: a first pass over it, written and taken back.
     const Writer::Mark mark = writer_.Save();
+    const std::size_t used_helpers = used_helpers_.size();
     EmitStmt(f.body);
     writer_.Restore(mark);
+    used_helpers_.resize(used_helpers);
     NameUsedTemps();
     NameUsedSwitchValues();
   }
@@ -1499,7 +1430,40 @@ void Translator::Run() {
                          kGlobalsInitialiser);
     for (const std::string& line : definitions_.InitialiserLines()) writer_.BlockLine(line);
   }
+  WriteHelpers();
   KeepUseLists();
+}
+
+void Translator::UseHelper(std::string_view name) {
+  if (std::find(used_helpers_.begin(), used_helpers_.end(), name) != used_helpers_.end()) return;
+  used_helpers_.push_back(name);
+  if (const Helper* helper = HelperSubroutine(name)) {
+    for (std::string_view callee : helper->calls) UseHelper(callee);
+  }
+}
+
+// The helpers the text calls, once each, after its own subroutines.
+void Translator::WriteHelpers() {
+  for (const Helper& helper : HelperSubroutines()) {
+    if (std::find(used_helpers_.begin(), used_helpers_.end(), helper.name) == used_helpers_.end()) {
+      continue;
+    }
+    if (writer_.LineCount() > 0) writer_.EmptyLine();
+    for (std::string_view line : helper.lines) {
+      if (line.empty()) {
+        writer_.EmptyLine();
+        continue;
+      }
+      int levels = 0;
+      while (line.starts_with("    ")) {
+        line.remove_prefix(4);
+        ++levels;
+      }
+      for (int k = 0; k < levels; ++k) writer_.Indent();
+      writer_.BlockLine(line);
+      for (int k = 0; k < levels; ++k) writer_.Dedent();
+    }
+  }
 }
 
 Translation TranslateSource(std::string_view source, Workspace& workspace) {

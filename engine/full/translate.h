@@ -205,7 +205,21 @@ class Translator {
     BaseType base;
   };
   void LearnStructs(std::uint32_t first, std::uint32_t end);
-  bool EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token);
+
+  // --- initialiser lists, memset and memcpy (initialisers.cpp) ---
+  bool EmitArrayInitialiser(const Binding& b, NodeId list, std::uint32_t end_token, bool fresh);
+  bool EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token, bool fresh);
+  bool IsZeroValue(NodeId e) const;
+  std::optional<long long> ConstantValue(NodeId e) const;
+  const Binding* WholeVariable(NodeId arg) const;
+  bool IsSizeOf(NodeId size, const Binding& b) const;
+  bool MemoryCallLines(NodeId call, std::vector<std::string>& lines);
+
+  // --- helper subroutines of the library (translate.cpp) ---
+  // Notes a helper (and those it calls) for the end of the text; those of a
+  // statement kept as C are taken back.
+  void UseHelper(std::string_view name);
+  void WriteHelpers();
   bool EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag);
   // The C type of a value, as far as a local that holds it needs: kNone
   // where it is not a number. Computed once per node; the cached answer is
@@ -403,6 +417,8 @@ class Translator {
   // The locals above whose lines were written, in the order written; those
   // of a statement kept as C are taken back.
   std::vector<std::uint32_t> used_temps_;
+  // The helper subroutines that the written lines call, in the order met.
+  std::vector<std::string_view> used_helpers_;
   // Unsigned 32-bit operands of a wider type's arithmetic, written with
   // their whole value; the one being written as itself.
   std::unordered_set<NodeId> widened_;

@@ -65,6 +65,7 @@ enum class ExprKind : std::uint8_t {
   kComma,        // a, b
   kSizeof,       // a: operand expression, or kNone for a type (type, pointers)
   kInitList,     // {list}
+  kDesignated,   // ".name = b" (token: the name) or "[a] = b" in a list; b may be another
 };
 
 struct Expr {

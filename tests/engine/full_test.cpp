@@ -137,19 +137,19 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "void f(int n) { double w[n + 1][N]; w[0][0] = 1; }",
        ".子程序 f\n.参数 n, 整数型\n.局部变量 w, 双精度小数型, , \"0\"\n\n重定义数组 (w, 假, n ＋ 1, N)\n"
        "w [1] [1] ＝ 1\n"},
-      {"a struct of the same text: its initialiser list member by member, the rest zero",
+      {"a struct of the same text: its initialiser list member by member, zeros E holds already",
        "typedef struct { float x, y; } Vec2;\nstruct P { int a; double b; bool c; };\n"
        "double f(int n) { Vec2 v = {0.0f, 1.5f}; struct P p = { n }; return v.y + p.b; }",
        ".数据类型 Vec2\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n"
        ".数据类型 P\n    .成员 a, 整数型\n    .成员 b, 双精度小数型\n    .成员 c, 逻辑型\n\n"
        ".子程序 f, 双精度小数型\n.参数 n, 整数型\n.局部变量 v, Vec2\n.局部变量 p, P\n\n"
-       "v.x ＝ 0.0\nv.y ＝ 1.5\np.a ＝ n\np.b ＝ 0\np.c ＝ 假\n返回 (v.y ＋ p.b)\n"},
+       "v.y ＝ 1.5\np.a ＝ n\n返回 (v.y ＋ p.b)\n"},
       {"struct members of sized types as declarations take them: a uint16_t keeps 16 bits",
        "typedef struct { uint16_t n; int8_t s; size_t k; } R;\n"
        "int f(int a) { R r = { a }; return r.n; }",
        ".数据类型 R\n    .成员 n, 整数型\n    .成员 s, 短整数型\n    .成员 k, 整数型\n\n"
        ".子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 r, R\n\n"
-       "r.n ＝ 位与 (a, 65535)\nr.s ＝ 0\nr.k ＝ 0\n返回 (r.n)\n"},
+       "r.n ＝ 位与 (a, 65535)\n返回 (r.n)\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
        ".子程序 f\n.局部变量 s, 文本型\n\ns ＝ “hi”\ng (s)\n"},
   };
@@ -408,12 +408,69 @@ TEST(FullStatements, Switch) {
   Check(cases);
 }
 
+// What C's initialiser lists set, and no more: E zeroes the locals on entry,
+// so a list that runs once writes its values that are no zero; inside a loop
+// the rest is zeroed again on every turn.
+TEST(FullDeclarations, InitialiserListsAnywhere) {
+  const Case cases[] = {
+      {"zeros before any loop write nothing, of any type",
+       "void f() { int best[3][4] = {0}; b2Vec2 v = { 0 }; b2Hull h = {}; int k = 0; }",
+       ".子程序 f\n.局部变量 best, 整数型, , \"3,4\"\n.局部变量 v, b2Vec2\n.局部变量 h, b2Hull\n"
+       ".局部变量 k, 整数型\n\nk ＝ 0\n"},
+      {"values without braces fill row by row; designators move the place",
+       "void f() { int a[2][3] = {1, 2, 3, 4, [1][2] = 6}; int b[5] = {[3] = 7, 8}; }",
+       ".子程序 f\n.局部变量 a, 整数型, , \"2,3\"\n.局部变量 b, 整数型, , \"5\"\n\n"
+       "a [1] [1] ＝ 1\na [1] [2] ＝ 2\na [1] [3] ＝ 3\na [2] [1] ＝ 4\na [2] [3] ＝ 6\n"
+       "b [4] ＝ 7\nb [5] ＝ 8\n"},
+      {"in a loop: zeroed by 重定义数组, then the values",
+       "void f(int n) { for (int i = 0; i < n; i++) { int best[3][4] = {0}; int r[3] = { {1}, 0, 2 }; g(best, r); } }",
+       ".子程序 f\n.参数 n, 整数型\n.局部变量 i, 整数型\n.局部变量 best, 整数型, , \"3,4\"\n"
+       ".局部变量 r, 整数型, , \"3\"\n\n.变量循环首 (0, n － 1, 1, i)\n    重定义数组 (best, 假, 3, 4)\n"
+       "    重定义数组 (r, 假, 3)\n    r [1] ＝ 1\n    r [3] ＝ 2\n    g (best, r)\n.变量循环尾 ()\n"},
+      {"a list that sets every element in a loop needs no 重定义数组",
+       "void f(int n) { for (int i = 0; i < n; i++) { int r[2] = {i, 1}; g(r); } }",
+       ".子程序 f\n.参数 n, 整数型\n.局部变量 i, 整数型\n.局部变量 r, 整数型, , \"2\"\n\n"
+       ".变量循环首 (0, n － 1, 1, i)\n    r [1] ＝ i\n    r [2] ＝ 1\n    g (r)\n.变量循环尾 ()\n"},
+      {"named members of a struct defined elsewhere",
+       "float f(b2Vec2 lo, float r) { b2AABB box = { .lowerBound = lo, .upperBound.y = r }; return r; }",
+       ".子程序 f, 小数型\n.参数 lo, b2Vec2\n.参数 r, 小数型\n.局部变量 box, b2AABB\n\n"
+       "box.lowerBound ＝ lo\nbox.upperBound.y ＝ r\n返回 (r)\n"},
+      {"a struct of the text in a loop: every member each turn",
+       "typedef struct { float x, y; } Vec2;\n"
+       "float f(int n) { float s = 0; for (int i = 0; i < n; i++) { Vec2 v = { .y = 2.0f }; s += v.x + v.y; } return s; }",
+       ".数据类型 Vec2\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, 小数型\n.参数 n, 整数型\n.局部变量 s, 小数型\n"
+       ".局部变量 i, 整数型\n.局部变量 v, Vec2\n\ns ＝ 0\n.变量循环首 (0, n － 1, 1, i)\n    v.x ＝ 0\n    v.y ＝ 2.0\n"
+       "    s ＝ s ＋ (v.x ＋ v.y)\n.变量循环尾 ()\n返回 (s)\n"},
+      {"memset of a whole array, scalar or struct; memcpy of a whole struct",
+       "typedef struct { int a; bool b; } P;\n"
+       "void f(edict_t *ent) { double m[2][2]; int k; P p; edict_t e; memset(m, 0, sizeof(m)); memset(&k, 0, sizeof k);"
+       " memset(&p, 0, sizeof(P)); memcpy(&e, ent, sizeof(edict_t)); g(m, k, p, e, ent->x); }",
+       ".数据类型 P\n    .成员 a, 整数型\n    .成员 b, 逻辑型\n\n.子程序 f\n.参数 ent, edict_t, 参考\n"
+       ".局部变量 m, 双精度小数型, , \"2,2\"\n.局部变量 k, 整数型\n.局部变量 p, P\n.局部变量 e, edict_t\n\n"
+       "重定义数组 (m, 假, 2, 2)\nk ＝ 0\np.a ＝ 0\np.b ＝ 假\ne ＝ ent\ng (m, k, p, e, ent.x)\n"},
+      {"static locals: zeros need no flag; other values are set once",
+       "int f(int n) { static int t[3] = {0}; static b2Vec2 v = { 0 }; static int w[2] = {0, 4}; return t[n] + w[1]; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.局部变量 t, 整数型, 静态, \"3\"\n.局部变量 v, b2Vec2, 静态\n"
+       ".局部变量 w, 整数型, 静态, \"2\"\n.局部变量 w_已赋初值, 逻辑型, 静态\n\n"
+       ".如果真 (取反 (w_已赋初值))\n    w [2] ＝ 4\n    w_已赋初值 ＝ 真\n.如果真结束\n返回 (t [n ＋ 1] ＋ w [2])\n"},
+      {"memset of a struct defined elsewhere that nothing wrote yet: its zeros are E's",
+       "void f() { b2Hull hull; memset(&hull, 0, sizeof(hull)); g(hull); }",
+       ".子程序 f\n.局部变量 hull, b2Hull\n\ng (hull)\n"},
+  };
+  Check(cases);
+}
+
 TEST(FullStatements, LibraryCalls) {
   const Case cases[] = {
       {"math", "double f(double x) { return sqrt(x) + sinf(x) + cos(x) + tan(x) + atan(x) + fabs(x) + pow(x, 3) + log(x) + exp(x) + floor(x) + ceil(x) + fmod(x, 2); }",
        ".子程序 f, 双精度小数型\n.参数 x, 双精度小数型\n\n返回 (求平方根 (x) ＋ 求正弦 (x) ＋ 求余弦 (x) ＋ 求正切 (x) ＋ "
        "求反正切 (x) ＋ 取绝对值 (x) ＋ 求次方 (x, 3) ＋ 求自然对数 (x) ＋ 求反对数 (x) ＋ 取整 (x) ＋ "
        "－取整 (－x) ＋ 求余数 (x, 2))\n"},
+      {"core forms: trunc, exp2, isnan, isinf",
+       "int f(double x, float y) { return trunc(x) + exp2f(y) > 1 && !isnan(x * 2) || isinf(y); }",
+       ".子程序 f, 整数型\n.参数 x, 双精度小数型\n.参数 y, 小数型\n\n"
+       ".如果 ((绝对取整 (x) ＋ 求次方 (2, y) ＞ 1 且 取反 (x × 2 ≠ x × 2)) 或 取绝对值 (y) ＞ 1.7976931348623157e308)\n"
+       "    返回 (1)\n.否则\n    返回 (0)\n.如果结束\n"},
       {"std:: prefix and integer abs", "int f(int x) { return std::abs(x) / 2; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n\n返回 (绝对取整 (取绝对值 (x) ÷ 2))\n"},
       {"text and conversion", "int f(const char *s) { printf(\"hi\\n\"); return strlen(s) + atoi(s); }",
@@ -499,6 +556,27 @@ TEST(FullPointers, OtherPointersStayC) {
   }
 }
 
+// A library function without a core command is a helper subroutine of the
+// text: appended once, after the text's own subroutines, with the helpers it
+// calls; none for a call in a statement kept as C.
+TEST(FullStatements, HelperSubroutinesOnceAtTheEnd) {
+  const std::string text = Body(
+      "double f(double x, double y) { return atan2(y, x) + asinf(x); }\n"
+      "double g(double x) { int *p = 0; *p = hypot(x, x); return atan2(x, 1); }\n");
+  const auto count = [&](std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(".子程序 求反正切2, 双精度小数型\n.参数 y, 双精度小数型\n.参数 x, 双精度小数型\n"), 1u) << text;
+  EXPECT_EQ(count(".子程序 求反正弦, 双精度小数型\n"), 1u) << text;
+  EXPECT_EQ(count("求斜边"), 0u) << text;  // hypot is in a line kept as C only
+  EXPECT_EQ(count("hypot"), 1u) << text;
+  EXPECT_LT(text.find(".子程序 g"), text.find(".子程序 求反正切2")) << text;
+  EXPECT_LT(text.find(".子程序 求反正切2"), text.find(".子程序 求反正弦")) << text;
+  EXPECT_NE(text.find("返回 (求反正切2 (y, x) ＋ 求反正弦 (x))"), std::string::npos) << text;
+}
+
 TEST(FullComments, LinesAndTrailing) {
   const Case cases[] = {
       {"line, trailing and block comments",
@@ -549,10 +627,18 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "' C: int x = (a ? g(a) : 0) + 1;", "conditional expression", "a ? g(a) : 0"},
       {"truth value as a number in a condition", "int f(int a, int b) {\nif ((a < b) + a) a = 2;\nreturn a; }",
        "' C: if ((a < b) + a) a = 2;", "truth value used as a number", "a < b"},
-      {"initialiser list of a struct defined elsewhere", "Vector2 f() {\nVector2 r = { 0 };\nreturn r; }",
-       "' C: Vector2 r = { 0 };", "initialiser list", "{ 0 }"},
-      {"library call without an E form", "double f(double y, double x) {\nreturn atan2(y, x);\n}",
-       "' C: return atan2(y, x);", "C library call", "atan2(y, x)"},
+      {"values by position for a struct defined elsewhere", "Vector2 f() {\nVector2 r = { 1, 2 };\nreturn r; }",
+       "' C: Vector2 r = { 1, 2 };", "initialiser list", "{ 1, 2 }"},
+      {"zeros in a loop for a struct defined elsewhere",
+       "int f(int n) { int k = 0;\nwhile (n--) {\nVector2 r = { 0 };\nk += g(&r); }\nreturn k; }",
+       "    ' C: Vector2 r = { 0 };", "zeroing a struct of unknown members", "{ 0 }"},
+      {"memset of a struct defined elsewhere, written before",
+       "void f(Vector2 v) {\nVector2 r;\nr = v;\nmemset(&r, 0, sizeof r);\n}",
+       "' C: memset(&r, 0, sizeof r);", "zeroing a struct of unknown members", "memset(&r, 0, sizeof r)"},
+      {"memset of part of an array", "void f(int n) {\nint a[8];\nmemset(a, 0, n * sizeof(int));\n}",
+       "' C: memset(a, 0, n * sizeof(int));", "C library call", "memset(a, 0, n * sizeof(int))"},
+      {"library call without an E form", "double f(double x) {\nreturn cbrt(x);\n}",
+       "' C: return cbrt(x);", "C library call", "cbrt(x)"},
   };
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,9 +9,13 @@
 // C2E_FULL_DUMP=DIR writes each E text to DIR/<file>.e for a look.
 #include <gtest/gtest.h>
 
+#include <math.h>  // isnan, fmin, ... in the global namespace, as the C functions call them
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -172,6 +176,13 @@ namespace c_pointers {
 #include "functions/pointers.c"
 }
 
+namespace c_library_calls {
+#include "functions/library_calls.c"
+}
+namespace c_initialisers {
+#include "functions/initialisers.c"
+}
+
 namespace c2e {
 namespace {
 
@@ -261,6 +272,57 @@ std::vector<Case> WithPending(std::vector<Case> cases) {
     }
   }
   return cases;
+}
+
+// The library functions' grids: the edges (zeros of both signs, ±1, halves,
+// the ends of the range, infinities, NaN) and ordinary values between.
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+const std::vector<double> kGrid = {0.0, -0.0, 1, -1, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5,
+                                   0.49999999999999994, 3.7, -3.7, 0.1, 7, 1000, 1e22, 0.001,
+                                   1e-300, -1e-300, 123456.789, -98765.4321, 2e9, -2e9, 19.5,
+                                   21, -25, 709.5, 710, -710, 1e300, -1e300, kInf, -kInf, kNan};
+const std::vector<double> kPairGrid = {0.0, -0.0, 1, -1, 0.5, -2.5, 3, 1e-300,
+                                       1e300, -1e300, kInf, -kInf, kNan};
+
+// math1's cases 0, 1 and 3 are 取整 and 绝对取整, whose result is 整数型:
+// values beyond it have no E result (C's cast of one to int has none either).
+std::vector<Args> OneArgumentGrid(bool single) {
+  std::vector<Args> inputs;
+  for (int which = 0; which <= 12; ++which) {
+    for (const double x : kGrid) {
+      if ((which <= 1 || which == 3) && !(std::fabs(x) < 2.1e9)) continue;
+      if (single && std::fabs(x) > 3e38 && !std::isinf(x)) continue;
+      inputs.push_back({I(which), single ? F(static_cast<float>(x)) : D(x)});
+    }
+  }
+  return inputs;
+}
+
+// E cannot tell -0 from 0, so the cases whose C result rests on the sign of
+// a zero are left out: atan2 (-0, x ≤ 0), atan2 (0, -0), copysign (x, -0),
+// and copysign (x, NaN), whose sign C leaves open.
+std::vector<Args> TwoArgumentGrid(bool single) {
+  std::vector<Args> inputs;
+  for (int which = 0; which <= 4; ++which) {
+    for (double x : kPairGrid) {
+      for (double y : kPairGrid) {
+        if (single && ((std::fabs(x) > 3e38 && !std::isinf(x)) || (std::fabs(y) > 3e38 && !std::isinf(y)))) {
+          continue;
+        }
+        if (single) {  // 1e-300 is a zero in float
+          x = static_cast<float>(x);
+          y = static_cast<float>(y);
+        }
+        const bool negative_zero_y = y == 0 && std::signbit(y);
+        if (which == 2 && ((x == 0 && std::signbit(x) && !(y > 0)) || (x == 0 && negative_zero_y))) continue;
+        if (which == 4 && (negative_zero_y || std::isnan(y))) continue;
+        inputs.push_back({I(which), single ? F(static_cast<float>(x)) : D(x),
+                          single ? F(static_cast<float>(y)) : D(y)});
+      }
+    }
+  }
+  return inputs;
 }
 
 std::vector<Case> Cases() {
@@ -661,6 +723,34 @@ std::vector<Case> Cases() {
          return Value::Int(c_pointers::leading_positive(v.get()));
        },
        {{Ints({1, 2, 0})}, {Ints({0})}, {Ints({5, -1, 3})}, {Ints({7, 7, 7, -7})}}},
+      {"library_calls.c", "math1",
+       [](Args& a) { return Value::Double(c_library_calls::math1(Int(a, 0), Dbl(a, 1))); },
+       OneArgumentGrid(false)},
+      {"library_calls.c", "math2",
+       [](Args& a) { return Value::Double(c_library_calls::math2(Int(a, 0), Dbl(a, 1), Dbl(a, 2))); },
+       TwoArgumentGrid(false)},
+      // The float forms compute in float, E in double: the same to float's digits.
+      {"library_calls.c", "math1f",
+       [](Args& a) { return Value::Float(c_library_calls::math1f(Int(a, 0), Flt(a, 1))); },
+       OneArgumentGrid(true), 1e-6},
+      {"library_calls.c", "math2f",
+       [](Args& a) { return Value::Float(c_library_calls::math2f(Int(a, 0), Flt(a, 1), Flt(a, 2))); },
+       TwoArgumentGrid(true), 1e-6},
+      {"library_calls.c", "integer_abs",
+       [](Args& a) { return Value::Int(c_library_calls::integer_abs(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(0)}, {I(0), I(-1)}, {I(0), I(1)}, {I(0), I(2147483647)}, {I(0), I(-2147483647)},
+        {I(1), I(-77)}, {I(1), I(0)}, {I(1), I(-2147483647)}}},
+      {"library_calls.c", "classify",
+       [](Args& a) { return Value::Int(c_library_calls::classify(Dbl(a, 0), Flt(a, 1))); },
+       {{D(0), F(0)}, {D(-0.0), F(1)}, {D(kNan), F(kNan)}, {D(kInf), F(-kInf)}, {D(-kInf), F(3e38f)},
+        {D(1e308), F(-1)}, {D(-1e308), F(kNan)}, {D(5e-324), F(1e-45f)}}},
+      // Every turn of the loop starts from the lists' values; each turn changes them.
+      {"initialisers.c", "lists_in_loop",
+       [](Args& a) { return Value::Int(c_initialisers::lists_in_loop(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(2)}, {I(5)}, {I(13)}}},
+      {"initialisers.c", "zero_each_turn",
+       [](Args& a) { return Value::Double(c_initialisers::zero_each_turn(Int(a, 0), Dbl(a, 1))); },
+       {{I(0), D(1)}, {I(1), D(2.5)}, {I(2), D(-1)}, {I(7), D(0.25)}}},
   };
 }
 
