@@ -304,12 +304,17 @@ class Win32WindowTest : public testing::Test {
     }, "menu");
   }
 
-  // The top of line `line` of d2 in its client area, from the line's first
-  // character (EM_POSFROMCHAR in the form that passes no pointer).
-  int LineTop(LRESULT line) {
-    const LRESULT start = SendMessageW(d2_, EM_LINEINDEX, line, 0);
-    return static_cast<short>(HIWORD(SendMessageW(d2_, EM_POSFROMCHAR, start, 0)));
+  // The top of line `line` of a box (d2 unless named) in its client area,
+  // from the line's first character (EM_POSFROMCHAR in the form that passes
+  // no pointer).
+  int LineTop(LRESULT line, HWND box = nullptr) {
+    if (!box) box = d2_;
+    const LRESULT start = SendMessageW(box, EM_LINEINDEX, line, 0);
+    return static_cast<short>(HIWORD(SendMessageW(box, EM_POSFROMCHAR, start, 0)));
   }
+
+  // The distance between a box's first two lines, which its font sets.
+  int LinePitch(HWND box) { return LineTop(1, box) - LineTop(0, box); }
 
   // The lines of d2 in view that show the mark's colour, judged by the
   // middle row of each line across the first 40 pixels of its text.
@@ -322,13 +327,41 @@ class Win32WindowTest : public testing::Test {
     const ScreenShot shot(box);
     const COLORREF mark_colour =
         RGB(kMarkBackground.red, kMarkBackground.green, kMarkBackground.blue);
-    const LRESULT lines = SendMessageW(d2_, EM_GETLINECOUNT, 0, 0);
-    const int pitch = LineTop(1) - LineTop(0);
+    const int pitch = LinePitch(d2_);
     std::vector<LRESULT> marked;
-    for (LRESULT line = 0; line < lines; ++line) {
+    for (const LRESULT line : LinesInView()) {
       const int y = LineTop(line) + pitch / 2;
       if (y >= 0 && y < shot.height() && shot.CountInRow(y, 40, mark_colour) > 0)
         marked.push_back(line);
+    }
+    return marked;
+  }
+
+  // The lines of d2 whose middle is in view. Only lines near the view are
+  // asked for their place: EM_POSFROMCHAR answers in 16 bits, which a line
+  // some 65,536 pixels down wraps around into view.
+  std::vector<LRESULT> LinesInView() {
+    RECT client{};
+    GetClientRect(d2_, &client);
+    const LRESULT first = SendMessageW(d2_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const LRESULT lines = SendMessageW(d2_, EM_GETLINECOUNT, 0, 0);
+    const int pitch = std::max(1, LinePitch(d2_));
+    std::vector<LRESULT> in_view;
+    for (LRESULT line = first; line < std::min(lines, first + client.bottom / pitch + 2); ++line) {
+      const int y = LineTop(line) + pitch / 2;
+      if (y >= 0 && y < client.bottom) in_view.push_back(line);
+    }
+    return in_view;
+  }
+
+  // The marked lines among those in view.
+  std::vector<LRESULT> MarksInView(const std::vector<LineMark>& marks) {
+    std::vector<LRESULT> marked;
+    for (const LRESULT line : LinesInView()) {
+      const auto mark = std::lower_bound(
+          marks.begin(), marks.end(), line,
+          [](const LineMark& m, LRESULT l) { return static_cast<LRESULT>(m.line) < l; });
+      if (mark != marks.end() && static_cast<LRESULT>(mark->line) == line) marked.push_back(line);
     }
     return marked;
   }
@@ -411,7 +444,13 @@ TEST_F(Win32WindowTest, ClickConvertsTheSampleAgainAndAgain) {
   ASSERT_EQ(std::count(golden.begin(), golden.end(), '\n'), 22);
   for (int click = 1; click <= 2; ++click) {
     SCOPED_TRACE(click);
+    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    const auto start = std::chrono::steady_clock::now();
     ClickConvert();
+    std::printf("sample, click %d to d2 filled and marked: %lld ms\n", click,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count()));
     EXPECT_EQ(BoxText(d2_), golden);
     EXPECT_EQ(BoxText(d1_), kSampleSource);
   }
@@ -530,8 +569,7 @@ class MemoryBoxes final : public ConversionBoxes {
 // of the sample's result. The time from the click to the marked result is
 // printed beside writing the same text into d2 without marks.
 TEST_F(Win32WindowTest, MarksALargeResultAtOnceAndKeepsItsText) {
-  ClickConvert();
-  const int sample_pitch = LineTop(1) - LineTop(0);
+  const int source_pitch = LinePitch(d1_);
 
   std::string source = "void f(float x)\r\n{\r\n";
   for (int i = 0; i < 600; ++i)
@@ -551,7 +589,7 @@ TEST_F(Win32WindowTest, MarksALargeResultAtOnceAndKeepsItsText) {
   ClickConvert();
   const auto marked = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(BoxText(d2_) == expected) << "d2 differs from the conversion";
-  EXPECT_EQ(LineTop(1) - LineTop(0), sample_pitch);
+  EXPECT_EQ(LinePitch(d2_), source_pitch);  // the box's font, not the stream's
 
   const std::wstring plain = Widen(expected);
   start = std::chrono::steady_clock::now();
@@ -566,18 +604,68 @@ TEST_F(Win32WindowTest, MarksALargeResultAtOnceAndKeepsItsText) {
   // The marks in view, at the top and at the end of the text.
   ClickConvert();
   ASSERT_TRUE(BoxText(d2_) == expected);
-  RECT client{};
-  GetClientRect(d2_, &client);
   for (const bool at_end : {false, true}) {
     SCOPED_TRACE(at_end ? "at the end" : "at the top");
     if (at_end) SendMessageW(d2_, WM_VSCROLL, SB_BOTTOM, 0);
-    const int pitch = LineTop(1) - LineTop(0);
-    std::vector<LRESULT> in_view;
-    for (const LineMark& mark : marks) {
-      const int y = LineTop(static_cast<LRESULT>(mark.line)) + pitch / 2;
-      if (y >= 0 && y < client.bottom) in_view.push_back(static_cast<LRESULT>(mark.line));
-    }
+    const std::vector<LRESULT> in_view = MarksInView(marks);
     ASSERT_GT(in_view.size(), 5u);
+    EXPECT_EQ(MarkedLines(), in_view);
+  }
+}
+
+// The sample's body repeated inside its function until the text reaches
+// about `bytes`, CR LF throughout.
+std::string MegabyteSource(std::size_t bytes) {
+  const std::string_view sample = kSampleSource;
+  const std::size_t open = sample.find("{\r\n") + 3;
+  const std::size_t close = sample.rfind('}');
+  const std::string_view body = sample.substr(open, close - open);
+  std::string source(sample.substr(0, open));
+  while (source.size() + body.size() < bytes) source += body;
+  source += '}';
+  return source;
+}
+
+// A 1 MB source in both conversions, from the click (or the keys) to d2
+// filled and marked: the times are printed, the text and the marks in view
+// checked. The window writes d2 once, marks and all, so d2 answering with
+// its new length means the result is there and marked.
+TEST_F(Win32WindowTest, ConvertsAMegabyteSourceInBothConversions) {
+  const std::string source = MegabyteSource(1 << 20);
+  SendMessageW(d1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(source).c_str()));
+  ASSERT_EQ(BoxText(d1_), source);
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "default");
+    MemoryBoxes memory(source);
+    ScratchBuffers scratch;
+    FullScratch full_scratch;
+    const std::vector<LineMark> marks =
+        full ? ConvertFullInBoxes(memory, full_scratch) : ConvertInBoxes(memory, scratch);
+    const std::string expected = memory.ReadResult();
+    ASSERT_FALSE(marks.empty());
+
+    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    if (full) FocusBox(d1_);
+    const auto start = std::chrono::steady_clock::now();
+    if (full) {
+      Chord({VK_CONTROL, VK_SHIFT}, VK_RETURN);
+    } else {
+      ClickOn(button_, Centre(button_));
+    }
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(d2_, WM_GETTEXTLENGTH, 0, 0) > 0; }, 120s));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::printf("%s conversion, %zu-byte source: %s to d2 filled and marked %lld ms "
+                "(%zu bytes, %zu marked lines)\n",
+                full ? "full" : "default", source.size(), full ? "Ctrl+Shift+Enter" : "click",
+                static_cast<long long>(ms.count()), expected.size(), marks.size());
+    EXPECT_TRUE(BoxText(d2_) == expected) << "d2 differs from the conversion";
+
+    // The first marked lines, which a long run of declarations may put far
+    // below the top.
+    SendMessageW(d2_, EM_LINESCROLL, 0, static_cast<LPARAM>(marks.front().line));
+    const std::vector<LRESULT> in_view = MarksInView(marks);
+    ASSERT_FALSE(in_view.empty());
     EXPECT_EQ(MarkedLines(), in_view);
   }
 }
