@@ -41,6 +41,9 @@ struct Window {
   bool writing = false;      // d2 is being changed by the window, not the user
   LRESULT hover_line = -1;   // d2's line under the mouse
   std::wstring tip_text;     // what the tooltip shows now
+  // Which conversion wrote d2, until the user changes it.
+  bool has_result = false;
+  ConversionKind result_kind = ConversionKind::kDefault;
 };
 
 std::wstring Widen(std::string_view utf8) {
@@ -169,6 +172,8 @@ void Convert(Window& w, bool full) {
   ControlBoxes boxes(w);
   w.marks = full ? ConvertFullInBoxes(boxes, w.full_scratch) : ConvertInBoxes(boxes, *w.scratch);
   WriteMarked(w, boxes.result());
+  w.has_result = true;
+  w.result_kind = full ? ConversionKind::kFull : ConversionKind::kDefault;
   // Writing the result is not an edit of the user's to undo.
   SendMessageW(w.d2, EM_EMPTYUNDOBUFFER, 0, 0);
 }
@@ -271,6 +276,8 @@ void OnResultMouseMove(Window& w, LPARAM position) {
   SendMessageW(w.tip, TTM_POP, 0, 0);
 }
 
+bool OnContextMenu(Window& w, HWND target, LPARAM position);
+
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
                          UINT_PTR, DWORD_PTR data) {
   Window& w = *reinterpret_cast<Window*>(data);
@@ -279,6 +286,9 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
       return OnBoxPaste(box);
     case WM_MOUSEMOVE:
       if (box == w.d2) OnResultMouseMove(w, lparam);
+      break;
+    case WM_CONTEXTMENU:
+      if (OnContextMenu(w, box, lparam)) return 0;
       break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(box, BoxProc, kBoxSubclassId);
@@ -312,13 +322,16 @@ HWND CreateToolTip(const Window& w) {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w.hwnd, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
   if (!tip) return nullptr;
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = w.hwnd;
-  tool.uId = reinterpret_cast<UINT_PTR>(w.d2);
-  tool.lpszText = LPSTR_TEXTCALLBACKW;
-  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // d2's notes and the button's ways to convert; OnNotify gives the text.
+  for (HWND control : {w.d2, w.button}) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = w.hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, Scale(kD2Rect.width, w.dpi));
   return tip;
 }
@@ -350,31 +363,47 @@ LRESULT OnCommand(Window& w, WPARAM wparam) {
   } else if (id == kPasteCommand) {
     HWND focus = GetFocus();
     if (focus == w.d1 || focus == w.d2) SendMessageW(focus, WM_PASTE, 0, 0);
-  } else if (id == kD2Id && code == EN_CHANGE && !w.writing && !w.marks.empty()) {
-    // Marks are about the text they were set on; once the user changes it,
-    // line numbers may name other lines.
-    w.marks.clear();
-    UnmarkLines(w);
+  } else if (id == kCopyCommand) {
+    SendMessageW(w.d2, WM_COPY, 0, 0);
+  } else if (id == kSelectAllCommand) {
+    SendMessageW(w.d2, EM_SETSEL, 0, -1);
+  } else if (id == kD2Id && code == EN_CHANGE && !w.writing) {
+    // Marks and the conversion's name are about the text they were set on;
+    // once the user changes it, line numbers may name other lines.
+    w.has_result = false;
+    if (!w.marks.empty()) {
+      w.marks.clear();
+      UnmarkLines(w);
+    }
   }
   return 0;
 }
 
-// The button's context menu offers both conversions. False for a menu asked
-// for elsewhere, which is left to the default handling.
+// The context menus of the button and of d2 offer both conversions, d2's
+// after copying and selecting. False for a menu asked for elsewhere, which is
+// left to the default handling.
 bool OnContextMenu(Window& w, HWND target, LPARAM position) {
-  if (target != w.button) return false;
+  if (target != w.button && target != w.d2) return false;
   POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
-  if (position == -1) {  // from the keyboard: at the button's middle
+  if (position == -1) {  // from the keyboard: at the control's middle
     RECT r{};
-    GetWindowRect(w.button, &r);
+    GetWindowRect(target, &r);
     at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
   const std::wstring convert = Widen(kConvertMenuText) + L"(&C)\tCtrl+Enter";
   const std::wstring full = Widen(kConvertFullMenuText) + L"(&F)\tCtrl+Shift+Enter";
   HMENU menu = CreatePopupMenu();
+  if (target == w.d2) {
+    CHARRANGE selection{};
+    SendMessageW(w.d2, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const UINT copy_state = selection.cpMin == selection.cpMax ? MF_GRAYED : MF_ENABLED;
+    AppendMenuW(menu, MF_STRING | copy_state, kCopyCommand, L"复制\tCtrl+C");
+    AppendMenuW(menu, MF_STRING, kSelectAllCommand, L"全选\tCtrl+A");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  }
   AppendMenuW(menu, MF_STRING, kConvertCommand, convert.c_str());
   AppendMenuW(menu, MF_STRING, kConvertFullCommand, full.c_str());
-  SetMenuDefaultItem(menu, kConvertCommand, FALSE);
+  if (target == w.button) SetMenuDefaultItem(menu, kConvertCommand, FALSE);
   TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, w.hwnd, nullptr);
   DestroyMenu(menu);
   return true;
@@ -383,7 +412,13 @@ bool OnContextMenu(Window& w, HWND target, LPARAM position) {
 LRESULT OnNotify(Window& w, const NMHDR& header) {
   if (header.hwndFrom == w.tip && header.code == TTN_GETDISPINFOW) {
     auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-    w.tip_text = NoteUnderMouse(w);
+    if (header.idFrom == reinterpret_cast<UINT_PTR>(w.button)) {
+      w.tip_text = Widen(ToEngineLineBreaks(kButtonTip));
+    } else {
+      // A marked line's note, elsewhere which conversion wrote d2.
+      w.tip_text = NoteUnderMouse(w);
+      if (w.tip_text.empty() && w.has_result) w.tip_text = Widen(ResultTip(w.result_kind));
+    }
     info.lpszText = w.tip_text.data();
   }
   return 0;

@@ -304,6 +304,33 @@ class Win32WindowTest : public testing::Test {
     }, "menu");
   }
 
+  // The text of the tooltip that shows once the mouse rests at a screen
+  // point; empty if none shows within `limit`.
+  std::string TipAt(POINT screen, std::chrono::milliseconds limit = 5s) {
+    MoveMouse(screen);
+    HWND tip = nullptr;
+    const bool shown = WaitFor(
+        [&] {
+          tip = FindWindowW(L"tooltips_class32", nullptr);
+          while (tip && !IsWindowVisible(tip))
+            tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr);
+          return tip != nullptr;
+        },
+        limit);
+    const std::string text = shown ? Narrow(WindowText(tip)) : std::string();
+    MoveMouse({0, 0});
+    if (shown) WaitFor([&] { return !IsWindowVisible(tip); }, 2s);
+    return text;
+  }
+
+  // A point on line `line` of d2, on the screen.
+  POINT OnResultLine(LRESULT line) {
+    RECT box{};
+    GetClientRect(d2_, &box);
+    MapWindowPoints(d2_, nullptr, reinterpret_cast<POINT*>(&box), 2);
+    return {box.left + 20, box.top + LineTop(line) + LinePitch(d2_) / 2};
+  }
+
   // The top of line `line` of a box (d2 unless named) in its client area,
   // from the line's first character (EM_POSFROMCHAR in the form that passes
   // no pointer).
@@ -504,6 +531,39 @@ TEST_F(Win32WindowTest, ButtonMenuOffersBothConversions) {
   }
 }
 
+// The full conversion is found from the window itself: the button's tooltip
+// names both conversions and their ways.
+TEST_F(Win32WindowTest, ButtonTipNamesBothConversions) {
+  const std::string tip = TipAt(Centre(button_));
+  EXPECT_EQ(tip, ToEngineLineBreaks(kButtonTip));
+  for (const std::string_view way : {"Ctrl+Enter", "Ctrl+Shift+Enter", "右键", "完整转换"})
+    EXPECT_NE(tip.find(way), std::string::npos) << way;
+}
+
+// d2's context menu offers both conversions too, and afterwards d2's
+// tooltip says which one wrote it.
+TEST_F(Win32WindowTest, D2MenuOffersBothConversions) {
+  struct Case {
+    WORD key;  // the item's mnemonic
+    std::string_view golden;
+    ConversionKind kind;
+  };
+  for (const Case& c : {Case{'F', "full/sample.e", ConversionKind::kFull},
+                        Case{'C', "sample.e", ConversionKind::kDefault}}) {
+    SCOPED_TRACE(c.golden);
+    const std::string golden = Golden(c.golden);
+    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    ClickUntil(d2_, Centre(d2_), true, [] {
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      return menu && IsWindowVisible(menu);
+    }, "menu");
+    Chord({}, c.key);
+    ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
+    EXPECT_EQ(TipAt(OnResultLine(0)), ResultTip(c.kind));
+    EXPECT_EQ(Narrow(WindowText(window_)), WindowCaption(C2E_VERSION));
+  }
+}
+
 TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
   ClickConvert();
   const std::string golden = Golden("sample.e");
@@ -514,32 +574,14 @@ TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
   for (const LineMark& mark : marks) expected.push_back(static_cast<LRESULT>(mark.line));
   EXPECT_EQ(MarkedLines(), expected);
 
-  RECT box{};
-  GetClientRect(d2_, &box);
-  MapWindowPoints(d2_, nullptr, reinterpret_cast<POINT*>(&box), 2);
-  const int pitch = LineTop(1) - LineTop(0);
-  // Resting on a marked line shows its note; on another line, none.
-  for (const auto& [line, note] : std::vector<std::pair<LRESULT, std::string>>{
-           {18, "C control word 'for'"}, {0, ""}, {21, "C brace '}'"}}) {
+  // Resting on a marked line shows its note; on another line, which
+  // conversion wrote d2.
+  for (const auto& [line, tip] : std::vector<std::pair<LRESULT, std::string>>{
+           {18, "C control word 'for'"},
+           {0, std::string(ResultTip(ConversionKind::kDefault))},
+           {21, "C brace '}'"}}) {
     SCOPED_TRACE(line);
-    const POINT on_line{box.left + 20, box.top + LineTop(line) + pitch / 2};
-    MoveMouse(on_line);
-    HWND tip = nullptr;
-    const bool shown = WaitFor(
-        [&] {
-          tip = FindWindowW(L"tooltips_class32", nullptr);
-          while (tip && !IsWindowVisible(tip)) tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr);
-          return tip != nullptr;
-        },
-        note.empty() ? 1500ms : 5s);
-    if (note.empty()) {
-      EXPECT_FALSE(shown && !WindowText(tip).empty()) << Narrow(WindowText(tip));
-    } else {
-      ASSERT_TRUE(shown) << "no tooltip";
-      EXPECT_EQ(Narrow(WindowText(tip)), note);
-    }
-    MoveMouse({0, 0});
-    WaitFor([&] { return !IsWindowVisible(tip); }, 2s);
+    EXPECT_EQ(TipAt(OnResultLine(line)), tip);
   }
 
   // A change the user makes to d2 takes the marks away: they were about the
@@ -548,6 +590,7 @@ TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
   Chord({}, VK_SPACE);
   ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) != golden; }));
   EXPECT_EQ(MarkedLines(), std::vector<LRESULT>());
+  EXPECT_EQ(TipAt(OnResultLine(0), 1500ms), "");
 }
 
 // The boxes of a conversion in memory: what the window's boxes should hold
@@ -613,14 +656,25 @@ TEST_F(Win32WindowTest, MarksALargeResultAtOnceAndKeepsItsText) {
   }
 }
 
-// The sample's body repeated inside its function until the text reaches
-// about `bytes`, CR LF throughout.
-std::string MegabyteSource(std::size_t bytes) {
+// About `bytes` of C, CR LF throughout: for the default conversion the
+// sample's body repeated inside its function, as one pasted function; for
+// the full one the sample function repeated under numbered names, as a
+// pasted file.
+std::string MegabyteSource(std::size_t bytes, bool full) {
   const std::string_view sample = kSampleSource;
   const std::size_t open = sample.find("{\r\n") + 3;
   const std::size_t close = sample.rfind('}');
+  std::string source;
+  if (full) {
+    const std::size_t name_end = sample.find('(');
+    for (int n = 1; source.size() + sample.size() + 16 < bytes; ++n) {
+      source.append(sample.substr(0, name_end)).append(std::to_string(n));
+      source.append(sample.substr(name_end)).append("\r\n\r\n");
+    }
+    return source;
+  }
   const std::string_view body = sample.substr(open, close - open);
-  std::string source(sample.substr(0, open));
+  source = sample.substr(0, open);
   while (source.size() + body.size() < bytes) source += body;
   source += '}';
   return source;
@@ -631,11 +685,11 @@ std::string MegabyteSource(std::size_t bytes) {
 // checked. The window writes d2 once, marks and all, so d2 answering with
 // its new length means the result is there and marked.
 TEST_F(Win32WindowTest, ConvertsAMegabyteSourceInBothConversions) {
-  const std::string source = MegabyteSource(1 << 20);
-  SendMessageW(d1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(source).c_str()));
-  ASSERT_EQ(BoxText(d1_), source);
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "full" : "default");
+    const std::string source = MegabyteSource(1 << 20, full);
+    SendMessageW(d1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(source).c_str()));
+    ASSERT_EQ(BoxText(d1_), source);
     MemoryBoxes memory(source);
     ScratchBuffers scratch;
     FullScratch full_scratch;
