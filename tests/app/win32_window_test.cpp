@@ -684,13 +684,13 @@ std::string MegabyteSource(std::size_t bytes, bool full) {
 // filled and marked: the times are printed, the text and the marks in view
 // checked. The window writes d2 once, marks and all, so d2 answering with
 // its new length means the result is there and marked. The full conversion
-// gets 64 KB: Wine's RichEdit takes in its result, full-width operators and
-// all, so slowly that 1 MB ran past five minutes on a loaded machine, while
-// the engine converts it in a fraction of a second.
+// gets 8 KB: Wine's RichEdit takes in its result so slowly that 1 MB ran
+// past five minutes and 64 KB past two on a loaded machine, while the engine
+// converts 1 MB in a fraction of a second.
 TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "full" : "default");
-    const std::string source = MegabyteSource(full ? 64 << 10 : 1 << 20, full);
+    const std::string source = MegabyteSource(full ? 8 << 10 : 1 << 20, full);
     SendMessageW(d1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(source).c_str()));
     ASSERT_EQ(BoxText(d1_), source);
     MemoryBoxes memory(source);
