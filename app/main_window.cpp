@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QMargins>
+#include <QMenu>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
@@ -69,6 +70,20 @@ MainWindow::MainWindow(ScratchBuffers& scratch, QWidget* parent)
     转换钮->addAction(action);
   }
   转换钮->setContextMenuPolicy(Qt::ActionsContextMenu);
+  转换钮->setToolTip(FromEngineText(kButtonTip));
+  // d2's menu: the box's own entries, then both conversions.
+  d2->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(d2, &QWidget::customContextMenuRequested, this,
+          [this, convert_action, full_action](QPoint at) {
+            QMenu* menu = d2->createStandardContextMenu(at);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addSeparator();
+            menu->addAction(convert_action);
+            menu->addAction(full_action);
+            menu->popup(d2->viewport()->mapToGlobal(at));
+          });
+  // The tooltip of the conversion that wrote d2 is about that text only.
+  connect(d2, &QPlainTextEdit::textChanged, this, [this] { d2->setToolTip({}); });
 
   const QFont font = MakeFontSpec();
   d1->setFont(font);
@@ -97,11 +112,13 @@ class BoxPair final : public ConversionBoxes {
 void MainWindow::Convert() {
   BoxPair boxes(*d1, *d2);
   ShowMarks(ConvertInBoxes(boxes, scratch_));
+  d2->setToolTip(FromEngineText(ResultTip(ConversionKind::kDefault)));
 }
 
 void MainWindow::ConvertFull() {
   BoxPair boxes(*d1, *d2);
   ShowMarks(ConvertFullInBoxes(boxes, full_scratch_));
+  d2->setToolTip(FromEngineText(ResultTip(ConversionKind::kFull)));
 }
 
 void MainWindow::ShowMarks(const std::vector<LineMark>& marks) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/box_conversion.h"
+#include "app/marked_rtf.h"
 #include "app/window_layout.h"
 #include "engine/sample.h"
 
@@ -40,6 +41,9 @@ struct Window {
   bool writing = false;      // d2 is being changed by the window, not the user
   LRESULT hover_line = -1;   // d2's line under the mouse
   std::wstring tip_text;     // what the tooltip shows now
+  // Which conversion wrote d2, until the user changes it.
+  bool has_result = false;
+  ConversionKind result_kind = ConversionKind::kDefault;
 };
 
 std::wstring Widen(std::string_view utf8) {
@@ -82,105 +86,95 @@ std::string ReadBox(HWND box) {
 }
 
 struct StreamSource {
-  const wchar_t* next;
-  std::size_t left;  // characters
+  const char* next;
+  std::size_t left;  // bytes
 };
 
 DWORD CALLBACK StreamOut(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* written) {
   auto& source = *reinterpret_cast<StreamSource*>(cookie);
-  const std::size_t n =
-      std::min(source.left, static_cast<std::size_t>(size) / sizeof(wchar_t));
-  std::memcpy(buffer, source.next, n * sizeof(wchar_t));
+  const std::size_t n = std::min(source.left, static_cast<std::size_t>(size));
+  std::memcpy(buffer, source.next, n);
   source.next += n;
   source.left -= n;
-  *written = static_cast<LONG>(n * sizeof(wchar_t));
+  *written = static_cast<LONG>(n);
   return 0;
 }
 
-// Replaces a box's text with engine text, caret and view at the top. Streamed
-// in as plain text: WM_SETTEXT would read a text that starts with "{\rtf" as
-// rich text.
-void WriteBox(HWND box, std::string_view text) {
-  const std::wstring wide = Widen(FromEngineLineBreaks(text, "\r"));
-  StreamSource source{wide.data(), wide.size()};
+// Replaces a box's whole content with a stream of the given format, caret
+// and view at the top.
+void StreamIn(HWND box, std::string_view bytes, WPARAM format) {
+  StreamSource source{bytes.data(), bytes.size()};
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = StreamOut;
-  SendMessageW(box, EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
+  SendMessageW(box, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream));
   SendMessageW(box, EM_SETSEL, 0, 0);
   SendMessageW(box, EM_SCROLLCARET, 0, 0);
 }
 
-// Sets the colours of d2's marked lines, or puts them back to the default,
-// keeping the user's selection and view.
-void ColourMarkedLines(Window& w, bool marked) {
-  CHARFORMAT2W format{};
-  format.cbSize = sizeof format;
-  format.dwMask = CFM_BACKCOLOR | CFM_COLOR;
-  if (marked) {
-    format.crBackColor =
-        RGB(kMarkBackground.red, kMarkBackground.green, kMarkBackground.blue);
-    format.crTextColor = RGB(0, 0, 0);  // dark on the light mark in any scheme
-  } else {
-    format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
-  }
+// Replaces a box's text with engine text. Streamed in as plain text:
+// WM_SETTEXT would read a text that starts with "{\rtf" as rich text.
+void WriteBox(HWND box, std::string_view text) {
+  const std::wstring wide = Widen(FromEngineLineBreaks(text, "\r"));
+  StreamIn(box,
+           std::string_view(reinterpret_cast<const char*>(wide.data()),
+                            wide.size() * sizeof(wchar_t)),
+           SF_TEXT | SF_UNICODE);
+}
+
+// What ReadBox gives back after WriteBox(text), without the round trip
+// through the control: every line break of any kind one paragraph, and what
+// is not UTF-8 replaced as Widen replaces it.
+std::string AsShown(std::string_view text) {
+  std::wstring wide = Widen(text);
+  std::replace(wide.begin(), wide.end(), L'\v', L'\r');
+  return ToEngineLineBreaks(Narrow(wide));
+}
+
+// Writes d2's text with its marked lines coloured, in one stream of rich
+// text: a selection and a format change per marked line took Wine's RichEdit
+// about 6 ms each, 40 s for 6,000 lines.
+void WriteMarked(Window& w, std::string_view text) {
   w.writing = true;
-  SendMessageW(w.d2, WM_SETREDRAW, FALSE, 0);
-  CHARRANGE selection{};
-  POINT scrolled{};
-  SendMessageW(w.d2, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-  SendMessageW(w.d2, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
-  if (marked) {
-    // A run of adjacent marked lines is one range, line breaks between them
-    // included: each range costs a selection and a format change, which for
-    // thousands of lines takes far longer than writing the text.
-    for (auto first = w.marks.begin(); first != w.marks.end();) {
-      auto last = first;
-      while (std::next(last) != w.marks.end() && std::next(last)->line == last->line + 1) ++last;
-      const LRESULT start = SendMessageW(w.d2, EM_LINEINDEX, first->line, 0);
-      const LRESULT last_start = SendMessageW(w.d2, EM_LINEINDEX, last->line, 0);
-      first = std::next(last);
-      if (start < 0 || last_start < 0) continue;
-      const LRESULT length = SendMessageW(w.d2, EM_LINELENGTH, last_start, 0);
-      CHARRANGE lines{static_cast<LONG>(start), static_cast<LONG>(last_start + length)};
-      SendMessageW(w.d2, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&lines));
-      SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_SELECTION,
-                   reinterpret_cast<LPARAM>(&format));
-    }
-  } else {
-    SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
-  }
-  SendMessageW(w.d2, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-  SendMessageW(w.d2, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
-  SendMessageW(w.d2, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(w.d2, nullptr, TRUE);
+  StreamIn(w.d2, MarkedRtf(text, w.marks), SF_RTF);
   w.writing = false;
 }
 
-// The boxes of the window as the conversion reads and writes them.
+// Puts d2's colours back to the default, as they are without marks.
+void UnmarkLines(Window& w) {
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_BACKCOLOR | CFM_COLOR;
+  format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
+  w.writing = true;
+  SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+  w.writing = false;
+}
+
+// The boxes of the window as the conversion reads and writes them. d2 is
+// written once, when the conversion is done and its marks are known; until
+// then its text is held here as the box will show it.
 class ControlBoxes final : public ConversionBoxes {
  public:
-  explicit ControlBoxes(Window& w) : w_(w) {}
+  explicit ControlBoxes(const Window& w) : w_(w) {}
   std::string ReadSource() const override { return ReadBox(w_.d1); }
-  std::string ReadResult() const override { return ReadBox(w_.d2); }
-  void WriteResult(std::string_view text) override {
-    w_.writing = true;
-    WriteBox(w_.d2, text);
-    w_.writing = false;
-    w_.marks.clear();
-  }
+  std::string ReadResult() const override { return result_; }
+  void WriteResult(std::string_view text) override { result_ = AsShown(text); }
+  const std::string& result() const { return result_; }
 
  private:
-  Window& w_;
+  const Window& w_;
+  std::string result_;
 };
 
 // Runs one of the two conversions and marks what it reports in d2.
 void Convert(Window& w, bool full) {
   ControlBoxes boxes(w);
   w.marks = full ? ConvertFullInBoxes(boxes, w.full_scratch) : ConvertInBoxes(boxes, *w.scratch);
-  // The marks belong to the text just written; the edits made in writing it
-  // are not the user's to undo.
-  if (!w.marks.empty()) ColourMarkedLines(w, true);
+  WriteMarked(w, boxes.result());
+  w.has_result = true;
+  w.result_kind = full ? ConversionKind::kFull : ConversionKind::kDefault;
+  // Writing the result is not an edit of the user's to undo.
   SendMessageW(w.d2, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
@@ -282,6 +276,8 @@ void OnResultMouseMove(Window& w, LPARAM position) {
   SendMessageW(w.tip, TTM_POP, 0, 0);
 }
 
+bool OnContextMenu(Window& w, HWND target, LPARAM position);
+
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
                          UINT_PTR, DWORD_PTR data) {
   Window& w = *reinterpret_cast<Window*>(data);
@@ -290,6 +286,9 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
       return OnBoxPaste(box);
     case WM_MOUSEMOVE:
       if (box == w.d2) OnResultMouseMove(w, lparam);
+      break;
+    case WM_CONTEXTMENU:
+      if (OnContextMenu(w, box, lparam)) return 0;
       break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(box, BoxProc, kBoxSubclassId);
@@ -323,13 +322,16 @@ HWND CreateToolTip(const Window& w) {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w.hwnd, nullptr,
                              GetModuleHandleW(nullptr), nullptr);
   if (!tip) return nullptr;
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = w.hwnd;
-  tool.uId = reinterpret_cast<UINT_PTR>(w.d2);
-  tool.lpszText = LPSTR_TEXTCALLBACKW;
-  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // d2's notes and the button's ways to convert; OnNotify gives the text.
+  for (HWND control : {w.d2, w.button}) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = w.hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, Scale(kD2Rect.width, w.dpi));
   return tip;
 }
@@ -361,31 +363,47 @@ LRESULT OnCommand(Window& w, WPARAM wparam) {
   } else if (id == kPasteCommand) {
     HWND focus = GetFocus();
     if (focus == w.d1 || focus == w.d2) SendMessageW(focus, WM_PASTE, 0, 0);
-  } else if (id == kD2Id && code == EN_CHANGE && !w.writing && !w.marks.empty()) {
-    // Marks are about the text they were set on; once the user changes it,
-    // line numbers may name other lines.
-    ColourMarkedLines(w, false);
-    w.marks.clear();
+  } else if (id == kCopyCommand) {
+    SendMessageW(w.d2, WM_COPY, 0, 0);
+  } else if (id == kSelectAllCommand) {
+    SendMessageW(w.d2, EM_SETSEL, 0, -1);
+  } else if (id == kD2Id && code == EN_CHANGE && !w.writing) {
+    // Marks and the conversion's name are about the text they were set on;
+    // once the user changes it, line numbers may name other lines.
+    w.has_result = false;
+    if (!w.marks.empty()) {
+      w.marks.clear();
+      UnmarkLines(w);
+    }
   }
   return 0;
 }
 
-// The button's context menu offers both conversions. False for a menu asked
-// for elsewhere, which is left to the default handling.
+// The context menus of the button and of d2 offer both conversions, d2's
+// after copying and selecting. False for a menu asked for elsewhere, which is
+// left to the default handling.
 bool OnContextMenu(Window& w, HWND target, LPARAM position) {
-  if (target != w.button) return false;
+  if (target != w.button && target != w.d2) return false;
   POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
-  if (position == -1) {  // from the keyboard: at the button's middle
+  if (position == -1) {  // from the keyboard: at the control's middle
     RECT r{};
-    GetWindowRect(w.button, &r);
+    GetWindowRect(target, &r);
     at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
   const std::wstring convert = Widen(kConvertMenuText) + L"(&C)\tCtrl+Enter";
   const std::wstring full = Widen(kConvertFullMenuText) + L"(&F)\tCtrl+Shift+Enter";
   HMENU menu = CreatePopupMenu();
+  if (target == w.d2) {
+    CHARRANGE selection{};
+    SendMessageW(w.d2, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const UINT copy_state = selection.cpMin == selection.cpMax ? MF_GRAYED : MF_ENABLED;
+    AppendMenuW(menu, MF_STRING | copy_state, kCopyCommand, L"复制\tCtrl+C");
+    AppendMenuW(menu, MF_STRING, kSelectAllCommand, L"全选\tCtrl+A");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  }
   AppendMenuW(menu, MF_STRING, kConvertCommand, convert.c_str());
   AppendMenuW(menu, MF_STRING, kConvertFullCommand, full.c_str());
-  SetMenuDefaultItem(menu, kConvertCommand, FALSE);
+  if (target == w.button) SetMenuDefaultItem(menu, kConvertCommand, FALSE);
   TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, w.hwnd, nullptr);
   DestroyMenu(menu);
   return true;
@@ -394,7 +412,13 @@ bool OnContextMenu(Window& w, HWND target, LPARAM position) {
 LRESULT OnNotify(Window& w, const NMHDR& header) {
   if (header.hwndFrom == w.tip && header.code == TTN_GETDISPINFOW) {
     auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-    w.tip_text = NoteUnderMouse(w);
+    if (header.idFrom == reinterpret_cast<UINT_PTR>(w.button)) {
+      w.tip_text = Widen(ToEngineLineBreaks(kButtonTip));
+    } else {
+      // A marked line's note, elsewhere which conversion wrote d2.
+      w.tip_text = NoteUnderMouse(w);
+      if (w.tip_text.empty() && w.has_result) w.tip_text = Widen(ResultTip(w.result_kind));
+    }
     info.lpszText = w.tip_text.data();
   }
   return 0;
@@ -405,7 +429,6 @@ LRESULT OnDpiChanged(Window& w, WPARAM wparam, const RECT& suggested) {
   SetWindowPos(w.hwnd, nullptr, suggested.left, suggested.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Layout(w);
-  if (!w.marks.empty()) ColourMarkedLines(w, true);
   return 0;
 }
 

@@ -5,8 +5,10 @@
 // Example: start-up shows the sample function in d1; a click on 转换 (or
 // Ctrl+Enter in either box) puts its 22 lines of E into d2 and gives line 19,
 // "for (k=1", the background kMarkBackground and, under the mouse, the
-// tooltip "C control word 'for'". Ctrl+Shift+Enter, or the button's context
-// menu, converts with the full translation instead. Ctrl+V and Shift+Insert
+// tooltip "C control word 'for'"; its other lines' tooltip says which
+// conversion wrote d2. Ctrl+Shift+Enter, or the context menu of the button or
+// of d2, converts with the full translation instead; the button's tooltip
+// names both ways. Ctrl+V and Shift+Insert
 // paste plain text only. What the click does with the boxes is box_conversion.h's; this unit
 // moves text in and out of the controls.
 //
@@ -31,6 +33,9 @@ inline constexpr int kD2Id = 103;
 inline constexpr int kConvertCommand = 201;  // Ctrl+Enter
 inline constexpr int kPasteCommand = 202;    // Ctrl+V, Shift+Insert
 inline constexpr int kConvertFullCommand = 203;  // Ctrl+Shift+Enter
+// Items of d2's context menu.
+inline constexpr int kCopyCommand = 204;
+inline constexpr int kSelectAllCommand = 205;
 
 // Registers the window class and creates the window, not yet shown; nullptr
 // if that fails. scratch must outlive the window: every click reuses it. The

@@ -8,4 +8,9 @@ std::string WindowCaption(std::string_view version) {
   return caption;
 }
 
+std::string_view ResultTip(ConversionKind kind) {
+  return kind == ConversionKind::kFull ? "完整转换的结果（Ctrl+Shift+Enter）"
+                                       : "转换的结果（Ctrl+Enter）";
+}
+
 }  // namespace c2e::app

@@ -36,6 +36,17 @@ inline constexpr std::string_view kButtonText = "转换";
 // one (the button, Ctrl+Enter) and the full one (Ctrl+Shift+Enter).
 inline constexpr std::string_view kConvertMenuText = "转换";
 inline constexpr std::string_view kConvertFullMenuText = "完整转换";
+// The button's tooltip: both conversions and every way to start each, so
+// that the full one is found without the manual. Lines end in "\n".
+inline constexpr std::string_view kButtonTip =
+    "转换：单击此按钮，或 Ctrl+Enter\n"
+    "完整转换：Ctrl+Shift+Enter，或右键单击此按钮\n"
+    "（右边结果框的右键菜单里也有这两项）";
+
+// Which conversion wrote d2, as d2's tooltip says wherever no mark has a note
+// of its own. The caption stays as it is.
+enum class ConversionKind { kDefault, kFull };
+[[nodiscard]] std::string_view ResultTip(ConversionKind kind);
 
 // The font of both boxes is built the long way round on purpose, as the
 // window always has: kFirstFontFace at kFirstFontPoints, then the size set to

@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen app_figures
 //   start-up to window shown: 41.2 ms (main() to exposed, platform offscreen)
 //   click, sample: median 2.01 ms, ...
+//   full conversion, 1 MiB source: median ...
 // With --start-up-only it quits once the window is shown, so that timing the
 // whole process (e.g. with /usr/bin/time) adds loading and exit to the figure.
 // It asserts nothing: the figures are read, compared across changes, and
@@ -94,6 +95,19 @@ int main(int argc, char* argv[]) {
   std::printf("paste of %lld bytes (UTF-8) into d1: %.1f ms\n",
               static_cast<long long>(large.toUtf8().size()), Milliseconds(paste_timer));
   PrintClicks("click, 1 MiB source", button, 5);
+  // The full conversion of the same text, from its action to d2 filled and
+  // the lines it kept as C marked.
+  std::vector<double> full_times;
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    window.ConvertFull();
+    QCoreApplication::processEvents();
+    full_times.push_back(Milliseconds(timer));
+  }
+  std::sort(full_times.begin(), full_times.end());
+  std::printf("full conversion, 1 MiB source: median %.2f ms, min %.2f ms, max %.2f ms (5 runs)\n",
+              full_times[full_times.size() / 2], full_times.front(), full_times.back());
 
   // The same conversion without the window, to show what the boxes add.
   const QByteArray utf8 = large.toUtf8().replace("\n", "\r\n");

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 #include <string>
 
 #include "app/box_text.h"
 #include "app/main_window.h"
+#include "app/window_layout.h"
 #include "engine/pipeline.h"
 #include "engine/sample.h"
 #include "engine/scratch.h"
@@ -210,6 +212,66 @@ class MainWindowTest : public QObject {
     QCoreApplication::sendEvent(button_, &event);
     QCOMPARE(offered, QStringList({u"转换"_s, u"完整转换"_s}));
     QCOMPARE(ToCrLf(*d2_), ReadGolden(golden_name));
+  }
+
+  // The full conversion is found from the window itself: the button's
+  // tooltip names both conversions and their ways.
+  void ButtonTipNamesBothConversions() {
+    const QString tip = button_->toolTip();
+    QCOMPARE(tip, c2e::app::FromEngineText(c2e::app::kButtonTip));
+    for (const QString& way : {u"Ctrl+Enter"_s, u"Ctrl+Shift+Enter"_s, u"右键"_s, u"完整转换"_s})
+      QVERIFY2(tip.contains(way), qPrintable(way));
+  }
+
+  // d2's context menu: the box's own entries, then both conversions, each
+  // converting as its keys do.
+  void D2MenuOffersBothConversions_data() {
+    QTest::addColumn<int>("from_end");
+    QTest::addColumn<QString>("golden_name");
+    QTest::newRow("转换") << 2 << u"sample.e"_s;
+    QTest::newRow("完整转换") << 1 << u"full/sample.e"_s;
+  }
+
+  void D2MenuOffersBothConversions() {
+    QFETCH(int, from_end);
+    QFETCH(QString, golden_name);
+    const QPoint at = d2_->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, d2_->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(d2_->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    const QList<QAction*> actions = menu->actions();
+    QVERIFY(actions.size() > 3);
+    QVERIFY(actions[actions.size() - 3]->isSeparator());
+    QCOMPARE(actions[actions.size() - 2]->text(), u"转换"_s);
+    QCOMPARE(actions[actions.size() - 1]->text(), u"完整转换"_s);
+    QAction* chosen = actions[actions.size() - from_end];
+    menu->close();
+    chosen->trigger();
+    QCOMPARE(ToCrLf(*d2_), ReadGolden(golden_name));
+  }
+
+  // After a conversion d2's tooltip says which one wrote it, until d2 is
+  // edited; the caption stays as it was.
+  void ResultTipNamesTheConversion() {
+    const QString caption = window_->windowTitle();
+    QVERIFY(d2_->toolTip().isEmpty());
+    QTest::mouseClick(button_, Qt::LeftButton);
+    QCOMPARE(d2_->toolTip(),
+             c2e::app::FromEngineText(c2e::app::ResultTip(c2e::app::ConversionKind::kDefault)));
+    // On a line without a mark of its own, resting the mouse shows it.
+    const QPoint first_line(20, d2_->fontMetrics().height() / 2 + 2);
+    QHelpEvent help(QEvent::ToolTip, first_line, d2_->viewport()->mapToGlobal(first_line));
+    QCoreApplication::sendEvent(d2_->viewport(), &help);
+    QCOMPARE(QToolTip::text(), d2_->toolTip());
+    QToolTip::hideText();
+    window_->ConvertFull();
+    QCOMPARE(d2_->toolTip(),
+             c2e::app::FromEngineText(c2e::app::ResultTip(c2e::app::ConversionKind::kFull)));
+    QCOMPARE(window_->windowTitle(), caption);
+    d2_->setFocus();
+    QTest::keyClick(d2_, Qt::Key_Space);
+    QVERIFY(d2_->toolTip().isEmpty());
   }
 
   void SecondClickGivesTheSame() {

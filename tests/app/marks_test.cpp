@@ -19,6 +19,7 @@
 #include "app/box_text.h"
 #include "app/main_window.h"
 #include "app/plain_text_box.h"
+#include "app/window_layout.h"
 #include "engine/diagnostics.h"
 #include "engine/pipeline.h"
 #include "engine/scratch.h"
@@ -157,6 +158,9 @@ class MarksTest : public QObject {
     QCOMPARE(marked, expected_marks);
 
     // Unmarked lines first: a tip shown before would linger while it hides.
+    // An unmarked line's tip says which conversion wrote d2.
+    const QString result_tip = c2e::app::FromEngineText(
+        c2e::app::ResultTip(c2e::app::ConversionKind::kDefault));
     for (const bool marked_pass : {false, true}) {
       for (int block = 0; block < d2_->blockCount(); ++block) {
         const auto note = notes.find(block);
@@ -164,7 +168,7 @@ class MarksTest : public QObject {
         const QString expected = marked_pass ? note->second : QString();
         for (const QPoint point : PointsOnLine(*d2_, block)) {
           QCOMPARE(d2_->NoteAt(point), expected);
-          QCOMPARE(Rendered(ToolTipAt(*d2_, point)), expected);
+          QCOMPARE(Rendered(ToolTipAt(*d2_, point)), marked_pass ? expected : result_tip);
         }
       }
     }
@@ -225,7 +229,8 @@ class MarksTest : public QObject {
 
     QCOMPARE(d2_->extraSelections().size(), marks);
     const QPoint point = PointsOnLine(*d2_, 18).front();
-    QCOMPARE(ToolTipAt(*d2_, point).isEmpty(), marks == 0);
+    QCOMPARE(d2_->NoteAt(point).isEmpty(), marks == 0);
+    QCOMPARE(ToolTipAt(*d2_, point) == u"C control word 'for'"_s, marks != 0);
   }
 
   // Only the lines around the view are marked, as many as the view needs
