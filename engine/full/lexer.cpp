@@ -12,15 +12,47 @@ namespace {
 
 constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
 
+// No "$": GCC takes it in names, E does not, so a name with one is no name
+// here and its code stays C.
 constexpr bool IsIdentifierStart(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         c == '$' || c >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
 }
 
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool IsIdentifierChar(unsigned char c) {
   return IsIdentifierStart(c) || IsDigit(c);
+}
+
+// The bytes of the character at pos when it is one that E takes in names
+// (Chinese characters, Latin and Greek letters), else 0: a name of the full
+// translation is one that E takes as written.
+std::size_t ELetterLength(std::string_view s, std::size_t pos) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = at(pos);
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (pos + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((at(pos + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (at(pos + k) & 0x3F);
+  }
+  const bool letter = (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF) ||
+                      (code >= 0xF900 && code <= 0xFAFF) || (code >= 0x20000 && code <= 0x2FFFF) ||
+                      (code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7) ||
+                      (code >= 0x370 && code <= 0x3FF);
+  const bool shortest = (length == 2 && code >= 0x80) || (length == 3 && code >= 0x800) ||
+                        (length == 4 && code >= 0x10000);
+  return letter && shortest ? length : 0;
 }
 
 // IsIdentifierChar per byte, for the loop that most bytes of a source pass.
@@ -279,13 +311,26 @@ class Lexer {
     // directives and numbers too, and go the long way).
     if (kIdentifierStartByte[c]) {
       const std::size_t size = source_.size();
+      const std::size_t start = pos_;
       while (pos_ < size) {
         const auto d = static_cast<unsigned char>(source_[pos_]);
         if (!kIdentifierChar[d]) break;
-        if (d == 0xE3 && source_.substr(pos_, 3) == kIdeographicSpace) break;
+        if (d >= 0x80) {
+          const std::size_t length = ELetterLength(source_, pos_);
+          if (length == 0) break;
+          pos_ += length;
+          continue;
+        }
         ++pos_;
       }
-      return TokenKind::kIdentifier;
+      if (pos_ > start) return TokenKind::kIdentifier;
+      // A character that E takes in no name: one unknown token, whole.
+      ++pos_;
+      while (pos_ < size && (static_cast<unsigned char>(source_[pos_]) & 0xC0) == 0x80 &&
+             pos_ - start < 4) {
+        ++pos_;
+      }
+      return TokenKind::kUnknown;
     }
     if (kPlainPunctuatorStart[c]) {
       // Most punctuators are one byte, which the next byte tells.

@@ -22,7 +22,7 @@
 namespace c2e::full {
 
 enum class TokenKind : std::uint8_t {
-  kIdentifier,    // letters, digits, "_", "$" and any non-ASCII character
+  kIdentifier,    // letters, digits, "_" and any non-ASCII character
   kNumber,        // a C preprocessing number: "0x1F", "1.5e-3f", "10u"
   kString,        // "..." (an unterminated one ends at its line's end)
   kChar,          // '...'

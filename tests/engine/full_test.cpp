@@ -606,6 +606,8 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "' C: a = = 2;", "unexpected symbol", "a = = 2;"},
       {"text outside a function", "#include \"local.h\"\nint f() { return 1; }",
        "' C: #include \"local.h\"", "preprocessor line", "#include \"local.h\""},
+      {"a name with a character E takes in no name", "int f(int a) {\nint a$b = 1, c\u2192d = 2;\nreturn a; }",
+       "' C: int a$b = 1, c\u2192d = 2;", "declaration without \";\"", "int a$b = 1, c\u2192d = 2;"},
       {"a function that does not parse is kept whole", "int f( { return 1; }",
        "' C: int f( { return 1; }", "function not understood", "int f( { return 1; }"},
       {"a union before the functions, kept whole with its name",
