@@ -13,17 +13,22 @@
 //   total                     59 functions   1251 lines   E   1144 ( 91.4 %)   parse   1251 (100.0 %) ...
 //   default mode, same files  59 functions    805 lines   E    401 ( 49.8 %)   parse    187 ( 23.2 %) ...
 //   goal E >= 90 %: met; goal parse 100 %: met
+//
+// c2e_full_report --files ROOT: the whole files of ROOT/PROJECT/, with the
+// headers they include found through ROOT/PROJECT.args ("-I DIR ...").
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/headers.h"
 #include "engine/each_function.h"
 #include "engine/full/full.h"
 #include "engine/scratch.h"
@@ -74,29 +79,96 @@ struct Counts {
 
 double Percent(int part, int whole) { return whole ? 100.0 * part / whole : 100.0; }
 
+
 void PrintRow(const std::string& name, const Counts& c) {
   std::printf("%-28s %4d functions %6d lines   E %6d (%5.1f %%)   parse %6d (%5.1f %%)   declared %5.1f %%\n",
               name.c_str(), c.functions, c.lines, c.e_lines, Percent(c.e_lines, c.lines), c.parsed,
               Percent(c.parsed, c.lines), Percent(c.named, c.lines));
 }
 
+// The -I folders of a PROJECT.args file: "-I DIR -I DIR".
+std::vector<std::string> IncludeFolders(const std::filesystem::path& args) {
+  std::ifstream in(args);
+  std::vector<std::string> folders;
+  std::string word;
+  bool next_is_folder = false;
+  while (in >> word) {
+    if (next_is_folder) folders.push_back(word);
+    next_is_folder = word == "-I";
+  }
+  return folders;
+}
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The data types that declaration lines name and the text does not define.
+std::vector<std::string> UndefinedTypes(const std::vector<std::string_view>& lines) {
+  static const std::set<std::string_view> kBuiltIn = {
+      "整数型", "小数型", "双精度小数型", "字节型", "短整数型", "长整数型", "逻辑型",
+      "文本型", "字节集", "日期时间型", "子程序指针", "通用型"};
+  std::set<std::string_view> defined;
+  for (std::string_view line : lines) {
+    if (line.starts_with(".数据类型 ")) defined.insert(line.substr(std::string_view(".数据类型 ").size()));
+  }
+  std::vector<std::string> undefined;
+  for (std::string_view line : lines) {
+    line = Trimmed(line);
+    if (!line.starts_with(".参数 ") && !line.starts_with(".局部变量 ") && !line.starts_with(".成员 ") &&
+        !line.starts_with(".全局变量 ")) {
+      continue;
+    }
+    const std::size_t comma = line.find(", ");
+    if (comma == std::string_view::npos) continue;
+    std::string_view type = line.substr(comma + 2);
+    type = type.substr(0, type.find(','));
+    if (!type.empty() && !kBuiltIn.count(type) && !defined.count(type)) undefined.emplace_back(type);
+  }
+  return undefined;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path folder = argc > 1 ? argv[1] : C2E_FULL_CORPUS_DIR;
+  // "--files ROOT": the whole files under ROOT/PROJECT/ with the headers
+  // they include, looked up in the folders of ROOT/PROJECT.args as c2e
+  // --full -I does; else every *.c of FOLDER, each on its own.
+  const bool whole_files = argc > 2 && std::string_view(argv[1]) == "--files";
+  const std::filesystem::path folder = whole_files ? argv[2] : argc > 1 ? argv[1] : C2E_FULL_CORPUS_DIR;
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() == ".c") files.push_back(entry.path());
+  std::map<std::filesystem::path, std::vector<std::string>> folders_of;
+  if (whole_files) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".args") continue;
+      const std::filesystem::path project = folder / entry.path().stem();
+      const std::vector<std::string> folders = IncludeFolders(entry.path());
+      for (const auto& file : std::filesystem::recursive_directory_iterator(project)) {
+        if (file.path().extension() != ".c") continue;
+        files.push_back(file.path());
+        folders_of[file.path()] = folders;
+      }
+    }
+  } else {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".c") files.push_back(entry.path());
+    }
   }
   std::sort(files.begin(), files.end());
   if (files.empty()) {
     std::fprintf(stderr, "no .c files in %s\n", folder.string().c_str());
     return 1;
   }
+  std::map<std::string, int> undefined_types;  // data type -> declarations naming it
 
   Counts total;
   Counts before;  // the default mode on the same files, for comparison
   c2e::ScratchBuffers scratch;
+  c2e::FullScratch full_scratch;
   std::map<std::string, int> reasons;                  // note reason -> "' C: " lines
   std::map<std::string, int> other_notes;              // notes on lines that are E
   std::map<std::string, std::vector<std::string>> errors;  // message -> "file:line: text"
@@ -105,7 +177,14 @@ int main(int argc, char** argv) {
               "E: not a \"' C: \" line. parse: no syntax error on the line. declared: also no undeclared name.\n\n");
   for (const auto& path : files) {
     const std::string source = ReadWithCrLf(path);
-    const c2e::FullConversion out = c2e::ConvertFull(source);
+    const std::string name =
+        whole_files ? std::filesystem::relative(path, folder).generic_string() : path.filename().string();
+    c2e::FullHeaders headers;
+    if (whole_files) {
+      headers = c2e::cli::ReadHeaders(source, path.string(), folders_of[path], c2e::cli::Encoding::kUtf8,
+                                      ReadBytes);
+    }
+    const c2e::FullConversion out = c2e::ConvertFull(source, headers, full_scratch);
     const c2e::e_eval::ParseResult parsed = c2e::e_eval::ParseE(out.text);
     std::set<int> syntax, undeclared;
     for (const auto& e : parsed.errors) (e.undeclared ? undeclared : syntax).insert(e.line);
@@ -127,7 +206,7 @@ int main(int argc, char** argv) {
                                    : std::string();
       std::string key = e.message;
       if (e.undeclared) key = "undeclared name";
-      errors[key].push_back(path.filename().string() + ":" + std::to_string(e.line) + ": " +
+      errors[key].push_back(name + ":" + std::to_string(e.line) + ": " +
                             (e.undeclared ? e.message + " in " : std::string()) + text);
     }
     // The function a line belongs to: the last .子程序 above it, or the head
@@ -162,15 +241,16 @@ int main(int argc, char** argv) {
       ++reasons[*run_reason];
     }
     for (const auto& note : out.notes) {
-      ++by_function[path.filename().string() + ": " + function_of(note.line, note.piece, note.reason)][note.reason];
+      ++by_function[name + ": " + function_of(note.line, note.piece, note.reason)][note.reason];
     }
     for (const auto& e : parsed.errors) {
       if (e.undeclared) continue;
-      ++by_function[path.filename().string() + ": " + function_of(static_cast<std::size_t>(e.line), "", "")]
+      ++by_function[name + ": " + function_of(static_cast<std::size_t>(e.line), "", "")]
                    ["not E: " + e.message];
     }
-    PrintRow(path.filename().string(), c);
+    PrintRow(name, c);
     total.Add(c);
+    for (const std::string& type : UndefinedTypes(lines)) ++undefined_types[type];
 
     // The default mode marks no line as C; its own diagnostics find the
     // lines that still hold C, one finding a line.
@@ -203,6 +283,14 @@ int main(int argc, char** argv) {
   std::printf("goal E >= 90 %%: %s; goal parse 100 %%: %s\n", e_share >= 90.0 ? "met" : "NOT met",
               total.parsed == total.lines ? "met" : "NOT met");
   (void)parse_share;
+  int undefined = 0;
+  for (const auto& [type, n] : undefined_types) undefined += n;
+  std::printf("declarations of a data type the output does not define: %d", undefined);
+  int shown = 0;
+  for (const auto& [type, n] : undefined_types) {
+    if (shown++ < 12) std::printf("%s %s (%d)", shown == 1 ? ":" : ",", type.c_str(), n);
+  }
+  std::printf("%s\n", undefined_types.size() > 12 ? ", ..." : "");
 
   const int kept = total.lines - total.e_lines;
   std::printf("\nLines kept as \"' C: \" (%d), by the reason of their note, with its share of them:\n", kept);

@@ -20,6 +20,7 @@
 #include "cli/platform.h"
 #include "engine/diagnostics.h"
 #include "engine/full/full.h"
+#include "cli/headers.h"
 #include "engine/pipeline.h"
 #include "engine/scratch.h"
 #include "engine/text.h"
@@ -142,6 +143,18 @@ bool ReadAll(InputFile& file, std::string& bytes, InputCheck& check) {
 }
 
 std::string Offset(std::size_t offset) { return std::to_string(offset); }
+
+// A header of the full translation, read as the input is; nothing for a
+// folder or a file that cannot be read.
+std::optional<std::string> ReadHeader(const std::string& path) {
+  if (IsDirectory(path)) return std::nullopt;
+  InputFile file;
+  if (file.Open(path)) return std::nullopt;
+  std::string bytes;
+  InputCheck check;
+  if (!ReadAll(file, bytes, check)) return std::nullopt;
+  return bytes;
+}
 
 // The input as UTF-8 text with CR LF line breaks, or nothing after reporting
 // why it cannot be converted. bytes is consumed.
@@ -875,7 +888,11 @@ int RunFilter(const FilterOptions& options) {
   } else if (options.full) {
     // Whole files too: the translation takes every function of its input
     // and keeps the text between them as "' C: " lines.
-    FullConversion full = ConvertFull(*source);
+    // The headers it includes with "#include "NAME"" are read first.
+    const FullHeaders headers = ReadHeaders(*source, from_stdin ? std::string() : options.input,
+                                            options.include_folders, options.encoding, ReadHeader);
+    FullScratch scratch;
+    FullConversion full = ConvertFull(*source, headers, scratch);
     Release(*source);
     untranslated = NoteFull(full, from_stdin ? "-" : options.input, options.quiet);
     e_text = std::move(full.text);

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace c2e::cli {
 
@@ -31,6 +32,9 @@ struct FilterOptions {
   bool strict = false;  // exit with kExitUntranslated when there are any
   bool each_function = false;  // the input is a whole C file (batch.h)
   bool full = false;  // the full translation (engine/full/full.h), one .版本 2 head
+  // -I: where the full translation looks for the headers of "#include "NAME"",
+  // after the folder of the file that includes them (headers.h).
+  std::vector<std::string> include_folders;
   bool defer_sync = false;  // see OutputFile::DeferSync
 };
 

@@ -52,6 +52,12 @@ constexpr char kHelp[] =
     "                         takes as it is: every function, its types, control\n"
     "                         flow and library calls; what E cannot say is kept\n"
     "                         as \"' C: \" lines and listed as notes.\n"
+    "  -I, --include-folder <DIR>\n"
+    "                         With --full: look for the headers that FILE includes\n"
+    "                         with #include \"NAME\" in DIR too, after FILE's own\n"
+    "                         folder; -I may repeat. Their types, constants and\n"
+    "                         globals that FILE uses are written before its\n"
+    "                         subroutines; a header not found is listed as a note.\n"
     "  -d, --directory <DIR>  Convert each FILE into DIR/NAME.e, NAME being its file\n"
     "                         name without the extension, each replaced only once\n"
     "                         it is written in full. A FILE that fails is reported\n"
@@ -89,6 +95,7 @@ constexpr OptionName kOptions[] = {
     {"output", 'o', true}, {"encoding", 0, true}, {"eol", 0, true}, {"strict", 0, false},
     {"quiet", 'q', false}, {"help", 'h', false},  {"version", 0, false},
     {"each-function", 'm', false}, {"directory", 'd', true}, {"full", 0, false},
+    {"include-folder", 'I', true},
 };
 
 const OptionName* FindLong(std::string_view name) {
@@ -219,6 +226,10 @@ int Run(const std::vector<std::string>& args) {
         ->expected(0, 1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
+  // -I repeats, each folder counting, in the order given.
+  std::vector<std::string> include_folders;
+  app.add_option("-I,--include-folder", include_folders)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("-m,--each-function", each_function);
   app.add_flag("--full", full);
   app.add_flag("--strict", strict);
@@ -242,6 +253,10 @@ int Run(const std::vector<std::string>& args) {
   options.strict = strict;
   options.each_function = each_function;
   options.full = full;
+  options.include_folders = std::move(include_folders);
+  for (const std::string& folder : options.include_folders) {
+    if (folder.empty()) return ReportUsageError("empty DIR of -I");
+  }
   std::vector<std::string> inputs;
   for (const std::string& file : files) {
     for (std::string& name : c2e::cli::ExpandWildcards(file)) inputs.push_back(std::move(name));

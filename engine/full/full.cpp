@@ -29,6 +29,11 @@ FullConversion ConvertFull(std::string_view source, FullScratch& scratch) {
   return full::TranslateSource(source, FullFacade::WorkspaceOf(scratch)).conversion;
 }
 
+FullConversion ConvertFull(std::string_view source, const FullHeaders& headers,
+                           FullScratch& scratch) {
+  return full::TranslateSource(source, FullFacade::WorkspaceOf(scratch), &headers).conversion;
+}
+
 // The same form as the default mode's notes, so that one reader serves both.
 std::string FormatFullNote(std::string_view file, const FullNote& note,
                            std::string_view e_text_line) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/full/headers.h"
 #include "engine/full/result.h"
 
 namespace c2e {
@@ -53,6 +54,12 @@ class FullScratch {
 // The same, in the buffers of scratch. Example: FullScratch scratch; then
 // ConvertFull(a, scratch) and ConvertFull(b, scratch) reuse one set of buffers.
 [[nodiscard]] FullConversion ConvertFull(std::string_view source, FullScratch& scratch);
+// A whole file with the headers it includes (headers.h): what they define
+// that the file uses is written before its subroutines, each "#include" of
+// them is a comment line, and each missing one is named in a note.
+// Example: ConvertFull(text_of_a_c, {{{"v.h", text_of_v_h}}, {}}, scratch).
+[[nodiscard]] FullConversion ConvertFull(std::string_view source, const FullHeaders& headers,
+                                         FullScratch& scratch);
 
 // One note as a compiler-style line without a line break:
 // "FILE:LINE: note: REASON 'PIECE': TEXT", TEXT being the E line it refers to.

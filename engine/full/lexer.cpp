@@ -190,6 +190,9 @@ class Lexer {
                            line_, TokenKind::kEnd, true});
   }
 
+  // After Run: outside braces and "#if"s.
+  [[nodiscard]] bool Closed() const { return braces_ == 0 && conditionals_.Closed(); }
+
  private:
   unsigned char At(std::size_t i) const {
     return i < source_.size() ? static_cast<unsigned char>(source_[i]) : 0;
@@ -361,6 +364,10 @@ class Lexer {
       const std::string_view condition = source_.substr(after_word, pos_ - after_word);
       if (ClassifyDirective(word) == DirectiveKind::kConditional) {
         branch_ = conditionals_.Directive(word, condition);
+      } else if (word == "define") {
+        conditionals_.Define(condition);
+      } else if (word == "undef") {
+        conditionals_.Undefine(condition);
       }
       return TokenKind::kPreprocessor;
     }
@@ -426,5 +433,16 @@ class Lexer {
 }  // namespace
 
 void Lex(std::string_view source, Tokens& tokens) { Lexer(source).Run(tokens); }
+
+bool EndsClosed(std::string_view source) {
+  Tokens tokens;
+  Lexer lexer(source);
+  lexer.Run(tokens);
+  const bool comment_closed = tokens.comments.empty() ||
+                              tokens.comments.back().kind != TokenKind::kComment ||
+                              TokenText(source, tokens.comments.back()).starts_with("//") ||
+                              TokenText(source, tokens.comments.back()).ends_with("*/");
+  return lexer.Closed() && comment_closed;
+}
 
 }  // namespace c2e::full

@@ -55,6 +55,11 @@ struct Tokens {
 // the end token.
 void Lex(std::string_view source, Tokens& tokens);
 
+// Whether source ends outside any braces, block comment and "#if": text
+// put after it is lexed as it would be alone.
+// Example: EndsClosed("int a; /* b") is false.
+[[nodiscard]] bool EndsClosed(std::string_view source);
+
 // The text of a token. Example: TokenText("a = b", {4, 1, ...}) is "b".
 // A token always lies within its source: no bounds check, which every
 // comparison of a token's text would pay.

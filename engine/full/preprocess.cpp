@@ -12,6 +12,10 @@ bool IsNameStart(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value kept for a macro with parameters, which no condition can use
+// as a number: no "#define" value holds a NUL.
+constexpr std::string_view kFunctionLike{"\0", 1};
 bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 
 // Precedence climbing over the text of one condition, C's levels from "?:"
@@ -19,7 +23,8 @@ bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 // caller asks Value() once at the end.
 class ConditionParser {
  public:
-  explicit ConditionParser(std::string_view text) : text_(text) {}
+  ConditionParser(std::string_view text, const Macros* macros, int nesting)
+      : text_(text), macros_(macros), nesting_(nesting) {}
 
   std::optional<std::int64_t> Value() {
     const std::int64_t v = Conditional();
@@ -167,13 +172,23 @@ class ConditionParser {
       const bool paren = Accept("(");
       SkipBlanks();
       if (pos_ >= text_.size() || !IsNameStart(text_[pos_])) return Fail();
-      Name();
+      const std::string_view macro = Name();
       if (paren && !Accept(")")) return Fail();
-      return 0;
+      return macros_ != nullptr && macros_->count(std::string(macro)) > 0 ? 1 : 0;
     }
     // A name followed by "(" is a macro call the compiler would refuse.
     SkipBlanks();
     if (pos_ < text_.size() && text_[pos_] == '(') return Fail();
+    if (macros_ != nullptr) {
+      const auto it = macros_->find(std::string(name));
+      if (it != macros_->end()) {
+        // Its value, as far as it is one: a macro within a macro nests
+        // (bounded, which also ends a macro that names itself).
+        if (it->second.empty() || it->second == kFunctionLike || nesting_ >= kMaxNesting) return Fail();
+        const std::optional<std::int64_t> v = ConditionParser(it->second, macros_, nesting_ + 1).Value();
+        return v ? *v : Fail();
+      }
+    }
     return name == "true" ? 1 : 0;
   }
 
@@ -241,7 +256,10 @@ class ConditionParser {
   }
 
   static constexpr int kMaxDepth = 200;
+  static constexpr int kMaxNesting = 32;
   std::string_view text_;
+  const Macros* macros_;
+  int nesting_;
   std::size_t pos_ = 0;
   int depth_ = 0;
   bool ok_ = true;
@@ -269,16 +287,60 @@ DirectiveKind ClassifyDirective(std::string_view word) {
 }
 
 std::optional<std::int64_t> ConditionValue(std::string_view condition) {
-  return ConditionParser(condition).Value();
+  return ConditionParser(condition, nullptr, 0).Value();
+}
+
+std::optional<std::int64_t> ConditionValue(std::string_view condition, const Macros* macros) {
+  return ConditionParser(condition, macros, 0).Value();
+}
+
+namespace {
+
+// The name at the start of a "#define" or "#undef" line's text, and where
+// it ends.
+std::string_view MacroName(std::string_view text, std::size_t& end) {
+  std::size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  const std::size_t begin = pos;
+  while (pos < text.size() && IsNameChar(text[pos])) ++pos;
+  end = pos;
+  if (pos == begin || IsDigit(text[begin])) return {};
+  return text.substr(begin, pos - begin);
+}
+
+}  // namespace
+
+void Conditionals::Define(std::string_view text) {
+  std::size_t end = 0;
+  const std::string_view name = MacroName(text, end);
+  if (name.empty()) return;
+  if (end < text.size() && text[end] == '(') {
+    macros_[std::string(name)] = std::string(kFunctionLike);
+    return;
+  }
+  std::string_view value = text.substr(end);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) {
+    value.remove_suffix(1);
+  }
+  macros_[std::string(name)] = std::string(value);
+}
+
+void Conditionals::Undefine(std::string_view text) {
+  std::size_t end = 0;
+  const std::string_view name = MacroName(text, end);
+  if (!name.empty()) macros_.erase(std::string(name));
 }
 
 Branch Conditionals::Directive(std::string_view word, std::string_view condition) {
   const auto holds = [&] {
-    const std::optional<std::int64_t> v = ConditionValue(condition);
+    const std::optional<std::int64_t> v = ConditionValue(condition, &macros_);
     return v.has_value() && *v != 0;
   };
   if (word == "if" || word == "ifdef" || word == "ifndef") {
-    const bool taken = word == "if" ? holds() : word == "ifndef";
+    std::size_t end = 0;
+    const bool defined = word != "if" && macros_.count(std::string(MacroName(condition, end))) > 0;
+    const bool taken = word == "if" ? holds() : (word == "ifndef") != defined;
     taken_.push_back(taken);
     return taken ? Branch::kCompiled : Branch::kLeftOutToNext;
   }

@@ -1354,14 +1354,33 @@ bool Translator::IsUnderstoodDirective(const TopItem& item) const {
          ClassifyDirective(DirectiveWord(Text(item.first))) != DirectiveKind::kKept;
 }
 
+std::string_view Translator::IncludedHeader(const TopItem& item) const {
+  if (headers_ == nullptr || item.end != item.first + 1 ||
+      tokens_.code[item.first].kind != TokenKind::kPreprocessor) {
+    return {};
+  }
+  return QuotedIncludeName(Text(item.first));
+}
+
 void Translator::Run() {
   for (const TopItem& item : tree_.items) {
     if (item.kind == TopKind::kOther) LearnStructs(item.first, item.end);
   }
+  // A header's functions are not translated: a call of one is a call of a
+  // subroutine defined elsewhere.
   for (const Function& f : tree_.functions) {
-    if (f.name_token != kNone) defined_functions_.insert(Text(f.name_token));
+    if (f.name_token != kNone && f.name_token >= first_own_) defined_functions_.insert(Text(f.name_token));
   }
-  definitions_.Read(source_, tokens_, tree_);
+  definitions_.Read(source_, tokens_, tree_, first_own_);
+  if (first_own_ > 0) {
+    // What the headers define is written when the file names it.
+    std::unordered_set<std::string_view> named;
+    for (std::uint32_t t = first_own_; t < tokens_.code.size(); ++t) {
+      if (tokens_.code[t].kind == TokenKind::kIdentifier) named.insert(Text(t));
+    }
+    definitions_.KeepUsed([&named](std::string_view name) { return named.count(name) > 0; });
+    writer_.PassOver(first_own_);
+  }
   const std::vector<std::string> definition_lines = definitions_.Lines();
   for (const std::string& line : definition_lines) {
     if (line.empty()) {
@@ -1378,8 +1397,10 @@ void Translator::Run() {
   // the later ones are translated under a name of their own, "f_2", with a
   // note, and calls still go to the first.
   std::unordered_set<std::string> written;
+  bool nested_missing_noted = false;
   for (std::size_t index = 0; index < tree_.items.size(); ++index) {
     const TopItem& item = tree_.items[index];
+    if (item.first < first_own_) continue;
     const Definitions::Use use = definitions_.UseOf(index);
     if (use == Definitions::Use::kBlocks) {
       writer_.CommentsBefore(item.first);
@@ -1401,6 +1422,31 @@ void Translator::Run() {
       if (!subroutine_name_.empty()) {
         writer_.NoteOnce(subroutine_name_, head_line, "function defined twice", Text(f.name_token));
         subroutine_name_.clear();
+      }
+    } else if (const std::string_view header = IncludedHeader(item); !header.empty()) {
+      // "#include "v.h"" of a whole file: read ahead, or named in a note.
+      writer_.CommentsBefore(item.first);
+      std::string_view line = Text(item.first);
+      line = line.substr(0, line.find_first_of("\r\n"));
+      bool read = false;
+      for (const FullHeader& h : headers_->read) read = read || h.name == header;
+      if (read) {
+        writer_.BlockLine("' " + std::string(line));
+      } else {
+        writer_.NotedComment(line, "header not read", header);
+      }
+      writer_.Account(item.first, item.end);
+      // The headers that the file's own headers include and that were not
+      // found: each named once, after the first "#include" line.
+      if (!nested_missing_noted) {
+        nested_missing_noted = true;
+        for (const std::string& name : headers_->missing) {
+          bool direct = false;
+          for (const TopItem& other : tree_.items) {
+            if (other.first >= first_own_ && IncludedHeader(other) == name) direct = true;
+          }
+          if (!direct) writer_.NotedComment("#include \"" + name + "\"", "header not read", name);
+        }
       }
     } else if (IsTypeAlias(item) || use == Definitions::Use::kComment ||
                IsUnderstoodDirective(item)) {
@@ -1467,6 +1513,86 @@ void Translator::WriteHelpers() {
 }
 
 Translation TranslateSource(std::string_view source, Workspace& workspace) {
+  return TranslateSource(source, workspace, nullptr);
+}
+
+namespace {
+
+// The "#define" and "#undef" lines of source above its first "#include
+// "NAME"", which the headers see as a compiler shows them to them
+// ("#define JPEG_INTERNALS" before "#include "jpeglib.h"").
+std::string DefinesBeforeIncludes(std::string_view source) {
+  std::string defines;
+  bool continued = false;
+  while (!source.empty()) {
+    const std::size_t cut = source.find('\n');
+    const std::string_view line = source.substr(0, cut == std::string_view::npos ? source.size() : cut + 1);
+    source.remove_prefix(line.size());
+    std::string_view trimmed = line;
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) trimmed.remove_suffix(1);
+    const std::size_t hash = trimmed.find_first_not_of(" \t");
+    const bool directive = !continued && hash != std::string_view::npos && trimmed[hash] == '#';
+    if (directive && !QuotedIncludeName(trimmed.substr(hash)).empty()) break;
+    const std::string_view word = directive ? DirectiveWord(trimmed.substr(hash)) : std::string_view();
+    if (continued || word == "define" || word == "undef") {
+      defines.append(trimmed).append("\r\n");
+      continued = trimmed.ends_with('\\');
+    }
+  }
+  return defines;
+}
+
+}  // namespace
+
+Translation TranslateSource(std::string_view source, Workspace& workspace,
+                            const FullHeaders* headers) {
+  if (headers != nullptr && !headers->read.empty()) {
+    // The headers are lexed and parsed ahead of the source, as a compiler
+    // reads them, so that their typedefs are known where the source uses
+    // them; nothing of them is written but the definitions it uses. The
+    // notes count lines of the E text, which the headers do not shift.
+    std::string text = DefinesBeforeIncludes(source);
+    std::size_t size = text.size() + source.size();
+    for (const FullHeader& header : headers->read) size += header.text.size() + 2;
+    text.reserve(size);
+    for (const FullHeader& header : headers->read) text.append(header.text).append("\r\n");
+    const auto own = static_cast<std::uint32_t>(text.size());
+    text.append(source);
+    if (text.size() < 0xFFFFFFF0u) {
+      Lex(text, workspace.tokens);
+      ParseUnit(text, workspace.tokens, workspace.tree, workspace.word_classes,
+                workspace.expr_depths);
+      // A header that does not end where it should (an unclosed comment,
+      // brace or "#if" running on into the source) would take the source's
+      // text with it: then the source is converted without the headers.
+      std::uint32_t first_own = 0;
+      const std::vector<Token>& code = workspace.tokens.code;
+      while (first_own < code.size() && code[first_own].offset < own) ++first_own;
+      bool clean = first_own == 0 || code[first_own - 1].offset + code[first_own - 1].length <= own;
+      for (const TopItem& item : workspace.tree.items) {
+        if (item.first < first_own && item.end > first_own) clean = false;
+      }
+      // Nothing of the headers is left open over the source.
+      if (!EndsClosed(std::string_view(text).substr(0, own))) clean = false;
+      for (const Token& comment : workspace.tokens.comments) {
+        if (comment.offset < own && comment.offset + comment.length > own) clean = false;
+      }
+      if (clean) {
+        Translation result;
+        Writer writer(text, workspace.tokens, workspace.accounted);
+        Translator translator(text, workspace.tree, writer, workspace);
+        translator.UseHeaders(*headers, first_own);
+        translator.Run();
+        result.unaccounted_tokens = writer.UnaccountedTokens();
+        result.conversion = writer.Finish();
+        return result;
+      }
+    }
+    FullHeaders none;
+    none.missing = headers->missing;
+    for (const FullHeader& header : headers->read) none.missing.push_back(header.name);
+    return TranslateSource(source, workspace, &none);
+  }
   Translation result;
   if (source.size() >= 0xFFFFFFF0u) {
     // Beyond the lexer's 32-bit offsets: kept as it is, as one note.
@@ -1478,7 +1604,9 @@ Translation TranslateSource(std::string_view source, Workspace& workspace) {
   ParseUnit(source, workspace.tokens, workspace.tree, workspace.word_classes,
             workspace.expr_depths);
   Writer writer(source, workspace.tokens, workspace.accounted);
-  Translator(source, workspace.tree, writer, workspace).Run();
+  Translator translator(source, workspace.tree, writer, workspace);
+  if (headers != nullptr) translator.UseHeaders(*headers, 0);
+  translator.Run();
   result.unaccounted_tokens = writer.UnaccountedTokens();
   result.conversion = writer.Finish();
   return result;

@@ -24,6 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/full/headers.h"
 #include "engine/full/result.h"
 #include "engine/full/lexer.h"
 #include "engine/full/library.h"
@@ -45,6 +46,10 @@ struct Translation {
 // next conversion (see workspace.h).
 [[nodiscard]] Translation TranslateSource(std::string_view source);
 [[nodiscard]] Translation TranslateSource(std::string_view source, Workspace& workspace);
+// With the headers of a whole file (headers.h): read first, written only
+// as far as the source uses them.
+[[nodiscard]] Translation TranslateSource(std::string_view source, Workspace& workspace,
+                                          const FullHeaders* headers);
 
 // A C variable or parameter and what the translation learnt about it.
 struct Binding {
@@ -92,9 +97,17 @@ class Translator {
   // Its tables per expression and declarator are the workspace's.
   Translator(std::string_view source, const Tree& tree, Writer& writer,
              Workspace& workspace);
+  // The source is a whole file whose headers were read (headers.h); the
+  // code tokens before first_own are theirs.
+  void UseHeaders(const FullHeaders& headers, std::uint32_t first_own) {
+    headers_ = &headers;
+    first_own_ = first_own;
+  }
   void Run();
 
  private:
+  // The name of a "#include "NAME"" item when headers were read, or empty.
+  std::string_view IncludedHeader(const TopItem& item) const;
   static constexpr std::uint8_t kRead = 1;
   static constexpr std::uint8_t kWrite = 2;
   using Emit = std::function<void()>;
@@ -434,6 +447,8 @@ class Translator {
   std::unordered_map<std::string_view, std::vector<StructMember>> structs_;
   // The text's data types and constants, written before the subroutines.
   Definitions definitions_;
+  const FullHeaders* headers_ = nullptr;
+  std::uint32_t first_own_ = 0;  // the first code token of the source after its headers
   std::vector<std::vector<std::string_view>> scopes_;
   const Function* function_ = nullptr;
   // The E name of the function being written where it is not its C name.

@@ -309,12 +309,14 @@ std::string_view ScalarTypeName(BaseType base) {
   }
 }
 
-void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree& tree) {
+void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree& tree,
+                       std::uint32_t first_own) {
   source_ = source;
   code_ = &tokens.code;
   uses_.assign(tree.items.size(), Use::kKept);
   for (std::size_t i = 0; i < tree.items.size(); ++i) {
     const TopItem& item = tree.items[i];
+    reading_header_ = item.first < first_own;
     if (item.kind != TopKind::kOther || item.reason == nullptr) continue;
     const std::string_view reason = item.reason;
     if (IsTypeAlias(item)) {
@@ -350,6 +352,47 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
       }
     }
   }
+  reading_header_ = false;
+}
+
+void Definitions::PushConstant(Constant c) {
+  if (c.c_name.empty()) c.c_name = c.name;
+  c.from_header = reading_header_;
+  constant_index_[c.c_name] = constants_.size();
+  constants_.push_back(std::move(c));
+}
+
+void Definitions::DropUnused(const std::unordered_set<std::string>& types,
+                             const std::unordered_set<std::string>& names) {
+  // A kept data type keeps the data types of its members, which stand
+  // before it.
+  std::unordered_set<std::string> kept_types;
+  for (auto type = types_.rbegin(); type != types_.rend(); ++type) {
+    if (!type->from_header || types.count(type->name) > 0 || kept_types.count(type->name) > 0) {
+      kept_types.insert(type->name);
+      for (const DataMember& m : type->members) kept_types.insert(m.type);
+    }
+  }
+  std::erase_if(types_, [&](const DataType& t) { return kept_types.count(t.name) == 0; });
+  std::erase_if(constants_, [&](const Constant& c) { return c.from_header && names.count(c.c_name) == 0; });
+  std::unordered_set<std::string> dropped_globals;
+  for (const Global& g : globals_) {
+    if (g.from_header && names.count(g.name) == 0) dropped_globals.insert(g.name);
+  }
+  std::erase_if(globals_, [&](const Global& g) { return dropped_globals.count(g.name) > 0; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < initialisers_.size(); ++i) {
+    if (dropped_globals.count(initialiser_owners_[i]) > 0) continue;
+    initialisers_[kept] = std::move(initialisers_[i]);
+    initialiser_owners_[kept] = std::move(initialiser_owners_[i]);
+    ++kept;
+  }
+  initialisers_.resize(kept);
+  initialiser_owners_.resize(kept);
+  constant_index_.clear();
+  for (std::size_t i = 0; i < constants_.size(); ++i) constant_index_[constants_[i].c_name] = i;
+  global_index_.clear();
+  for (std::size_t i = 0; i < globals_.size(); ++i) global_index_[globals_[i].name] = i;
 }
 
 const Constant* Definitions::FindConstant(std::string_view c_name) const {
@@ -405,8 +448,8 @@ void Definitions::AddConstant(std::string_view name, const Value& value) {
   }
   if (c.value.empty()) return;
   values_[std::string(name)] = value;
-  constant_index_[std::string(name)] = constants_.size();
-  constants_.push_back(std::move(c));
+  c.c_name = std::string(name);
+  PushConstant(std::move(c));
 }
 
 bool Definitions::EvaluateTokens(const std::vector<Token>& tokens, std::string_view text,
@@ -470,8 +513,8 @@ bool Definitions::ReadDefine(std::string_view directive) {
     c.value = "“" + std::string(body) + "”";
     c.kind = ValueKind::kText;
     c.comment = CommentText(value, tokens);
-    constant_index_[std::string(name)] = constants_.size();
-    constants_.push_back(std::move(c));
+    c.c_name = std::string(name);
+    PushConstant(std::move(c));
     return true;
   }
   Value v;
@@ -636,6 +679,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
   for (const DataType& t : types_) {
     if (t.name == type.name) return false;
   }
+  type.from_header = reading_header_;
   types_.push_back(std::move(type));
   return true;
 }
@@ -714,6 +758,7 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
   }
   std::vector<Global> globals;
   std::vector<std::string> lines;
+  std::vector<std::string> owners;  // per line: its global
   std::vector<Constant> constants;
   for (;;) {
     int pointers = 0;
@@ -786,11 +831,23 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
       if (count <= 0) return Use::kKept;
       g.dims = std::to_string(count);
     }
-    if (FindGlobal(g.name) != nullptr || FindConstant(g.name) != nullptr) return Use::kKept;
+    // "int count;" of the file after a header's "extern int count;": the
+    // same global, now defined here.
+    const Global* declared = FindGlobal(g.name);
+    if (declared != nullptr && declared->from_header && !reading_header_ &&
+        declared->type == g.type && declared->dims == g.dims) {
+      g.from_header = false;
+      globals_.erase(globals_.begin() + static_cast<std::ptrdiff_t>(global_index_[g.name]));
+      global_index_.clear();
+      for (std::size_t k = 0; k < globals_.size(); ++k) global_index_[globals_[k].name] = k;
+      declared = nullptr;
+    }
+    if (declared != nullptr || FindConstant(g.name) != nullptr) return Use::kKept;
     if (init_first < init_end &&
         !ReadInitialiser(g, is_const, init_first, init_end, lines, constants)) {
       return Use::kKept;
     }
+    owners.resize(lines.size(), g.name);
     if (constants.empty() || constants.back().name != g.name) globals.push_back(std::move(g));
     if (at < end && Text(at) == ",") {
       ++at;
@@ -807,14 +864,17 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
       else v.integer = std::atoll(c.value.c_str());
       values_[c.name] = v;
     }
-    constant_index_[c.name] = constants_.size();
-    constants_.push_back(std::move(c));
+    PushConstant(std::move(c));
   }
   for (Global& g : globals) {
+    g.from_header = reading_header_;
     global_index_[g.name] = globals_.size();
     globals_.push_back(std::move(g));
   }
-  for (std::string& line : lines) initialisers_.push_back(std::move(line));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    initialisers_.push_back(std::move(lines[i]));
+    initialiser_owners_.push_back(std::move(owners[i]));
+  }
   return Use::kBlocks;
 }
 
@@ -841,7 +901,7 @@ bool Definitions::ReadInitialiser(const Global& global, bool is_const, std::uint
     int pieces = 0;
     AppendTextLiteral(literal.substr(1, literal.size() - 2), text, pieces);
     if (is_const && text.find("＋") == std::string::npos) {
-      constants.push_back({global.name, text, ValueKind::kText, {}});
+      constants.push_back({global.name, text, ValueKind::kText, {}, {}, false});
     } else {
       lines.push_back(global.name + " ＝ " + text);
     }
@@ -856,7 +916,7 @@ bool Definitions::ReadInitialiser(const Global& global, bool is_const, std::uint
     if (text.empty()) return false;
     if (is_const) {
       constants.push_back({global.name, text,
-                           global.kind == ValueKind::kFloat ? ValueKind::kFloat : ValueKind::kInt, {}});
+                           global.kind == ValueKind::kFloat ? ValueKind::kFloat : ValueKind::kInt, {}, {}, false});
       if (global.kind == ValueKind::kBool) constants.back().kind = ValueKind::kBool;
     } else if (!is_zero(v)) {
       lines.push_back(global.name + " ＝ " + text);

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/full/lexer.h"
@@ -48,6 +49,7 @@ struct DataMember {
 struct DataType {
   std::string name;
   std::vector<DataMember> members;
+  bool from_header = false;  // read from a header, written only when used
 };
 
 struct Constant {
@@ -55,6 +57,8 @@ struct Constant {
   std::string value;  // E's text of the value: "4", "0.5", “hi”
   ValueKind kind;     // kInt, kFloat or kText
   std::string comment;  // of the #define line
+  std::string c_name;   // as the C text uses it
+  bool from_header = false;
 };
 
 struct Global {
@@ -62,6 +66,7 @@ struct Global {
   std::string type;  // E type name
   std::string dims;  // "256", "3,3", or empty
   ValueKind kind;    // of its values (of its elements for an array)
+  bool from_header = false;
 };
 
 // The subroutine that gives the globals their initial values, which E's
@@ -71,7 +76,17 @@ inline constexpr std::string_view kGlobalsInitialiser = "初始化全局变量";
 class Definitions {
  public:
   // Reads the items of tree in order. source and tokens are the unit's.
-  void Read(std::string_view source, const Tokens& tokens, const Tree& tree);
+  // The items before the code token first_own come from headers: what they
+  // define is known to the translation but written only if KeepUsed keeps it.
+  void Read(std::string_view source, const Tokens& tokens, const Tree& tree,
+            std::uint32_t first_own = 0);
+
+  // Drops what the headers define and is_used does not name, by its C name:
+  // a data type stays when a kept one has a member of it.
+  // Example: with a header's "typedef struct { float x, y; } Vec2;" and
+  // "#define UNUSED 1", KeepUsed(is "Vec2") keeps the data type only.
+  template <typename IsUsed>
+  void KeepUsed(const IsUsed& is_used);
 
   // What becomes of the item at index i of the tree's items.
   enum class Use : unsigned char {
@@ -120,6 +135,9 @@ class Definitions {
   bool EvaluateSpan(std::uint32_t first, std::uint32_t end, Value& out) const;
   bool EvaluateTokens(const std::vector<Token>& tokens, std::string_view text, Value& out) const;
   void AddConstant(std::string_view name, const Value& value);
+  void PushConstant(Constant c);
+  void DropUnused(const std::unordered_set<std::string>& types,
+                  const std::unordered_set<std::string>& names);
 
   std::string_view Text(std::uint32_t at) const { return TokenText(source_, (*code_)[at]); }
 
@@ -130,12 +148,29 @@ class Definitions {
   std::vector<Global> globals_;
   std::unordered_map<std::string, std::size_t> global_index_;
   std::vector<std::string> initialisers_;
+  std::vector<std::string> initialiser_owners_;  // per line of initialisers_: its global's name
+  bool reading_header_ = false;
   std::vector<Constant> constants_;
   std::unordered_map<std::string, std::size_t> constant_index_;
   std::unordered_map<std::string, Value> values_;
   std::unordered_map<std::string, std::string> type_names_;  // C name -> E name
   std::unordered_map<std::string, std::string> scalar_aliases_;  // typedef float real -> 小数型
 };
+
+template <typename IsUsed>
+void Definitions::KeepUsed(const IsUsed& is_used) {
+  std::unordered_set<std::string> types, names;
+  for (const auto& [c_name, e_name] : type_names_) {
+    if (is_used(std::string_view(c_name))) types.insert(e_name);
+  }
+  for (const Constant& c : constants_) {
+    if (c.from_header && is_used(std::string_view(c.c_name))) names.insert(c.c_name);
+  }
+  for (const Global& g : globals_) {
+    if (g.from_header && is_used(std::string_view(g.name))) names.insert(g.name);
+  }
+  DropUnused(types, names);
+}
 
 // The E type of a scalar base type: 字节型, 短整数型, 整数型, ...
 // Example: ScalarTypeName(BaseType::kFloat) is "小数型".

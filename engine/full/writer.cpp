@@ -167,6 +167,14 @@ void Writer::CommentsBefore(std::uint32_t token) {
   }
 }
 
+void Writer::PassOver(std::uint32_t token) {
+  Account(0, token);
+  const std::uint32_t offset = tokens_.code[token].offset;
+  while (comment_ < tokens_.comments.size() && tokens_.comments[comment_].offset < offset) {
+    ++comment_;
+  }
+}
+
 std::string_view Writer::SourceText(std::uint32_t first, std::uint32_t end) const {
   if (first >= end) return {};
   const Token& last = tokens_.code[end - 1];

@@ -45,6 +45,9 @@ class Writer {
 
   // Writes the comments that start before the token (or the source end).
   void CommentsBefore(std::uint32_t token);
+  // Passes over the code tokens before token and the comments among them
+  // without writing them: the headers read ahead of a whole file.
+  void PassOver(std::uint32_t token);
   // The code tokens [first, end) as "' C: " lines, with one note.
   void Kept(std::uint32_t first, std::uint32_t end, std::string_view reason,
             std::string_view piece);

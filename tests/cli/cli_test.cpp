@@ -307,15 +307,16 @@ TEST_F(C2eTest, FullTranslation) {
   EXPECT_EQ(ReadFileBytes(Path("sort.e")), Golden("full/sort.e"));
   EXPECT_EQ(sorted.err, "");
 
+  // A header that is not found is named in a note and leaves no C behind.
   const std::string kept = "#include \"x.h\"\nint f(int *p) {\ngoto a;\na: return 1;\n}\n";
   const RunResult strict = RunC2e({"--full", "--strict", "-m"}, kept);
   EXPECT_EQ(strict.exit_code, 3) << Describe(strict);
-  EXPECT_TRUE(strict.out.starts_with(".版本 2\r\n\r\n' C: #include \"x.h\"\r\n")) << strict.out;
+  EXPECT_TRUE(strict.out.starts_with(".版本 2\r\n\r\n' #include \"x.h\"\r\n")) << strict.out;
   EXPECT_EQ(strict.err,
-            "-:3: note: preprocessor line '#include \"x.h\"': ' C: #include \"x.h\"\n"
+            "-:3: note: header not read 'x.h': ' #include \"x.h\"\n"
             "-:8: note: goto 'goto a;': ' C: goto a;\n"
             "-:9: note: label 'a:': ' C: a:\n"
-            "c2e: -: 3 lines left untranslated\n");
+            "c2e: -: 2 lines left untranslated\n");
 
   const RunResult quiet = RunC2e({"--full", "-q"}, kept);
   EXPECT_EQ(quiet.exit_code, 0);
@@ -327,6 +328,36 @@ TEST_F(C2eTest, FullTranslation) {
   EXPECT_EQ(called.err,
             "-:6: note: subroutine defined elsewhere 'Log': Log (n)\n"
             "c2e: -: 0 lines left untranslated\n");
+}
+
+// --full reads the headers of "#include "NAME"" beside the file, then in
+// the -I folders, each once and their own includes first; what the file
+// uses of them comes before its subroutines, and a missing one is a note.
+TEST_F(C2eTest, FullTranslationReadsHeaders) {
+  fs::create_directories(Path("lib") / "include");
+  WriteFileBytes(Path("lib") / "vec2.c", Golden("full/headers/vec2.c"));
+  WriteFileBytes(Path("lib") / "include" / "geometry.h", Golden("full/headers/include/geometry.h"));
+  WriteFileBytes(Path("lib") / "include" / "scalar.h", Golden("full/headers/include/scalar.h"));
+  const RunResult whole = RunC2e({"--full", "-I", "lib/include", "lib/vec2.c"}, {}, InDir());
+  ASSERT_EQ(whole.exit_code, 0) << Describe(whole);
+  EXPECT_EQ(whole.out, Golden("full/headers/vec2.e"));
+  EXPECT_EQ(whole.err,
+            "lib/vec2.c:22: note: header not read 'config.h': ' #include \"config.h\"\n"
+            "c2e: lib/vec2.c: 0 lines left untranslated\n");
+
+  // Without -I the headers are not found: their names are noted, and the
+  // file is converted all the same.
+  const RunResult alone = RunC2e({"--full", "-q", "lib/vec2.c"}, {}, InDir());
+  ASSERT_EQ(alone.exit_code, 0) << Describe(alone);
+  EXPECT_EQ(alone.out.find(".数据类型 Vec2"), std::string::npos);
+  EXPECT_NE(alone.out.find(".子程序 Classify"), std::string::npos);
+
+  // Beside the file comes first; a header that includes itself is read once.
+  WriteFileBytes(Path("lib") / "geometry.h",
+                 "#include \"geometry.h\"\ntypedef struct { double x, y; } Vec2;\n");
+  const RunResult beside = RunC2e({"--full", "-q", "-I", "lib/include", "lib/vec2.c"}, {}, InDir());
+  ASSERT_EQ(beside.exit_code, 0) << Describe(beside);
+  EXPECT_NE(beside.out.find(".成员 x, 双精度小数型"), std::string::npos) << beside.out;
 }
 
 // cmd.exe passes "*.c" on as it is, so c2e.exe expands it; POSIX shells

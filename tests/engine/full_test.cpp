@@ -691,6 +691,11 @@ TEST(FullKept, PreprocessorBranchesLeftOutStayC) {
       {"between functions too: a function left out stays C",
        "#if 0\nint g() { return 2; }\n#endif\n#ifndef X\nint f() { return 1; }\n#endif\n",
        "' #if 0\n' C: int g() { return 2; }\n' #endif\n' #ifndef X\n\n.子程序 f, 整数型\n\n返回 (1)\n' #endif\n"},
+      {"the text's own #define and #undef count, as a compiler sees them",
+       "#define FAST\n#define ONE 1\n#define LEVEL 2 + ONE\nvoid f(int x) {\n#ifdef FAST\nx = 1;\n#endif\n"
+       "#if LEVEL == 3 && defined(ONE)\nx = 2;\n#endif\n#undef FAST\n#ifndef FAST\nx = 3;\n#endif\n}",
+       ".常量 ONE, 1\n.常量 LEVEL, 3\n\n' C: #define FAST\n\n.子程序 f\n.参数 x, 整数型\n\n' #ifdef FAST\nx ＝ 1\n"
+       "' #endif\n' #if LEVEL == 3 && defined(ONE)\nx ＝ 2\n' #endif\n' #undef FAST\n' #ifndef FAST\nx ＝ 3\n' #endif\n"},
       {"an #else without its #if: the text began inside the branch that was taken",
        "void f(int x) {\nx = 1;\n#else\nx = 2;\n#endif\n}",
        ".子程序 f\n.参数 x, 整数型\n\nx ＝ 1\n' #else\n' C: x = 2;\n' #endif\n"},
@@ -719,6 +724,45 @@ TEST(FullKept, PreprocessorConditionValues) {
     SCOPED_TRACE(c.condition);
     EXPECT_EQ(full::ConditionValue(c.condition), c.value);
   }
+  // With macros: a name is its value, a macro naming itself or with
+  // parameters has none.
+  const full::Macros macros = {{"A", "B * 2"}, {"B", "3"}, {"SELF", "SELF + 1"}, {"EMPTY", ""},
+                               {"F", std::string(1, '\0')}};
+  EXPECT_EQ(full::ConditionValue("A == 6 && defined(EMPTY) && defined F", &macros), 1);
+  EXPECT_EQ(full::ConditionValue("SELF", &macros), std::nullopt);
+  EXPECT_EQ(full::ConditionValue("EMPTY", &macros), std::nullopt);
+  EXPECT_EQ(full::ConditionValue("F(1)", &macros), std::nullopt);
+}
+
+// A whole file with its headers: what they define and the file names is
+// written first; a header that does not end (an open comment, brace or
+// #if) is dropped with a note rather than taking the file with it.
+TEST(FullHeaders, UsedDefinitionsOnlyAndBrokenHeadersDropped) {
+  const std::string source =
+      "#include \"v.h\"\r\nfloat Len(Vec v) { return v.x * K; }\r\n";
+  FullScratch scratch;
+  FullHeaders headers;
+  headers.read.push_back({"v.h", "typedef struct { float x; } Vec;\r\ntypedef struct { int n; } Unused;\r\n"
+                                 "#define K 2\r\n#define UNUSED 3\r\nint Helper(void) { return 1; }\r\n"});
+  const FullConversion read = ConvertFull(source, headers, scratch);
+  EXPECT_EQ(read.text,
+            ".版本 2\r\n\r\n.数据类型 Vec\r\n    .成员 x, 小数型\r\n\r\n.常量 K, 2\r\n\r\n"
+            "' #include \"v.h\"\r\n\r\n.子程序 Len, 小数型\r\n.参数 v, Vec\r\n\r\n返回 (v.x × #K)\r\n");
+  EXPECT_TRUE(read.notes.empty());
+
+  for (const std::string broken : {"/* open", "struct Vec {", "#if 1"}) {
+    SCOPED_TRACE(broken);
+    FullHeaders bad;
+    bad.read.push_back({"v.h", broken});
+    const FullConversion dropped = ConvertFull(source, bad, scratch);
+    EXPECT_NE(dropped.text.find(".子程序 Len, 小数型"), std::string::npos) << dropped.text;
+    ASSERT_EQ(dropped.notes.size(), 1u);
+    EXPECT_EQ(dropped.notes[0].reason, "header not read");
+    EXPECT_EQ(dropped.notes[0].piece, "v.h");
+  }
+  EXPECT_EQ(QuotedIncludes("#include \"a.h\"\r\n#if 0\r\n#include \"b.h\"\r\n#endif\r\n"
+                           "# include <c.h>\r\n#  include \"d/e.h\" // x\r\n"),
+            (std::vector<std::string>{"a.h", "d/e.h"}));
 }
 
 // E takes one subroutine of a name: a second definition (a variant for
