@@ -35,7 +35,7 @@ class Reader {
 
   // The headers that text includes, found first in its own folder.
   void Includes(std::string_view text, const std::string& folder, int depth) {
-    for (const std::string& name : QuotedIncludes(text)) {
+    for (const std::string& name : QuotedIncludes(text, defines_)) {
       if (depth >= kMaxDepth) return;
       std::optional<std::string> found;
       std::string path;
@@ -68,6 +68,7 @@ class Reader {
   const std::vector<std::string>& folders_;
   Encoding encoding_;
   const ReadFile& read_;
+  std::string defines_;  // the #define lines read so far
   std::unordered_set<std::string> seen_;
   std::unordered_set<std::string> missing_;
   FullHeaders result_;

@@ -16,12 +16,26 @@ std::string_view QuotedIncludeName(std::string_view directive) {
 }
 
 std::vector<std::string> QuotedIncludes(std::string_view text) {
+  std::string defines;
+  return QuotedIncludes(text, defines);
+}
+
+std::vector<std::string> QuotedIncludes(std::string_view text, std::string& defines) {
+  const std::size_t own = defines.size();
+  std::string all = defines;
+  all.append(text);
   full::Tokens tokens;
-  full::Lex(text, tokens);
+  full::Lex(all, tokens);
   std::vector<std::string> names;
   const auto take = [&](const full::Token& token) {
-    if (token.kind != full::TokenKind::kPreprocessor) return;
-    const std::string_view name = QuotedIncludeName(full::TokenText(text, token));
+    if (token.kind != full::TokenKind::kPreprocessor || token.offset < own) return;
+    const std::string_view line = full::TokenText(all, token);
+    const std::string_view word = full::DirectiveWord(line);
+    if (word == "define" || word == "undef") {
+      defines.append(line).append("\r\n");
+      return;
+    }
+    const std::string_view name = QuotedIncludeName(line);
     if (!name.empty()) names.emplace_back(name);
   };
   // Top-level directives are code tokens, those inside braces sit with the

@@ -36,6 +36,10 @@ struct FullHeaders {
 // <...>" lines are the C library's and not among them.
 // Example: QuotedIncludes("#include <math.h>\r\n#include \"a.h\"\r\n") is {"a.h"}.
 [[nodiscard]] std::vector<std::string> QuotedIncludes(std::string_view text);
+// The same, with the "#define" and "#undef" lines of the texts read before
+// it (a file's, then its headers') in defines, which text's compiled ones
+// are added to: "#ifdef JPEG_INTERNALS" in a header sees the file's define.
+[[nodiscard]] std::vector<std::string> QuotedIncludes(std::string_view text, std::string& defines);
 
 // The name of one "#include "NAME"" directive line, or empty.
 // Example: QuotedIncludeName("#  include \"sub/a.h\" // x") is "sub/a.h".
