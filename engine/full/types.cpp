@@ -25,6 +25,22 @@ bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 // E's own constants: a C constant of such a name gets "_" appended.
 bool ClashesWithE(std::string_view name) { return name == "pi" || name == "e"; }
 
+// C's own words for values and the C library's constants.
+bool IsKnownName(std::string_view name) {
+  return name == "true" || name == "false" || name == "NULL" || FindLibraryConstant(name) != nullptr;
+}
+
+// The name of a "#define NAME ..." line.
+std::string_view DefinedName(std::string_view directive) {
+  std::size_t i = directive.find_first_not_of(" \t", 1);
+  if (i == std::string_view::npos || directive.substr(i, 6) != "define") return {};
+  i = directive.find_first_not_of(" \t", i + 6);
+  if (i == std::string_view::npos) return {};
+  std::size_t end = i;
+  while (end < directive.size() && IsNameChar(directive[end])) ++end;
+  return directive.substr(i, end - i);
+}
+
 std::string FloatText(double value) {
   char buffer[64];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -347,6 +363,9 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
     } else if (reason == kPreprocessorLine && item.end == item.first + 1) {
       if (IsLibraryInclude(Text(item.first))) {
         uses_[i] = Use::kComment;
+      } else if (const std::string_view name = DefinedName(Text(item.first));
+                 !name.empty() && IsKnownName(name)) {
+        uses_[i] = Use::kComment;
       } else if (ReadDefine(Text(item.first))) {
         uses_[i] = Use::kBlocks;
       }
@@ -357,6 +376,9 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
 
 void Definitions::PushConstant(Constant c) {
   if (c.c_name.empty()) c.c_name = c.name;
+  // A name the translation knows already ("M_PI", "false"): each use is
+  // written as it always is, and E needs no constant of it.
+  if (IsKnownName(c.c_name)) return;
   c.from_header = reading_header_;
   constant_index_[c.c_name] = constants_.size();
   constants_.push_back(std::move(c));
