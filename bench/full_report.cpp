@@ -292,6 +292,12 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", undefined_types.size() > 12 ? ", ..." : "");
 
+  // Lines of branches that a compiler leaves out stay C on purpose; the
+  // share without them is the translation's reach on compiled code.
+  const int left_out = reasons.count("left out by the preprocessor") > 0 ? reasons["left out by the preprocessor"] : 0;
+  std::printf("E share of the lines a compiler compiles (without the %d lines of branches left out by the "
+              "preprocessor): %.1f %%\n",
+              left_out, Percent(total.e_lines, total.lines - left_out));
   const int kept = total.lines - total.e_lines;
   std::printf("\nLines kept as \"' C: \" (%d), by the reason of their note, with its share of them:\n", kept);
   std::vector<std::pair<int, std::string>> by_count;

@@ -30,6 +30,9 @@ bool IsKnownName(std::string_view name) {
   return name == "true" || name == "false" || name == "NULL" || FindLibraryConstant(name) != nullptr;
 }
 
+// "#define NAME" with no value.
+bool IsFlag(std::string_view directive);
+
 // The name of a "#define NAME ..." line.
 std::string_view DefinedName(std::string_view directive) {
   std::size_t i = directive.find_first_not_of(" \t", 1);
@@ -39,6 +42,16 @@ std::string_view DefinedName(std::string_view directive) {
   std::size_t end = i;
   while (end < directive.size() && IsNameChar(directive[end])) ++end;
   return directive.substr(i, end - i);
+}
+
+bool IsFlag(std::string_view directive) {
+  const std::string_view name = DefinedName(directive);
+  if (name.empty()) return false;
+  std::string_view rest = directive.substr(static_cast<std::size_t>(name.data() - directive.data()) + name.size());
+  // A comment after the name is no value.
+  const std::size_t comment = std::min(rest.find("//"), rest.find("/*"));
+  if (comment != std::string_view::npos && rest.find('\\') == std::string_view::npos) rest = rest.substr(0, comment);
+  return rest.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 std::string FloatText(double value) {
@@ -67,6 +80,9 @@ class Evaluator {
   Evaluator(std::string_view source, const Token* first, const Token* last, Lookup lookup,
             const void* context)
       : source_(source), at_(first), last_(last), lookup_(lookup), context_(context) {}
+
+  // The typedefs of scalar types, which casts may name: C name -> E type.
+  void SetAliases(const std::unordered_map<std::string, std::string>* aliases) { aliases_ = aliases; }
 
   std::optional<Number> Whole() {
     std::optional<Number> value = Conditional();
@@ -188,6 +204,17 @@ class Evaluator {
       if (!keywords.Take(w)) {
         if (named != BaseType::kNone) return std::nullopt;
         named = NamedBaseType(w);
+        if (named == BaseType::kNone && aliases_ != nullptr) {
+          // "(JLONG)2446": a typedef of a type that holds every value the
+          // constant expression can have.
+          const auto alias = aliases_->find(std::string(w));
+          if (alias != aliases_->end()) {
+            if (alias->second == "整数型") named = BaseType::kInt;
+            if (alias->second == "长整数型") named = BaseType::kLongLong;
+            if (alias->second == "小数型") named = BaseType::kFloat;
+            if (alias->second == "双精度小数型") named = BaseType::kDouble;
+          }
+        }
         if (named == BaseType::kNone) return std::nullopt;
       }
       any = true;
@@ -261,6 +288,7 @@ class Evaluator {
   }
 
   std::string_view source_;
+  const std::unordered_map<std::string, std::string>* aliases_ = nullptr;
   const Token* at_;
   const Token* last_;
   Lookup lookup_;
@@ -368,6 +396,10 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
         uses_[i] = Use::kComment;
       } else if (ReadDefine(Text(item.first))) {
         uses_[i] = Use::kBlocks;
+      } else if (IsFlag(Text(item.first))) {
+        // "#define JPEG_INTERNALS": a switch for the "#if" lines, which are
+        // resolved; E misses nothing.
+        uses_[i] = Use::kComment;
       }
     }
   }
@@ -493,6 +525,7 @@ bool Definitions::EvaluateTokens(const std::vector<Token>& tokens, std::string_v
     return std::nullopt;
   };
   Evaluator evaluator(text, tokens.data(), tokens.data() + tokens.size() - 1, lookup, this);
+  evaluator.SetAliases(&scalar_aliases_);
   const std::optional<Evaluator::Number> n = evaluator.Whole();
   if (!n) return false;
   out = {n->is_float, n->integer, n->number};
