@@ -385,6 +385,12 @@ void Translator::WriteSubscript(NodeId id, std::string& out) {
   }
   const std::span<const NodeId> indices =
       count > few.size() ? std::span<const NodeId>(many) : std::span<const NodeId>(few.data(), count);
+  // "m[1]" of "float m[3][3]" is a row, which C passes as a pointer and E
+  // cannot name: E would read it as one element.
+  if (!row_allowed_ && count < RankOf(base)) {
+    Fail("row of an array", id);
+    return;
+  }
   const Expr& b = tree_.exprs[base];
   if (b.kind == ExprKind::kName) {
     const Binding* binding = BindingOf(base);
@@ -405,6 +411,31 @@ void Translator::WriteSubscript(NodeId id, std::string& out) {
     WriteOffset(*it, 1, out);
     out.push_back(']');
   }
+}
+
+std::uint32_t Translator::RankOf(NodeId base) const {
+  const auto rank = [](std::string_view dims) {
+    return dims.empty() ? 0u : static_cast<std::uint32_t>(std::count(dims.begin(), dims.end(), ',') + 1);
+  };
+  const Expr& e = tree_.exprs[base];
+  if (e.kind == ExprKind::kName) {
+    if (const Binding* b = BindingOf(base)) return b->rank;
+    const Global* g = definitions_.FindGlobal(Text(e.token));
+    return g != nullptr ? rank(g->dims) : 0;
+  }
+  if (e.kind != ExprKind::kMember && e.kind != ExprKind::kArrow) return 0;
+  // A member of a variable of a data type of the text.
+  const Expr& owner = tree_.exprs[e.a];
+  const Binding* b = owner.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
+  if (b == nullptr || b->type.base != BaseType::kNamed || b->type.name_token == kNone) return 0;
+  const std::string_view type = definitions_.TypeName(Text(b->type.name_token));
+  for (const DataType& t : definitions_.Types()) {
+    if (t.name != type) continue;
+    for (const DataMember& m : t.members) {
+      if (m.name == Text(e.token)) return rank(m.dims);
+    }
+  }
+  return 0;
 }
 
 void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {

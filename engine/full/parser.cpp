@@ -271,27 +271,68 @@ class Parser {
   // name is a type word for the base type it stands for. False for any other
   // typedef (of a struct, a pointer, an array, a function).
   bool LearnAlias(std::uint32_t first, std::uint32_t end) {
-    if (end < first + 4 || !IsAt(first, "typedef") || !IsAt(end - 1, ";") ||
-        !IsNameAt(end - 2)) {
-      return false;
+    if (end < first + 4 || !IsAt(first, "typedef") || !IsAt(end - 1, ";")) return false;
+    // "typedef float vec3_t[3];": the name before the first "[".
+    std::uint32_t name = end - 2;
+    for (std::uint32_t at = first + 1; at + 1 < end; ++at) {
+      if (IsAt(at, "[")) {
+        name = at - 1;
+        break;
+      }
     }
+    if (!IsNameAt(name) || name <= first + 1) return false;
     TypeKeywords keywords;
     BaseType named = BaseType::kNone;
-    for (std::uint32_t at = first + 1; at + 2 < end; ++at) {
+    std::vector<NodeId> inner;  // of a typedef of an array typedef
+    for (std::uint32_t at = first + 1; at < name; ++at) {
       if (Kind(at) != TokenKind::kIdentifier) return false;
       const std::string_view w = Text(at);
       if (w == "const" || w == "volatile" || keywords.Take(w)) continue;
       const BaseType base = (ClassAt(at) & kTypeClass) != 0 ? TypeNameBase(w) : BaseType::kNone;
       if (base == BaseType::kNone || named != BaseType::kNone) return false;
       named = base;
+      if (const auto array = array_aliases_.find(w); array != array_aliases_.end()) inner = array->second;
     }
     const BaseType base = named != BaseType::kNone ? named : keywords.Base();
     if (base == BaseType::kNone || base == BaseType::kVoid ||
         (named != BaseType::kNone && keywords.Base() != BaseType::kNone)) {
       return false;
     }
-    aliases_[Text(end - 2)] = base;
+    // The dimensions, outer first, then those of the type it is made of.
+    std::vector<NodeId> dims;
+    if (name + 2 < end) {
+      const std::uint32_t saved = pos_;
+      pos_ = name + 1;
+      try {
+        while (Accept("[")) {
+          if (Is("]")) throw ParseError{"empty dimension"};
+          dims.push_back(ParseConditional());
+          Expect("]", "dimension not closed");
+        }
+      } catch (const ParseError&) {
+        pos_ = saved;
+        return false;
+      }
+      const bool whole = pos_ + 1 == end;
+      pos_ = saved;
+      if (!whole) return false;
+    }
+    dims.insert(dims.end(), inner.begin(), inner.end());
+    aliases_[Text(name)] = base;
+    if (!dims.empty()) array_aliases_[Text(name)] = std::move(dims);
     return true;
+  }
+
+  // A declarator of a type whose typedef has dimensions: "vec3_t m[2]" is
+  // "float m[2][3]".
+  void AddTypeDims(Declarator& d, const std::vector<NodeId>& type_dims) {
+    if (type_dims.empty()) return;
+    if (d.pointers > 0 || d.reference) throw ParseError{"pointer to an array type"};
+    std::vector<NodeId> dims(tree_.lists.begin() + d.dims_begin,
+                             tree_.lists.begin() + d.dims_begin + d.dims_count);
+    dims.insert(dims.end(), type_dims.begin(), type_dims.end());
+    d.dims_begin = AddList(dims);
+    d.dims_count = static_cast<std::uint32_t>(dims.size());
   }
 
   // The base type of a sized or platform type name, or of a typedef of the
@@ -407,6 +448,7 @@ class Parser {
     const bool wrapped = IsWrappedReturnType();
     if (wrapped) pos_ += 2;
     f.return_type = ParseTypeSpecifiers(true);
+    if (!type_dims_.empty()) throw ParseError{"array return type"};
     while (Is("*")) {
       ++f.return_pointers;
       ++pos_;
@@ -435,7 +477,9 @@ class Parser {
           break;
         }
         CType type = ParseTypeSpecifiers(true);
+        const std::vector<NodeId> type_dims = type_dims_;
         Declarator d = ParseDeclarator(true);
+        AddTypeDims(d, type_dims);
         if (Accept("=")) d.init = ParseAssignment();
         f.parameters.emplace_back(type, d);
         if (!Accept(",")) break;
@@ -466,6 +510,7 @@ class Parser {
   // type name. allow_named: a leading unknown name may be the type.
   CType ParseTypeSpecifiers(bool allow_named) {
     CType type;
+    type_dims_.clear();
     TypeKeywords keywords;
     bool any = false;
     bool named_first = false;  // the type so far is one unknown name
@@ -502,6 +547,9 @@ class Parser {
                      (ClassAt(pos_) & kTypeClass) != 0 ? TypeNameBase(w) : BaseType::kNone;
                  t != BaseType::kNone && type.base == BaseType::kNone && !any) {
         type.base = t;
+        if (!array_aliases_.empty()) {
+          if (const auto array = array_aliases_.find(w); array != array_aliases_.end()) type_dims_ = array->second;
+        }
       } else if (allow_named && type.base == BaseType::kNone && !any &&
                  keywords.longs == 0 && !keywords.is_signed && !keywords.is_unsigned &&
                  !keywords.is_short &&
@@ -628,10 +676,12 @@ class Parser {
     Stmt s{StmtKind::kDeclaration};
     s.first = pos_;
     s.type = ParseTypeSpecifiers(true);
+    const std::vector<NodeId> type_dims = type_dims_;
     std::vector<NodeId> declarators;
     if (!Is(";")) {
       while (true) {
         Declarator d = ParseDeclarator(false);
+        AddTypeDims(d, type_dims);
         if (Accept("=")) d.init = ParseInitializer();
         else if (Is("(")) throw ParseError{"constructor call"};
         d.end = pos_;
@@ -969,6 +1019,7 @@ class Parser {
         ++pos_;
         Expr e{ExprKind::kCast};
         e.count = AddType(ParseTypeSpecifiers(true));
+        if (!type_dims_.empty()) throw ParseError{"cast to an array type"};
         while (Accept("*")) ++e.pointers;
         if (Is("&")) throw ParseError{"reference cast"};
         Expect(")", "cast not closed");
@@ -985,6 +1036,7 @@ class Parser {
                       (IsNameAt(pos_ + 1) && IsAt(pos_ + 2, "*")))) {
         ++pos_;
         e.count = AddType(ParseTypeSpecifiers(true));
+        if (!type_dims_.empty()) throw ParseError{"sizeof of an array type"};
         while (Accept("*")) ++e.pointers;
         Expect(")", "sizeof not closed");
       } else {
@@ -1143,6 +1195,10 @@ class Parser {
   Tree& tree_;
   // "typedef float real;" of the text so far: real is a type word for kFloat.
   std::unordered_map<std::string_view, BaseType> aliases_;
+  // The typedefs of arrays, by name: their dimensions, outer first.
+  std::unordered_map<std::string_view, std::vector<NodeId>> array_aliases_;
+  // The dimensions of the array typedef that ParseTypeSpecifiers met last.
+  std::vector<NodeId> type_dims_;
 };
 
 }  // namespace

@@ -557,6 +557,15 @@ void Translator::WriteIndexTail(NodeId k, std::string& out) {
   WriteOffset(k, 1, out);
 }
 
+// The array a pointer points into, which may be a row ("&m[i][0]" points
+// into "m[i]"): its element is written after it.
+void Translator::WriteRow(NodeId base, std::string& out) {
+  const bool outer = row_allowed_;
+  row_allowed_ = true;
+  Write(base, out);
+  row_allowed_ = outer;
+}
+
 void Translator::WritePointee(const PointerPlan& plan, NodeId extra, std::string& out) {
   if (extra != kNone && Kind(extra) != ValueKind::kInt) {
     Fail("pointer arithmetic", extra);
@@ -564,7 +573,7 @@ void Translator::WritePointee(const PointerPlan& plan, NodeId extra, std::string
   }
   if (plan.role == PointerRole::kWalker) {
     if (plan.member != kNone) {
-      Write(plan.member, out);
+      WriteRow(plan.member, out);
     } else {
       out.append(bindings_[plan.array].e_name);
     }
@@ -574,7 +583,7 @@ void Translator::WritePointee(const PointerPlan& plan, NodeId extra, std::string
     return;
   }
   const PointerTarget& t = plan.target;
-  Write(t.base, out);
+  WriteRow(t.base, out);
   if (!t.element) return;  // the planner let only q[0] through
   if (t.index != kNone && Kind(t.index) != ValueKind::kInt) {
     Fail("pointer arithmetic", t.index);

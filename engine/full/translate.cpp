@@ -124,6 +124,7 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
     b.reference = d.reference;
     b.is_param = is_param;
     b.is_array = d.dims_count > 0;
+    b.rank = d.dims_count;
     b.dims = std::move(dims);
     b.redim = std::move(redim);
     b.declared = static_cast<std::uint32_t>(bindings_.size());
@@ -133,6 +134,7 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
                             d.init != kNone && tree_.exprs[d.init].kind == ExprKind::kString));
     if (b.text) {
       b.is_array = false;
+      b.rank = 0;
       b.dims.clear();
     }
     bindings_.push_back(std::move(b));

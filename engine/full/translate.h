@@ -67,6 +67,7 @@ struct Binding {
   bool passed = false;       // given as it is to a call
   bool temp = false;         // holds a value computed before its statement
   std::string dims;          // "5,8"
+  std::uint32_t rank = 0;    // how many dimensions it is declared with
   std::vector<NodeId> redim; // dimensions that are no numbers, sized in place
   std::uint32_t declared = 0;  // declaration order
   // Every use, in token order: the token and kRead / kWrite bits.
@@ -288,7 +289,12 @@ class Translator {
   bool FitsUnsignedShort(NodeId value) const;
   void WriteOffset(NodeId e, long long delta, std::string& out);
   void WriteCall(const Expr& call, std::string& out);
-  void WriteSubscript(NodeId e, std::string& out);
+  void WriteSubscript(NodeId id, std::string& out);
+  // How many dimensions the array that a name or member names has, or 0
+  // when that is not known. Example: 2 for "m" of "float m[3][3]".
+  [[nodiscard]] std::uint32_t RankOf(NodeId base) const;
+  void WriteRow(NodeId base, std::string& out);
+  bool row_allowed_ = false;  // a row is written as the array an element of it is in
   void WriteName(const Expr& e, std::string& out);
   void WriteIncrement(const Expr& e, bool prefix, std::string& out);
   bool IsPointerValue(NodeId e) const;

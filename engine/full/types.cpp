@@ -364,26 +364,7 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
     if (item.kind != TopKind::kOther || item.reason == nullptr) continue;
     const std::string_view reason = item.reason;
     if (IsTypeAlias(item)) {
-      // "typedef unsigned short word;": a member of that type is 整数型.
-      TypeKeywords keywords;
-      BaseType named = BaseType::kNone;
-      for (std::uint32_t at = item.first + 1; at + 2 < item.end; ++at) {
-        const std::string_view w = Text(at);
-        if (w == "const" || w == "volatile" || keywords.Take(w)) continue;
-        named = NamedBaseType(w);
-        if (named == BaseType::kNone) {
-          const auto alias = scalar_aliases_.find(std::string(w));
-          if (alias != scalar_aliases_.end()) {
-            scalar_aliases_[std::string(Text(item.end - 2))] = alias->second;
-          }
-          named = BaseType::kVoid;  // taken care of, or not a scalar
-          break;
-        }
-      }
-      if (named == BaseType::kVoid) continue;
-      const std::string_view e_type =
-          ScalarTypeName(named != BaseType::kNone ? named : keywords.Base());
-      if (!e_type.empty()) scalar_aliases_[std::string(Text(item.end - 2))] = std::string(e_type);
+      ReadTypeAlias(item.first, item.end);
     } else if (reason == kTypeDefinition) {
       if (ReadTypeDefinition(item.first, item.end)) uses_[i] = Use::kBlocks;
     } else if (reason == kOutsideAFunction || reason == kFunctionNotUnderstood) {
@@ -404,6 +385,56 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
     }
   }
   reading_header_ = false;
+}
+
+// "typedef unsigned short word;": a member of that type is 整数型;
+// "typedef vec_t vec3_t[3];": one of that type is an array "3" of vec_t's
+// type (its own dimensions before those).
+void Definitions::ReadTypeAlias(std::uint32_t first, std::uint32_t end) {
+  std::uint32_t name = end - 2;
+  for (std::uint32_t at = first + 1; at + 1 < end; ++at) {
+    if (Text(at) == "[") {
+      name = at - 1;
+      break;
+    }
+  }
+  TypeKeywords keywords;
+  BaseType named = BaseType::kNone;
+  std::string e_type, dims;
+  for (std::uint32_t at = first + 1; at < name; ++at) {
+    const std::string_view w = Text(at);
+    if (w == "const" || w == "volatile" || keywords.Take(w)) continue;
+    named = NamedBaseType(w);
+    if (named != BaseType::kNone) continue;
+    const auto alias = scalar_aliases_.find(std::string(w));
+    if (alias == scalar_aliases_.end()) return;  // not a scalar
+    e_type = alias->second;
+    if (const auto array = array_dims_.find(std::string(w)); array != array_dims_.end()) dims = array->second;
+    break;
+  }
+  if (e_type.empty()) e_type = std::string(ScalarTypeName(named != BaseType::kNone ? named : keywords.Base()));
+  if (e_type.empty()) return;
+  std::string own;
+  for (std::uint32_t at = name + 1; at + 1 < end && Text(at) == "[";) {
+    const std::uint32_t start = ++at;
+    while (at < end && Text(at) != "]") ++at;
+    Value v;
+    if (at >= end || !EvaluateSpan(start, at, v) || v.is_float || v.integer <= 0 || v.integer > 0x7FFFFFFF) {
+      return;
+    }
+    own += (own.empty() ? "" : ",") + std::to_string(v.integer);
+    ++at;
+  }
+  if (!own.empty()) dims = dims.empty() ? own : own + "," + dims;
+  scalar_aliases_[std::string(Text(name))] = e_type;
+  if (!dims.empty()) array_dims_[std::string(Text(name))] = dims;
+}
+
+std::string Definitions::AliasDims(std::string_view type_word, std::string dims) const {
+  if (array_dims_.empty()) return dims;
+  const auto array = array_dims_.find(std::string(type_word));
+  if (array == array_dims_.end()) return dims;
+  return dims.empty() ? array->second : dims + "," + array->second;
 }
 
 void Definitions::PushConstant(Constant c) {
@@ -670,6 +701,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
     // The type words of one declaration.
     TypeKeywords keywords;
     std::string e_type;
+    std::string_view type_word;  // a typedef's name
     bool any = false;
     for (; at < close && (*code_)[at].kind == TokenKind::kIdentifier; ++at) {
       const std::string_view w = Text(at);
@@ -689,6 +721,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
         e_type = std::string(ScalarTypeName(base));
       } else if (const auto alias = scalar_aliases_.find(std::string(w)); alias != scalar_aliases_.end()) {
         e_type = alias->second;
+        type_word = w;
       } else {
         e_type = std::string(TypeName(w));
       }
@@ -718,6 +751,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
         m.dims += (m.dims.empty() ? "" : ",") + std::to_string(v.integer);
         ++at;
       }
+      m.dims = AliasDims(type_word, std::move(m.dims));
       type.members.push_back(std::move(m));
       if (at < close && Text(at) == ",") {
         ++at;
@@ -761,6 +795,7 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
   std::string e_type;
   BaseType base = BaseType::kNone;
   bool any = false;
+  std::string_view type_word;  // a typedef's name
   for (; at < end && (*code_)[at].kind == TokenKind::kIdentifier; ++at) {
     const std::string_view w = Text(at);
     if (w == "static" || w == "extern" || w == "volatile" || w == "register") continue;
@@ -785,6 +820,7 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
       base = named;
     } else if (const auto alias = scalar_aliases_.find(std::string(w)); alias != scalar_aliases_.end()) {
       e_type = alias->second;
+      type_word = w;
     } else {
       e_type = std::string(TypeName(w));
     }
@@ -832,7 +868,13 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
       return Use::kKept;
     } else if (!e_type.empty()) {
       g.type = e_type;
-      g.kind = e_type == "整数型" ? ValueKind::kInt : ValueKind::kUnknown;
+      // A typedef of a scalar type holds the values of that type; a data
+      // type's values are none of these.
+      g.kind = e_type == "小数型" || e_type == "双精度小数型" ? ValueKind::kFloat
+               : e_type == "逻辑型"                         ? ValueKind::kBool
+               : e_type == "整数型" || e_type == "长整数型" || e_type == "短整数型" || e_type == "字节型"
+                   ? ValueKind::kInt
+                   : ValueKind::kUnknown;
     } else {
       g.type = std::string(ScalarTypeName(base));
       if (g.type.empty()) return Use::kKept;
@@ -857,6 +899,10 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
         g.dims += (g.dims.empty() ? "" : ",") + std::to_string(v.integer);
       }
       ++at;
+    }
+    if (!type_word.empty() && array_dims_.count(std::string(type_word)) > 0) {
+      if (unsized || pointers > 0) return Use::kKept;
+      g.dims = AliasDims(type_word, std::move(g.dims));
     }
     if (g.kind == ValueKind::kText && !g.dims.empty()) return Use::kKept;
     std::uint32_t init_first = at, init_end = at;
@@ -944,6 +990,13 @@ bool Definitions::ReadInitialiser(const Global& global, bool is_const, std::uint
     if (global.kind == ValueKind::kInt && v.is_float) {
       if (!(std::fabs(v.number) < 9.2e18)) return std::string();
       return std::to_string(static_cast<long long>(v.number));  // C truncates
+    }
+    // A value the type cannot hold is C's to wrap, which E need not do alike.
+    if (global.kind == ValueKind::kInt && !v.is_float &&
+        ((global.type == "字节型" && (v.integer < 0 || v.integer > 255)) ||
+         (global.type == "短整数型" && (v.integer < -32768 || v.integer > 32767)) ||
+         (global.type == "整数型" && (v.integer < INT32_MIN || v.integer > UINT32_MAX)))) {
+      return std::string();
     }
     return v.is_float ? FloatText(v.number) : std::to_string(v.integer);
   };

@@ -134,6 +134,9 @@ class Definitions {
                        std::vector<std::string>& lines, std::vector<Constant>& constants) const;
   bool EvaluateSpan(std::uint32_t first, std::uint32_t end, Value& out) const;
   bool EvaluateTokens(const std::vector<Token>& tokens, std::string_view text, Value& out) const;
+  void ReadTypeAlias(std::uint32_t first, std::uint32_t end);
+  // dims followed by those of the array typedef type_word names, if it does.
+  [[nodiscard]] std::string AliasDims(std::string_view type_word, std::string dims) const;
   void AddConstant(std::string_view name, const Value& value);
   void PushConstant(Constant c);
   void DropUnused(const std::unordered_set<std::string>& types,
@@ -155,6 +158,7 @@ class Definitions {
   std::unordered_map<std::string, Value> values_;
   std::unordered_map<std::string, std::string> type_names_;  // C name -> E name
   std::unordered_map<std::string, std::string> scalar_aliases_;  // typedef float real -> 小数型
+  std::unordered_map<std::string, std::string> array_dims_;  // typedef float vec3_t[3] -> "3"
 };
 
 template <typename IsUsed>

@@ -694,7 +694,7 @@ TEST(FullKept, PreprocessorBranchesLeftOutStayC) {
       {"the text's own #define and #undef count, as a compiler sees them",
        "#define FAST\n#define ONE 1\n#define LEVEL 2 + ONE\nvoid f(int x) {\n#ifdef FAST\nx = 1;\n#endif\n"
        "#if LEVEL == 3 && defined(ONE)\nx = 2;\n#endif\n#undef FAST\n#ifndef FAST\nx = 3;\n#endif\n}",
-       ".常量 ONE, 1\n.常量 LEVEL, 3\n\n' C: #define FAST\n\n.子程序 f\n.参数 x, 整数型\n\n' #ifdef FAST\nx ＝ 1\n"
+       ".常量 ONE, 1\n.常量 LEVEL, 3\n\n' #define FAST\n\n.子程序 f\n.参数 x, 整数型\n\n' #ifdef FAST\nx ＝ 1\n"
        "' #endif\n' #if LEVEL == 3 && defined(ONE)\nx ＝ 2\n' #endif\n' #undef FAST\n' #ifndef FAST\nx ＝ 3\n' #endif\n"},
       {"an #else without its #if: the text began inside the branch that was taken",
        "void f(int x) {\nx = 1;\n#else\nx = 2;\n#endif\n}",
