@@ -19,11 +19,16 @@ if (!output) {
 // would save that transfer at the cost of some 30 ms of unpacking in the
 // browser before the engine can compile.
 const wasm = readFileSync(engineWasm).toString('base64');
-writeFileSync(output, [
+// Only ASCII, every other character as its \u escape (in strings and
+// comments alike): the browser then keeps the script as one-byte text,
+// which halves what it decodes and parses before the script can start.
+const ascii = (text) => text.replace(/[\u0080-\uffff]/g,
+  (character) => '\\u' + character.charCodeAt(0).toString(16).padStart(4, '0'));
+writeFileSync(output, ascii([
   '// c2e: the page\'s script, made by web/bundle.mjs from web/c2e.js, web/worker.js',
   '// and the engine compiled to WebAssembly.',
   '\'use strict\';',
   `var c2eEngineWorker = ${JSON.stringify(readFileSync(engineJs, 'utf8'))};`,
   `var c2eEngineWasm = '${wasm}';`,
   readFileSync(pageJs, 'utf8'),
-].join('\n'));
+].join('\n')));
