@@ -1,8 +1,8 @@
 // The page's figures, printed and asserted nowhere: its transfer size
-// (gzip), the time from load to the sample converted (beside a blank page's
-// load, the browser's own share on a machine as loaded as it is), and the engine's
-// speed in WebAssembly beside the same conversions built natively, on the
-// benchmark input.
+// (gzip), the time from load to the sample converted (beside a blank
+// page's load, the browser's own share on a machine as loaded as it is),
+// and the engine's speed in WebAssembly beside the same conversions built
+// natively, on the benchmark input.
 //
 //   node figures.mjs BENCH_INPUT NATIVE_SPEED
 //
