@@ -4,8 +4,9 @@
 #   - Debian's emscripten, chromium and iconv (libc-bin), and npm's
 #     playwright-core as web/package-lock.json pins it;
 #   - the engine in WebAssembly (build/web-wasm), the page's folder
-#     build/web/ (index.html, c2e.js, c2e-engine.js, c2e-engine.wasm), which
-#     any static web server serves as it is;
+#     build/web/ (index.html and c2e.js, which carries the engine), which
+#     any static web server serves as it is and a browser opens from the
+#     disk;
 #   - natively (build/web-native, or the build folder C2E_WEB_NATIVE_BUILD
 #     names): the c2e program the tests compare with, the benchmark input
 #     and the native side of the speed figure;
@@ -37,10 +38,9 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 echo "== web: the engine in WebAssembly"
 emcmake cmake -S . -B build/web-wasm -DCMAKE_BUILD_TYPE=Release -DC2E_WERROR=ON \
   -DC2E_BUILD_CLI=OFF -DC2E_BUILD_APP=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/web-wasm -j"$jobs" --target c2e_web_engine
+cmake --build build/web-wasm -j"$jobs" --target c2e_web
 rm -rf build/web
-mkdir -p build/web
-cp build/web-wasm/web/{index.html,c2e.js,c2e-engine.js,c2e-engine.wasm} build/web/
+cp -r build/web-wasm/web/page build/web
 
 echo "== web: the native program and figures to compare with"
 # C2E_WEB_NATIVE_BUILD names a build folder configured with the benchmarks

@@ -1,6 +1,9 @@
 // The page: moves text in and out of the boxes and talks to the engine's
-// Web Worker (c2e-engine.js); every conversion happens there, in
-// WebAssembly, and nothing leaves the browser.
+// Web Worker; every conversion happens there, in WebAssembly, and nothing
+// leaves the browser. web/bundle.mjs puts this script behind the worker's
+// own script text (c2eEngineWorker) and the engine's WebAssembly
+// (c2eEngineWasm), so that the page needs nothing but this file, whether a
+// web server sends it or the page is opened from the disk.
 //
 // d1 is a textarea with the C source; d2 shows the worker's result, the
 // lines the conversion left as C marked with their reasons (on hover and in
@@ -8,7 +11,41 @@
 // line breaks, as the E IDE takes it.
 'use strict';
 
-(function () {
+// The engine in a Web Worker, started the moment this script runs, before
+// the page is laid out: from the script text this file carries (a worker
+// from a blob: runs in a page opened from the disk too, where one from a
+// file does not), while the page compiles the engine and then hands it
+// over. ready settles with the worker's first message, {ready, sample,
+// converted}, or fails if the engine could not compile or start; the
+// worker answers as web/worker.js says.
+function c2eStartEngine() {
+  performance.mark('c2e-engine-start');
+  const script = URL.createObjectURL(new Blob([c2eEngineWorker], { type: 'text/javascript' }));
+  const worker = new Worker(script);
+  const ready = new Promise(function (resolve, reject) {
+    worker.onmessage = function (event) {
+      URL.revokeObjectURL(script);
+      resolve(event.data);
+    };
+    worker.onerror = reject;
+    const wasm = Uint8Array.fromBase64 ? Uint8Array.fromBase64(c2eEngineWasm)
+      : Uint8Array.from(atob(c2eEngineWasm), (c) => c.charCodeAt(0));
+    WebAssembly.compile(wasm).then(function (engine) {
+      performance.mark('c2e-engine-compiled');
+      worker.postMessage({ engine: engine });
+    }, reject);
+  });
+  return { worker: worker, ready: ready };
+}
+
+let c2eEngine = null;
+try {
+  c2eEngine = c2eStartEngine();
+} catch (e) {
+  // The page says so once it is there.
+}
+
+function c2ePage(engine) {
   const $ = (id) => document.getElementById(id);
   const d1 = $('d1');
   const d2 = $('d2');
@@ -39,32 +76,30 @@
     message.parentElement.classList.toggle('error', Boolean(isError));
   }
 
-  // The engine compiles here while its worker starts, then goes over to it.
-  // Where it cannot (a server that sends the wrong type), the worker fetches
-  // the engine itself.
-  const engine = WebAssembly.compileStreaming(fetch('c2e-engine.wasm')).catch(() => null);
-  let worker;
-  try {
-    worker = new Worker('c2e-engine.js');
-    engine.then((compiled) => worker.postMessage({ engine: compiled }));
-  } catch (e) {
-    say('无法启动转换引擎：请通过网页服务器打开本页（例如 python3 -m http.server）。' +
-        ' Cannot start the engine: open this page through a web server.', true);
+  // The sample's conversion as the engine made it at start-up: what the
+  // first click with the sample shows without asking again.
+  let prepared = null;
+  const failed = function () {
+    say('转换引擎无法启动。 The engine failed to start.', true);
+  };
+  if (!engine) {
+    failed();
     return;
   }
-  worker.onerror = function () {
-    say('转换引擎加载失败：请通过网页服务器打开本页（例如 python3 -m http.server）。' +
-        ' The engine failed to load: open this page through a web server.', true);
-  };
-  worker.onmessage = function (event) {
-    const reply = event.data;
-    if (reply.ready) {
-      if (!d1.value) d1.value = reply.sample;
-      button.disabled = false;
-      say('就绪 Ready');
-      document.body.dataset.ready = String(performance.now());
-      return;
-    }
+  const worker = engine.worker;
+  engine.ready.then(function (reply) {
+    worker.onmessage = (event) => receive(event.data);
+    worker.onerror = failed;
+    // As the textarea holds it: "\n" between lines.
+    const sample = reply.sample.replace(/\r\n/g, '\n');
+    if (!d1.value) d1.value = sample;
+    prepared = { source: sample, reply: reply.converted };
+    button.disabled = false;
+    say('就绪 Ready');
+    document.body.dataset.ready = String(performance.now());
+  }, failed);
+
+  function receive(reply) {
     if (reply.id !== latestId) {  // a newer conversion is on its way
       sentAt.delete(reply.id);
       return;
@@ -83,7 +118,7 @@
       document.body.dataset.converted = String(performance.now());
       document.body.dataset.engineMs = String(reply.engineMs);
     });
-  };
+  }
 
   // d1 converted by the conversion the switches choose.
   function convert() {
@@ -92,6 +127,10 @@
     latestId = id;
     sentAt.set(id, performance.now());
     const mode = full.checked ? 1 : wholeFile.checked ? 2 : 0;
+    if (mode === 0 && prepared && d1.value === prepared.source) {
+      receive(Object.assign({}, prepared.reply, { id: id }));
+      return;
+    }
     worker.postMessage({ id: id, source: d1.value, mode: mode });
     clearTimeout(progressTimer);
     progressTimer = setTimeout(function () {
@@ -342,4 +381,10 @@
     document.body.classList.remove('drop');
     open(event.dataTransfer.files[0]);
   });
-})();
+}
+
+if (document.readyState === 'loading') {
+  document.addEventListener('DOMContentLoaded', () => c2ePage(c2eEngine));
+} else {
+  c2ePage(c2eEngine);
+}

@@ -15,15 +15,17 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-// Serves the files of folder on 127.0.0.1, as any static server would.
-export async function serve(folder) {
+// Serves the files of folder on 127.0.0.1, as any static server would, and
+// the pages that extra maps paths ('/blank.html') to.
+export async function serve(folder, extra = {}) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = normalize(join(folder, path === '/' ? 'index.html' : path));
     let body;
     try {
-      if (!file.startsWith(folder)) throw new Error('outside');
-      body = readFileSync(file);
+      if (path in extra) body = Buffer.from(extra[path]);
+      else if (!file.startsWith(folder)) throw new Error('outside');
+      else body = readFileSync(file);
     } catch {
       response.writeHead(404).end();
       return;
@@ -55,10 +57,11 @@ export async function launch() {
   };
 }
 
-// Opens the page and waits for its engine; returns the page.
-export async function openPage(context, origin) {
+// Opens the page at url (served or file://) and waits for its engine;
+// returns the page.
+export async function openPage(context, url) {
   const page = await context.newPage();
-  await page.goto(origin + '/');
+  await page.goto(url);
   await page.waitForSelector('body[data-ready]');
   return page;
 }

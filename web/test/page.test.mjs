@@ -1,6 +1,7 @@
 // The page in a real browser, against the c2e program: the same text byte
 // for byte, the same marks, and the page's own edges (clipboard, download,
-// opening files, the network).
+// opening files, the network); served by a web server and opened from the
+// disk (file://) alike.
 //
 // Environment: C2E_WEB_DIR (the built page), C2E_CLI (the c2e program of the
 // same sources), C2E_SOURCE_DIR (the repository); C2E_CHROMIUM optionally.
@@ -9,6 +10,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { clickConvert, launch, openPage, serve, webDir } from './harness.mjs';
 
 const cli = process.env.C2E_CLI;
@@ -64,17 +66,24 @@ before(async () => {
   ({ server, origin } = await serve(webDir()));
   browser = await launch();
   browser.context.on('request', (request) => requests.push(request.url()));
-  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
+  // For every origin: file:// pages have none of their own.
+  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write']);
 });
+
+// The two ways to open the page: what the tests of both take.
+const served = () => origin + '/';
+const fromDisk = () => pathToFileURL(join(webDir(), 'index.html')).href;
+const openings = [['served', served], ['opened from the disk', fromDisk]];
 
 after(async () => {
   await browser?.close();
   server?.close();
 });
 
-describe('the page converts as the program does', () => {
+for (const [opened, url] of openings) {
+describe(`the page ${opened} converts as the program does`, () => {
   test('the sample in d1 on load converts to the same 22 lines, with the same marks', async () => {
-    const page = await openPage(browser.context, origin);
+    const page = await openPage(browser.context, url());
     const expected = runCli([join(golden, 'sample.c')]);
     assert.equal(await page.inputValue('#d1'),
       readFileSync(join(golden, 'sample.c'), 'utf8').replace(/\r\n/g, '\n'));
@@ -99,27 +108,32 @@ describe('the page converts as the program does', () => {
     await page.close();
   });
 
-  test('the full conversion of every golden file equals c2e --full', async () => {
-    const page = await openPage(browser.context, origin);
-    await page.check('#完整转换');
-    const sources = readdirSync(join(golden, 'full')).filter((name) => name.endsWith('.c'));
-    assert.ok(sources.length > 0);
-    for (const name of ['sample.c', ...sources]) {
-      const file = join(golden, name === 'sample.c' ? '' : 'full', name);
-      const expected = runCli(['--full', file]);
-      await setSource(page, readFileSync(file, 'utf8'));
-      await clickConvert(page);
-      const shown = await readD2(page);
-      assert.equal(shown.text, expected.text, name);
-      assert.deepEqual(withLine(shown.marks, shown.text), expected.notes, name);
+  test('the golden files convert as c2e does, by either conversion', async () => {
+    const page = await openPage(browser.context, url());
+    const full = readdirSync(join(golden, 'full')).filter((name) => name.endsWith('.c'));
+    assert.ok(full.length > 0);
+    for (const [fullSwitch, args, files] of [
+      [false, [], ['sample.c', 'scale.c']],
+      [true, ['--full'], ['sample.c', ...full.map((name) => join('full', name))]],
+    ]) {
+      await page.setChecked('#完整转换', fullSwitch);
+      for (const name of files) {
+        const file = join(golden, name);
+        const expected = runCli([...args, file]);
+        await setSource(page, readFileSync(file, 'utf8'));
+        await clickConvert(page);
+        const shown = await readD2(page);
+        assert.equal(shown.text, expected.text, `${args} ${name}`);
+        assert.deepEqual(withLine(shown.marks, shown.text), expected.notes, `${args} ${name}`);
+      }
     }
     await page.close();
   });
 });
 
-describe('the page\'s edges', () => {
+describe(`the page ${opened}: copy, download, open`, () => {
   test('copy puts d2 on the clipboard with CR LF line breaks', async () => {
-    const page = await openPage(browser.context, origin);
+    const page = await openPage(browser.context, url());
     await clickConvert(page);
     await page.click('#复制钮');
     await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('已复制'));
@@ -130,7 +144,7 @@ describe('the page\'s edges', () => {
   });
 
   test('downloads in GBK and UTF-8 hold the result byte for byte', async () => {
-    const page = await openPage(browser.context, origin);
+    const page = await openPage(browser.context, url());
     await clickConvert(page);
     const expected = runCli([join(golden, 'sample.c')]).text;
     for (const [encoding, bytes] of [
@@ -147,22 +161,8 @@ describe('the page\'s edges', () => {
     await page.close();
   });
 
-  test('a GBK download refuses what GBK cannot hold, and says where', async () => {
-    const page = await openPage(browser.context, origin);
-    await setSource(page, 'void f(float x)\n{\nx = 1; // 😀\n}');
-    await clickConvert(page);
-    await page.selectOption('#编码', 'gbk');
-    let downloaded = false;
-    page.on('download', () => { downloaded = true; });
-    await page.click('#下载钮');
-    assert.match(await page.textContent('#message'), /U\+1F600.*GBK cannot hold/);
-    assert.equal(await page.getAttribute('#status', 'class'), 'error');
-    assert.equal(downloaded, false);
-    await page.close();
-  });
-
   test('an opened .c file converts function by function, as c2e -m does', async () => {
-    const page = await openPage(browser.context, origin);
+    const page = await openPage(browser.context, url());
     const file = join(golden, 'files', 'whole.c');
     const expected = runCli(['-m', file]);
     const gbk = execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GBK', file]);
@@ -188,9 +188,26 @@ describe('the page\'s edges', () => {
     }
     await page.close();
   });
+});
+}
+
+describe('the page\'s edges', () => {
+  test('a GBK download refuses what GBK cannot hold, and says where', async () => {
+    const page = await openPage(browser.context, served());
+    await setSource(page, 'void f(float x)\n{\nx = 1; // 😀\n}');
+    await clickConvert(page);
+    await page.selectOption('#编码', 'gbk');
+    let downloaded = false;
+    page.on('download', () => { downloaded = true; });
+    await page.click('#下载钮');
+    assert.match(await page.textContent('#message'), /U\+1F600.*GBK cannot hold/);
+    assert.equal(await page.getAttribute('#status', 'class'), 'error');
+    assert.equal(downloaded, false);
+    await page.close();
+  });
 
   test('a file that is not UTF-8 or GBK text is refused with a clear message, and nothing changes', async () => {
-    const page = await openPage(browser.context, origin);
+    const page = await openPage(browser.context, served());
     await clickConvert(page);
     const d1 = await page.inputValue('#d1');
     const d2 = await readD2(page);
@@ -211,7 +228,7 @@ describe('the page\'s edges', () => {
   });
 
   test('a 1 MB conversion shows its progress, then its result', async () => {
-    const page = await openPage(browser.context, origin);
+    const page = await openPage(browser.context, served());
     // The sample's body repeated to about 1 MB, converted in full.
     const sample = readFileSync(join(golden, 'sample.c'), 'utf8');
     const head = sample.slice(0, sample.indexOf('{') + 1);
@@ -229,10 +246,12 @@ describe('the page\'s edges', () => {
     await page.close();
   });
 
-  test('nothing is requested from any other origin', () => {
-    assert.ok(requests.length >= 3, requests.join(' '));
-    const elsewhere = requests.filter((url) =>
-      !url.startsWith(origin + '/') && !url.startsWith('blob:' + origin + '/') && !url.startsWith('data:'));
+  test('nothing is requested but the page\'s own files and blobs', () => {
+    const folder = pathToFileURL(webDir()).href + '/';
+    const own = ['', 'index.html', 'c2e.js'].flatMap((name) => [origin + '/' + name, folder + name]);
+    assert.ok(requests.some((url) => url.startsWith('file:')), requests.join(' '));
+    const elsewhere = requests.filter((url) => !own.includes(url) &&
+      !url.startsWith('blob:' + origin + '/') && !url.startsWith('blob:null/') && !url.startsWith('data:'));
     assert.deepEqual(elsewhere, []);
   });
 });

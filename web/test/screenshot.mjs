@@ -8,7 +8,7 @@ const [output] = process.argv.slice(2);
 const { server, origin } = await serve(webDir());
 const browser = await launch();
 try {
-  const page = await openPage(browser.context, origin);
+  const page = await openPage(browser.context, origin + '/');
   await page.setViewportSize({ width: 1024, height: 600 });
   await clickConvert(page);
   await page.hover('#d2 .mark');
