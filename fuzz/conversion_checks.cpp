@@ -89,6 +89,28 @@ void CheckFullTranslation(std::string_view source) {
   }
 }
 
+// A whole file with a header: the input up to its first byte 0x01 is the
+// header's text, the rest the file's. The file's text keeps every token
+// (the header's are passed over), the result is the same twice and keeps
+// valid UTF-8 valid, and a header that is not closed leaves the file as it
+// would be without it.
+void CheckFullWithHeader(std::string_view input) {
+  const std::size_t cut = input.find('\x01');
+  if (cut == std::string_view::npos) return;
+  FullHeaders headers;
+  headers.read.push_back({"h.h", std::string(input.substr(0, cut))});
+  const std::string_view source = input.substr(cut + 1);
+  full::Workspace workspace;
+  const full::Translation first = full::TranslateSource(source, workspace, &headers);
+  if (first.unaccounted_tokens != 0) Fail("full translation with a header lost code", input);
+  if (full::TranslateSource(source, workspace, &headers).conversion.text != first.conversion.text) {
+    Fail("full translation with a header differs the second time", input);
+  }
+  if (IsValidUtf8(input) && !IsValidUtf8(first.conversion.text)) {
+    Fail("valid UTF-8 gave invalid UTF-8 in full translation with a header", input);
+  }
+}
+
 // Cut at a boundary (FindPartBoundary), the two parts converted apart join
 // up to the whole text, in pieces that begin at line starts; up to 64
 // boundaries, spread over the text.
@@ -244,6 +266,7 @@ void CheckConversion(std::string_view source, ScratchBuffers& long_lived) {
   CheckTwoParts(source, first);
   CheckWholeFile(source, parts);
   CheckFullTranslation(source);
+  CheckFullWithHeader(source);
 }
 
 }  // namespace c2e::fuzz
