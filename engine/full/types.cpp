@@ -468,8 +468,10 @@ void Definitions::DropUnused(const std::unordered_set<std::string>& types,
   std::size_t kept = 0;
   for (std::size_t i = 0; i < initialisers_.size(); ++i) {
     if (dropped_globals.count(initialiser_owners_[i]) > 0) continue;
-    initialisers_[kept] = std::move(initialisers_[i]);
-    initialiser_owners_[kept] = std::move(initialiser_owners_[i]);
+    if (kept != i) {  // a string moved into itself may come out empty
+      initialisers_[kept] = std::move(initialisers_[i]);
+      initialiser_owners_[kept] = std::move(initialiser_owners_[i]);
+    }
     ++kept;
   }
   initialisers_.resize(kept);

@@ -182,6 +182,9 @@ namespace c_library_calls {
 namespace c_initialisers {
 #include "functions/initialisers.c"
 }
+namespace c_bodies {
+#include "functions/bodies.c"
+}
 
 namespace c2e {
 namespace {
@@ -262,8 +265,9 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.funct
 
 // Cases waiting for a fix of the translation, with the entry of the findings
 // file they wait for.
-// (None at the moment.)
-const std::vector<std::pair<std::string_view, std::string_view>> kPending = {};
+const std::vector<std::pair<std::string_view, std::string_view>> kPending = {
+    {"simulate", "the evaluator: variables of data types"},
+};
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
   for (Case& c : cases) {
@@ -623,6 +627,10 @@ std::vector<Case> Cases() {
          return Value::Int(static_cast<std::int32_t>(c_constants::wide_constants(static_cast<unsigned>(Int(a, 0)))));
        },
        {{I(0)}, {I(1)}, {I(-1)}, {I(0x7FFFFFFF)}, {I(0x12345678)}}},
+      // A whole file with its header: the world's globals carry over from
+      // one call to the next, in C and in E alike.
+      {"bodies.c", "simulate", [](Args& a) { return Value::Double(c_bodies::simulate(Int(a, 0))); },
+       {{I(1)}, {I(2)}, {I(0)}, {I(5)}, {I(3)}}},
       {"definitions.c", "scaled_steps", [](Args& a) { return Value::Double(c_definitions::scaled_steps(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(7)}, {I(14)}, {I(100)}, {I(-3)}}},
       {"definitions.c", "shade_code", [](Args& a) { return Value::Int(c_definitions::shade_code(Int(a, 0))); },
@@ -863,7 +871,13 @@ TEST_P(Differential, SameResultsAsC) {
   }
   const std::string source = CrLf(ReadFile(std::filesystem::path(C2E_FULL_FUNCTIONS_DIR) / c.file));
   ASSERT_FALSE(source.empty()) << c.file;
-  const FullConversion converted = ConvertFull(source);
+  // A file's own headers beside it, as c2e finds them.
+  FullHeaders headers;
+  for (const std::string& name : QuotedIncludes(source)) {
+    headers.read.push_back({name, CrLf(ReadFile(std::filesystem::path(C2E_FULL_FUNCTIONS_DIR) / name))});
+  }
+  FullScratch scratch;
+  const FullConversion converted = ConvertFull(source, headers, scratch);
   if (const char* dump = std::getenv("C2E_FULL_DUMP")) {
     std::ofstream(std::filesystem::path(dump) / (std::string(c.file) + ".e"), std::ios::binary) << converted.text;
   }

@@ -1,0 +1,84 @@
+// A whole file with its header: structs passed by pointer and by value,
+// returned and copied, an array of structs, an enum in a switch, #define
+// constants, an array typedef, and globals with initial values.
+#include "bodies.h"
+
+int steps_taken;
+static Body world[MAX_BODIES];
+static int body_count = 0;
+static real total_mass = 1.5;
+
+static Vec2 vec_add(Vec2 a, Vec2 b) {
+  Vec2 r;
+  r.x = a.x + b.x;
+  r.y = a.y + b.y;
+  return r;
+}
+
+static Vec2 vec_scale(Vec2 a, real k) {
+  Vec2 r;
+  r.x = a.x * k;
+  r.y = a.y * k;
+  return r;
+}
+
+static void integrate(Body *b) {
+  switch (b->kind) {
+    case KIND_STATIC:
+      return;
+    case KIND_DYNAMIC:
+      b->vel.y += GRAVITY * DT;
+      break;
+    default:
+      break;
+  }
+  b->pos = vec_add(b->pos, vec_scale(b->vel, DT));
+}
+
+static void scale_into(const vec2_t a, const vec2_t b, vec2_t out) {
+  out[0] = a[0] * b[0];
+  out[1] = a[1] * b[1];
+}
+
+int add_body(int kind, int x, int y) {
+  Body b;
+  if (body_count >= MAX_BODIES) return -1;
+  b.pos.x = x;
+  b.pos.y = y;
+  b.vel.x = 1;
+  b.vel.y = 0;
+  b.mass = 2 + kind;
+  b.kind = kind % 3;
+  world[body_count] = b;
+  body_count++;
+  total_mass += b.mass;
+  return body_count * 100 + (int)total_mass;
+}
+
+double step_world(int n) {
+  int i, k;
+  double sum = 0;
+  vec2_t p, q, r;
+  for (k = 0; k < n; k++) {
+    for (i = 0; i < body_count; i++) {
+      Body b = world[i];
+      integrate(&b);
+      world[i] = b;
+    }
+    steps_taken++;
+  }
+  for (i = 0; i < body_count; i++) sum += world[i].pos.x + world[i].pos.y * 2;
+  p[0] = sum;
+  p[1] = total_mass;
+  q[0] = 0.5;
+  q[1] = 2;
+  scale_into(p, q, r);
+  return r[0] + r[1] + steps_taken;
+}
+
+// The entry the tests call: the world grows up to MAX_BODIES over the calls.
+double simulate(int n) {
+  int added = add_body(n, n * 2, 10 - n);
+  added += add_body(n + 1, -n, n);
+  return step_world(n % 4 + 1) + added;
+}
