@@ -428,6 +428,15 @@ void Translator::WriteHead(const Function& f) {
   }
   if (!type.empty()) line.append(", ").append(type);
   writer_.BlockLine(line);
+  // A data type the text does not define is one the E program must have:
+  // one note for each such name, at its first declaration.
+  const auto note_type = [this](const CType& t) {
+    if (t.base != BaseType::kNamed || t.name_token == kNone) return;
+    const std::string_view name = Text(t.name_token);
+    if (!definitions_.TypeName(name).empty()) return;
+    writer_.NoteOnce("data type " + std::string(name), writer_.LineCount(), "data type defined elsewhere", name);
+  };
+  if (f.return_pointers == 0) note_type(f.return_type);
   for (std::size_t i = 0; i < f.parameters.size(); ++i) {
     const auto& [ctype, d] = f.parameters[i];
     const std::uint32_t id = param_bindings_[i];
@@ -453,6 +462,7 @@ void Translator::WriteHead(const Function& f) {
     if (d.init != kNone) flags.append(flags.empty() ? "可空" : " 可空");
     if (!flags.empty()) line.append(", ").append(flags);
     writer_.BlockLine(line);
+    if (!b.text) note_type(b.type);
   }
   const auto declare = [&](const Binding& b) {
     line = ".局部变量 ";
@@ -463,6 +473,7 @@ void Translator::WriteHead(const Function& f) {
       line.append(", 静态");
     }
     writer_.BlockLine(line);
+    if (!b.text) note_type(b.type);
   };
   for (const Binding& b : bindings_) {
     if (!b.is_param && !b.opaque && !b.temp) declare(b);

@@ -550,8 +550,10 @@ TEST(FullPointers, OtherPointersStayC) {
     const full::Translation t = full::TranslateSource(c.c);
     EXPECT_EQ(t.unaccounted_tokens, 0u);
     const std::string text = WithLf(t.conversion.text);
-    ASSERT_FALSE(t.conversion.notes.empty()) << text;
-    EXPECT_EQ(t.conversion.notes.front().reason, c.reason) << text;
+    const auto kept = std::find_if(t.conversion.notes.begin(), t.conversion.notes.end(),
+                                   [](const FullNote& n) { return n.kept; });
+    ASSERT_NE(kept, t.conversion.notes.end()) << text;
+    EXPECT_EQ(kept->reason, c.reason) << text;
     EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
   }
 }
@@ -647,8 +649,11 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
     const full::Translation t = full::TranslateSource(c.c);
     EXPECT_EQ(t.unaccounted_tokens, 0u);
     const std::string text = WithLf(t.conversion.text);
-    ASSERT_FALSE(t.conversion.notes.empty()) << text;
-    const FullNote& note = t.conversion.notes.front();
+    // The note that keeps C (a data type defined elsewhere has one on E).
+    const auto kept = std::find_if(t.conversion.notes.begin(), t.conversion.notes.end(),
+                                   [](const FullNote& n) { return n.kept; });
+    ASSERT_NE(kept, t.conversion.notes.end()) << text;
+    const FullNote& note = *kept;
     EXPECT_EQ(note.reason, c.reason) << text;
     EXPECT_EQ(note.piece, c.piece) << text;
     // The note names the line that holds the kept text.
@@ -756,9 +761,11 @@ TEST(FullHeaders, UsedDefinitionsOnlyAndBrokenHeadersDropped) {
     bad.read.push_back({"v.h", broken});
     const FullConversion dropped = ConvertFull(source, bad, scratch);
     EXPECT_NE(dropped.text.find(".子程序 Len, 小数型"), std::string::npos) << dropped.text;
-    ASSERT_EQ(dropped.notes.size(), 1u);
+    ASSERT_EQ(dropped.notes.size(), 2u);
     EXPECT_EQ(dropped.notes[0].reason, "header not read");
     EXPECT_EQ(dropped.notes[0].piece, "v.h");
+    EXPECT_EQ(dropped.notes[1].reason, "data type defined elsewhere");
+    EXPECT_EQ(dropped.notes[1].piece, "Vec");
   }
   EXPECT_EQ(QuotedIncludes("#include \"a.h\"\r\n#if 0\r\n#include \"b.h\"\r\n#endif\r\n"
                            "# include <c.h>\r\n#  include \"d/e.h\" // x\r\n"),
