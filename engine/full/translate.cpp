@@ -1416,7 +1416,12 @@ void Translator::Run() {
     if (item.first < first_own_) continue;
     const Definitions::Use use = definitions_.UseOf(index);
     if (use == Definitions::Use::kBlocks) {
-      writer_.CommentsBefore(item.first);
+      const auto [taken, end] = definitions_.CommentsTaken(index);
+      if (taken != 0xFFFFFFFFu) {
+        writer_.CommentsBeforeOffset(taken, end);
+      } else {
+        writer_.CommentsBefore(item.first);
+      }
       writer_.Account(item.first, item.end);
     } else if (item.kind == TopKind::kFunction) {
       const Function& f = tree_.functions[item.index];

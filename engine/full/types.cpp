@@ -1,5 +1,6 @@
 #include "engine/full/types.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -358,10 +359,22 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
   source_ = source;
   code_ = &tokens.code;
   uses_.assign(tree.items.size(), Use::kKept);
+  comments_taken_.assign(tree.items.size(), {0xFFFFFFFFu, 0});
   for (std::size_t i = 0; i < tree.items.size(); ++i) {
     const TopItem& item = tree.items[i];
     reading_header_ = item.first < first_own;
     if (item.kind != TopKind::kOther || item.reason == nullptr) continue;
+    const std::size_t types = types_.size(), constants = constants_.size(), globals = globals_.size();
+    struct Take {  // the item's comments go with what it defined
+      Definitions& d;
+      std::size_t i;
+      const TopItem& item;
+      const std::vector<Token>& comments;
+      std::size_t types, constants, globals;
+      ~Take() {
+        if (d.uses_[i] == Use::kBlocks) d.TakeComments(i, item, comments, types, constants, globals);
+      }
+    } take{*this, i, item, tokens.comments, types, constants, globals};
     const std::string_view reason = item.reason;
     if (IsTypeAlias(item)) {
       ReadTypeAlias(item.first, item.end);
@@ -437,6 +450,102 @@ std::string Definitions::AliasDims(std::string_view type_word, std::string dims)
   return dims.empty() ? array->second : dims + "," + array->second;
 }
 
+// The C comments of an item that became blocks go with what it defined:
+// a comment on the line of a member, constant or global (after it) or on
+// the lines before one goes to that one; a comment on the line right above
+// a struct goes to its data type, above an enum or a global to the first
+// constant or global. Nothing of the text is lost: a comment that finds no
+// such place stays where the item stood.
+void Definitions::TakeComments(std::size_t item, const TopItem& span, const std::vector<Token>& comments,
+                               std::size_t types, std::size_t constants, std::size_t globals) {
+  struct Place {
+    std::uint32_t at;
+    std::string* comment;
+  };
+  std::vector<Place> places;
+  std::string* head = nullptr;
+  for (std::size_t t = types; t < types_.size(); ++t) {
+    if (head == nullptr) head = &types_[t].comment;
+    for (DataMember& m : types_[t].members) places.push_back({m.at, &m.comment});
+  }
+  for (std::size_t c = constants; c < constants_.size(); ++c) {
+    if (constants_[c].at != 0) places.push_back({constants_[c].at, &constants_[c].comment});
+  }
+  for (std::size_t g = globals; g < globals_.size(); ++g) places.push_back({globals_[g].at, &globals_[g].comment});
+  if (places.empty()) return;
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.at < b.at; });
+  if (head == nullptr) head = places.front().comment;
+  const std::uint32_t begin = (*code_)[span.first].offset;
+  const Token& last = (*code_)[span.end - 1];
+  // To the end of the item's last line: "} Point;  // a point" too.
+  const std::size_t line_end = source_.find('\n', last.offset + last.length);
+  const auto end = static_cast<std::uint32_t>(line_end == std::string_view::npos ? source_.size() : line_end);
+  for (const Token& c : comments) {
+    // A directive or a left-out branch inside stays where it is, and the
+    // comments with it.
+    if (c.offset >= begin && c.offset < end && c.kind != TokenKind::kComment) return;
+  }
+  const auto add = [](std::string* to, std::string text) {
+    if (text.empty()) return;
+    if (!to->empty()) *to += ' ';
+    *to += text;
+  };
+  const auto text_of = [this](const Token& comment) {
+    Tokens one;
+    one.comments.push_back(comment);
+    std::string text = CommentText(source_, one);
+    // A comma would end the field early: the full-width one reads the same.
+    std::string out;
+    for (char ch : text) {
+      if (ch == ',') {
+        out += "，";
+      } else {
+        out += ch;
+      }
+    }
+    return out;
+  };
+  // The comment right above the item, on the line before it.
+  std::size_t k = 0;
+  while (k < comments.size() && comments[k].offset < begin) ++k;
+  std::uint32_t taken = begin;
+  if (k > 0) {
+    const Token& above = comments[k - 1];
+    const std::string_view between = source_.substr(above.offset + above.length,
+                                                    begin - above.offset - above.length);
+    const bool after_code = span.first == 0 || (*code_)[span.first - 1].offset < above.offset;
+    if (above.kind == TokenKind::kComment && above.first_on_line && after_code &&
+        between.find_first_not_of(" \t\r\n") == std::string_view::npos &&
+        std::count(between.begin(), between.end(), '\n') <= 1) {
+      // Before what the item's own text had (a #define's trailing comment).
+      std::string text = text_of(above);
+      if (!text.empty() && !head->empty()) text += ' ';
+      *head = text + *head;
+      taken = above.offset;
+    }
+  }
+  for (; k < comments.size() && comments[k].offset < end; ++k) {
+    const Token& c = comments[k];
+    // The last place before it on its line, else the first one after it.
+    std::string* to = nullptr;
+    for (const Place& p : places) {
+      if (p.at < c.offset && source_.substr(p.at, c.offset - p.at).find('\n') == std::string_view::npos) {
+        to = p.comment;
+      }
+    }
+    if (to == nullptr) {
+      for (const Place& p : places) {
+        if (p.at > c.offset) {
+          to = p.comment;
+          break;
+        }
+      }
+    }
+    add(to != nullptr ? to : places.back().comment, text_of(c));
+  }
+  comments_taken_[item] = {taken, end};
+}
+
 void Definitions::PushConstant(Constant c) {
   if (c.c_name.empty()) c.c_name = c.name;
   // A name the translation knows already ("M_PI", "false"): each use is
@@ -503,10 +612,13 @@ std::string_view Definitions::TypeName(std::string_view c_name) const {
 std::vector<std::string> Definitions::Lines() const {
   std::vector<std::string> lines;
   for (const DataType& type : types_) {
-    lines.push_back(".数据类型 " + type.name);
+    lines.push_back(".数据类型 " + type.name + (type.comment.empty() ? "" : ", , " + type.comment));
     for (const DataMember& m : type.members) {
+      // Fields: name, type, 传址, dimensions, comment.
       std::string line = "    .成员 " + m.name + ", " + m.type;
-      if (!m.dims.empty()) line += ", , \"" + m.dims + "\"";
+      if (!m.dims.empty() || !m.comment.empty()) line += ", , ";
+      if (!m.dims.empty()) line += "\"" + m.dims + "\"";
+      if (!m.comment.empty()) line += ", " + m.comment;
       lines.push_back(std::move(line));
     }
     lines.emplace_back();
@@ -516,7 +628,12 @@ std::vector<std::string> Definitions::Lines() const {
   }
   if (!constants_.empty()) lines.emplace_back();
   for (const Global& g : globals_) {
-    lines.push_back(".全局变量 " + g.name + ", " + g.type + (g.dims.empty() ? "" : ", , \"" + g.dims + "\""));
+    // Fields: name, type, 公开, dimensions, comment.
+    std::string line = ".全局变量 " + g.name + ", " + g.type;
+    if (!g.dims.empty() || !g.comment.empty()) line += ", , ";
+    if (!g.dims.empty()) line += "\"" + g.dims + "\"";
+    if (!g.comment.empty()) line += ", " + g.comment;
+    lines.push_back(std::move(line));
   }
   if (!globals_.empty()) lines.emplace_back();
   return lines;
@@ -536,6 +653,9 @@ void Definitions::AddConstant(std::string_view name, const Value& value) {
   if (c.value.empty()) return;
   values_[std::string(name)] = value;
   c.c_name = std::string(name);
+  if (name.data() >= source_.data() && name.data() < source_.data() + source_.size()) {
+    c.at = static_cast<std::uint32_t>(name.data() - source_.data());
+  }
   PushConstant(std::move(c));
 }
 
@@ -737,6 +857,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
     for (;;) {
       if (at >= close || (*code_)[at].kind != TokenKind::kIdentifier) return false;  // "*", ":", "("
       DataMember m;
+      m.at = (*code_)[at].offset;
       m.name = std::string(Text(at++));
       m.type = e_type;
       while (at < close && Text(at) == "[") {
@@ -862,6 +983,7 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
     }
     if (at >= end || (*code_)[at].kind != TokenKind::kIdentifier) return Use::kKept;
     Global g;
+    g.at = (*code_)[at].offset;
     g.name = std::string(Text(at++));
     if (pointers == 1 && is_char) {
       g.type = "文本型";

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/full/lexer.h"
@@ -44,12 +45,15 @@ struct DataMember {
   std::string name;
   std::string type;  // E type name
   std::string dims;  // "3,3", or empty
+  std::string comment;  // the C comments on it
+  std::uint32_t at = 0;  // byte offset of its name in the source
 };
 
 struct DataType {
   std::string name;
   std::vector<DataMember> members;
   bool from_header = false;  // read from a header, written only when used
+  std::string comment;  // the C comment above its definition
 };
 
 struct Constant {
@@ -59,6 +63,7 @@ struct Constant {
   std::string comment;  // of the #define line
   std::string c_name;   // as the C text uses it
   bool from_header = false;
+  std::uint32_t at = 0;  // byte offset of its name in the source; 0 when not known
 };
 
 struct Global {
@@ -67,6 +72,8 @@ struct Global {
   std::string dims;  // "256", "3,3", or empty
   ValueKind kind;    // of its values (of its elements for an array)
   bool from_header = false;
+  std::string comment;
+  std::uint32_t at = 0;  // byte offset of its name in the source
 };
 
 // The subroutine that gives the globals their initial values, which E's
@@ -96,6 +103,12 @@ class Definitions {
   };
   [[nodiscard]] Use UseOf(std::size_t item) const {
     return item < uses_.size() ? uses_[item] : Use::kKept;
+  }
+  // The byte offsets [first, second) of the C comments that went into the
+  // blocks of item i: written with its blocks, not where the item stood.
+  // {0xFFFFFFFF, 0} when none did.
+  [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> CommentsTaken(std::size_t item) const {
+    return item < comments_taken_.size() ? comments_taken_[item] : std::pair{0xFFFFFFFFu, 0u};
   }
 
   [[nodiscard]] const std::vector<DataType>& Types() const { return types_; }
@@ -135,6 +148,8 @@ class Definitions {
   bool EvaluateSpan(std::uint32_t first, std::uint32_t end, Value& out) const;
   bool EvaluateTokens(const std::vector<Token>& tokens, std::string_view text, Value& out) const;
   void ReadTypeAlias(std::uint32_t first, std::uint32_t end);
+  void TakeComments(std::size_t item, const TopItem& span, const std::vector<Token>& comments,
+                    std::size_t types, std::size_t constants, std::size_t globals);
   // dims followed by those of the array typedef type_word names, if it does.
   [[nodiscard]] std::string AliasDims(std::string_view type_word, std::string dims) const;
   void AddConstant(std::string_view name, const Value& value);
@@ -147,6 +162,7 @@ class Definitions {
   std::string_view source_;
   const std::vector<Token>* code_ = nullptr;
   std::vector<Use> uses_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> comments_taken_;
   std::vector<DataType> types_;
   std::vector<Global> globals_;
   std::unordered_map<std::string, std::size_t> global_index_;

@@ -167,6 +167,13 @@ void Writer::CommentsBefore(std::uint32_t token) {
   }
 }
 
+void Writer::CommentsBeforeOffset(std::uint32_t offset, std::uint32_t end) {
+  while (comment_ < tokens_.comments.size() && tokens_.comments[comment_].offset < offset) {
+    CommentLines(tokens_.comments[comment_++]);
+  }
+  while (comment_ < tokens_.comments.size() && tokens_.comments[comment_].offset < end) ++comment_;
+}
+
 void Writer::PassOver(std::uint32_t token) {
   Account(0, token);
   const std::uint32_t offset = tokens_.code[token].offset;

@@ -45,6 +45,10 @@ class Writer {
 
   // Writes the comments that start before the token (or the source end).
   void CommentsBefore(std::uint32_t token);
+  // Writes the comments that start before the byte offset, then passes
+  // over those that start before end without writing them: they went into
+  // other lines.
+  void CommentsBeforeOffset(std::uint32_t offset, std::uint32_t end);
   // Passes over the code tokens before token and the comments among them
   // without writing them: the headers read ahead of a whole file.
   void PassOver(std::uint32_t token);

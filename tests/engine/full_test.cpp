@@ -938,5 +938,22 @@ TEST(FullScratch, ReusedBuffersGiveWhatFreshOnesGive) {
   }
 }
 
+// The comments of a definition go into the comment fields of its lines,
+// where the E IDE shows them, not after all the blocks; none is lost.
+TEST(FullDefinitions, CommentsGoWithWhatTheyDescribe) {
+  const std::string source =
+      "/* A point. */\r\ntypedef struct {\r\n  float x; /* across, in pixels */\r\n  // up\r\n  float y;\r\n"
+      "} P; // trailing\r\n\r\n// rows\r\n#define N 4 // of the table\r\n"
+      "static int table[N]; /* a table */\r\n"
+      "struct Q {\r\n#if 1\r\n  int a; // kept where it is\r\n#endif\r\n};\r\n";
+  const FullConversion out = ConvertFull(source);
+  EXPECT_EQ(out.text,
+            ".版本 2\r\n\r\n.数据类型 P, , A point.\r\n    .成员 x, 小数型, , , across， in pixels\r\n"
+            "    .成员 y, 小数型, , , up trailing\r\n\r\n.数据类型 Q\r\n    .成员 a, 整数型\r\n\r\n"
+            ".常量 N, 4, , rows of the table\r\n\r\n.全局变量 table, 整数型, , \"4\", a table\r\n\r\n"
+            // With a directive inside, the comments stay where the definition stood.
+            "' #if 1\r\n' kept where it is\r\n' #endif\r\n");
+}
+
 }  // namespace
 }  // namespace c2e
