@@ -936,6 +936,12 @@ void Translator::WriteNode(NodeId id, std::string& out) {
       WriteSubscript(id, out);
       return;
     case ExprKind::kMember:
+      // A member of a call's value is read through a local; where none can
+      // be set before the statement (a loop's condition), it stays C.
+      if (tree_.exprs[e.a].kind == ExprKind::kCall && !(HasTemp(e.a) && e.a != writing_temp_)) {
+        Fail("member of a call's value", id);
+        return;
+      }
       WriteOperand(e.a, kPrimary, out);
       out.push_back('.');
       out.append(Text(e.token));

@@ -186,13 +186,31 @@ void Translator::NoteTemps(NodeId id) {
     case ExprKind::kCall:
       for (std::uint32_t i = 0; i < e.list_count; ++i) note(tree_.lists[e.list_begin + i], false);
       return;
+    case ExprKind::kMember:
+      // "Add(a, b).x": E reads a member of a variable, so the call's value
+      // goes into a local of its data type first.
+      if (StructResult(e.a) != nullptr) MakeTemp(e.a, true);
+      return;
     default:
       return;
   }
 }
 
-void Translator::MakeTemp(NodeId id) {
-  if (temps_.count(id) > 0 || HasEffects(id)) return;
+const CType* Translator::StructResult(NodeId call) const {
+  if (struct_results_.empty()) return nullptr;
+  const Expr& e = tree_.exprs[call];
+  if (e.kind != ExprKind::kCall || tree_.exprs[e.a].kind != ExprKind::kName || BindingOf(e.a) != nullptr) {
+    return nullptr;
+  }
+  const auto it = struct_results_.find(Text(tree_.exprs[e.a].token));
+  return it == struct_results_.end() ? nullptr : &it->second;
+}
+
+// A call's value is computed before its statement like the others: the
+// statement's other parts may run after it, which C leaves open between
+// the operands of one expression too.
+void Translator::MakeTemp(NodeId id, bool call) {
+  if (temps_.count(id) > 0 || (!call && HasEffects(id))) return;
   Binding t;
   t.temp = true;  // typed and named by NameTemps
   t.declared = static_cast<std::uint32_t>(bindings_.size());
@@ -206,6 +224,13 @@ void Translator::MakeTemp(NodeId id) {
 void Translator::NameTemps() {
   temp_order_.clear();
   for (auto it = temps_.begin(); it != temps_.end();) {
+    if (const CType* result = StructResult(it->first)) {
+      bindings_[it->second].type = *result;
+      bindings_[it->second].type.is_static = false;
+      temp_order_.emplace_back(it->first, it->second);
+      ++it;
+      continue;
+    }
     const BaseType base = ValueBase(it->first);
     if (base == BaseType::kNone) {
       it = temps_.erase(it);
@@ -238,6 +263,20 @@ void Translator::WriteHoisted(NodeId id, std::string& out) {
   const Binding& t = bindings_[temps_.at(id)];
   const std::string name = t.e_name;
   if (std::find(hoist_.temps.begin(), hoist_.temps.end(), id) != hoist_.temps.end()) {
+    out.append(name);
+    return;
+  }
+  if (e.kind == ExprKind::kCall) {
+    // "临时值1 ＝ Add (a, b)", then its member.
+    std::string line = name + " ＝ ";
+    const NodeId outer_temp = writing_temp_;
+    writing_temp_ = id;
+    Write(id, line);
+    writing_temp_ = outer_temp;
+    if (Failed()) return;
+    hoist_.pre.push_back(std::move(line));
+    hoist_.temps.push_back(id);
+    used_temps_.push_back(temps_.at(id));
     out.append(name);
     return;
   }

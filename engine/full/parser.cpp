@@ -1098,6 +1098,8 @@ class Parser {
         if (Kind() != TokenKind::kIdentifier) throw ParseError{"member name"};
         Expr m{Text(op) == "." ? ExprKind::kMember : ExprKind::kArrow};
         m.token = pos_++;
+        // "f(x).m": the call's value may need a local of its own.
+        if (tree_.exprs[e].kind == ExprKind::kCall) may_need_temps_ = true;
         m.a = e;
         m.first = tree_.exprs[e].first;
         m.end = pos_;

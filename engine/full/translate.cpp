@@ -1382,7 +1382,12 @@ void Translator::Run() {
   // A header's functions are not translated: a call of one is a call of a
   // subroutine defined elsewhere.
   for (const Function& f : tree_.functions) {
-    if (f.name_token != kNone && f.name_token >= first_own_) defined_functions_.insert(Text(f.name_token));
+    if (f.name_token != kNone && f.name_token >= first_own_) {
+      defined_functions_.insert(Text(f.name_token));
+      if (f.return_type.base == BaseType::kNamed && f.return_pointers == 0) {
+        struct_results_.emplace(Text(f.name_token), f.return_type);
+      }
+    }
   }
   definitions_.Read(source_, tokens_, tree_, first_own_);
   if (first_own_ > 0) {

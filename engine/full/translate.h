@@ -208,7 +208,10 @@ class Translator {
 
   // --- values computed before their statement (hoist.cpp) ---
   void NoteTemps(NodeId id);
-  void MakeTemp(NodeId id);
+  void MakeTemp(NodeId id, bool call = false);
+  // The return type of a function of the text that returns a data type by
+  // value, or nullptr. Example: for "Vec2 Add(Vec2 a, Vec2 b)", Add's.
+  [[nodiscard]] const CType* StructResult(NodeId call) const;
   void NameTemps();
   void NameUsedTemps();
   bool HasIncrement(NodeId e) const;
@@ -418,6 +421,8 @@ class Translator {
   // The functions the text defines, and the name tokens of the calls of
   // other subroutines written since the statements being written began.
   std::unordered_set<std::string_view> defined_functions_;
+  // The functions of the text that return a data type by value, by name.
+  std::unordered_map<std::string_view, CType> struct_results_;
   std::vector<std::uint32_t> unknown_calls_;
   // A ?: or a truth value inside arithmetic -> the local it is computed
   // into before the statement; noted while hoist_context_ holds.

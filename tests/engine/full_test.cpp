@@ -955,5 +955,20 @@ TEST(FullDefinitions, CommentsGoWithWhatTheyDescribe) {
             "' #if 1\r\n' kept where it is\r\n' #endif\r\n");
 }
 
+// A member of a struct a function of the text returns is read through a
+// local set before the statement; in a condition, where no line can come
+// before each test, the statement stays C.
+TEST(FullDefinitions, MemberOfAReturnedStructThroughALocal) {
+  const std::string source =
+      "typedef struct { float x, y; } V;\r\nV Half(V a) { a.x /= 2; a.y /= 2; return a; }\r\n"
+      "float F(V a) {\r\n  float s = Half(Half(a)).x + Half(a).y;\r\n  while (Half(a).x > 1) a = Half(a);\r\n"
+      "  return s;\r\n}\r\n";
+  const std::string text = WithLf(ConvertFull(source).text);
+  EXPECT_NE(text.find(".局部变量 临时值1, V\n.局部变量 临时值2, V\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("临时值1 ＝ Half (Half (a))\n临时值2 ＝ Half (a)\ns ＝ 临时值1.x ＋ 临时值2.y\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("' C: while (Half(a).x > 1) a = Half(a);\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace c2e
