@@ -45,6 +45,14 @@ struct Expr {
   Op op = Op::kAdd;
   std::vector<Expr> items;
   std::string member;  // for kIndex: the members after the subscripts, "pos.x" of a [1].pos.x
+  // For kName and kIndex: the chain of names from the variable on, each with
+  // how many of `items` subscript it. a [i].m [j].x is {a, 1} {m, 1} {x, 0};
+  // b.m [1] [2] is {b, 0} {m, 2}.
+  struct Link {
+    std::string name;
+    std::size_t subscripts = 0;
+  };
+  std::vector<Link> chain;
 };
 
 struct Stmt {
