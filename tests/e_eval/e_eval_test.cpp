@@ -1,5 +1,6 @@
 // The evaluator itself, on hand-written E: what its parser refuses, how its
-// expressions group, and what the blocks, arrays and parameters compute.
+// expressions group, and what the blocks, arrays, parameters and data types
+// compute.
 #include <gtest/gtest.h>
 
 #include <string>

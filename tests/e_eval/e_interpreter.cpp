@@ -516,7 +516,8 @@ Interpreter::Ref Interpreter::Resolve(const Expr& e, Frame& frame) {
     }
     std::size_t flat = 0;
     for (std::size_t d = 0; d < link.subscripts; ++d) {
-      const std::int64_t index = indices.at(next++);
+      if (next == indices.size()) Fail(r.path + ": fewer subscripts than its chain names");
+      const std::int64_t index = indices[next++];
       if (index < 1 || static_cast<std::uint64_t>(index) > slot.dims[d]) {
         Fail("index " + std::to_string(index) + " out of bounds 1.." + std::to_string(slot.dims[d]) + " of " + r.path);
       }

@@ -1,9 +1,12 @@
 // Runs the subroutines of a parsed E text the way E defines them: typed
 // variables that wrap at their width, 1-based arrays whose bounds are checked,
-// by-value and 参考 parameters, the blocks, and the core commands c2e writes.
-// Anything E leaves undefined or refuses (an index out of bounds, a number
-// where a 逻辑型 belongs, a fraction stored into an integer) stops the run
-// with an error instead of guessing. Where E's documentation is silent the
+// variables of the text's data types (members zeroed, read and written through
+// chains such as a [i].m [j].x, copied whole by ＝ and by a parameter without
+// 参考), by-value and 参考 parameters, the blocks, and the core commands c2e
+// writes. Anything E leaves undefined or refuses (an index out of bounds, a
+// number where a 逻辑型 belongs, a fraction stored into an integer, a member a
+// data type does not have, a value of one data type stored into another) stops
+// the run with an error instead of guessing. Where E's documentation is silent the
 // stricter reading is taken: 且 and 或 evaluate both sides, a 数组 parameter
 // without 参考 gets a copy, a 参考 argument must be a variable of the same type.
 //

@@ -13,8 +13,8 @@
 
 namespace c2e::e_eval {
 
-// E's data types; kNone is a subroutine without a result, kOther a type name
-// the evaluator only knows by its name (a user's data type).
+// E's data types; kNone is a subroutine without a result, kOther a data type
+// of the text (.数据类型), named by the declaration's type name.
 enum class Type { kNone, kByte, kShort, kInt, kLong, kFloat, kDouble, kBool, kText, kBytes, kOther };
 
 enum class Op {
