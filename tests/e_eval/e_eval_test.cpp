@@ -1,5 +1,6 @@
 // The evaluator itself, on hand-written E: what its parser refuses, how its
-// expressions group, and what the blocks, arrays and parameters compute.
+// expressions group, and what the blocks, arrays, parameters and data types
+// compute.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -363,6 +364,118 @@ TEST(EInterpreter, ParametersAndCalls) {
   std::vector<Argument> missing = {Argument::Scalar(Value::Int(1))};
   o = run.Call("交换", missing);
   EXPECT_NE(o.error.find("no value for parameter y"), std::string::npos) << o.error;
+}
+
+// Data types: members through chains, copies against 参考, arrays of them, a
+// returned value, and zero members. Each line's effect shows in the result.
+const std::string kWorld =
+    ".版本 2\r\n\r\n"
+    ".数据类型 Vec2\r\n    .成员 x, 双精度小数型\r\n    .成员 y, 双精度小数型\r\n\r\n"
+    ".数据类型 Body\r\n    .成员 pos, Vec2\r\n    .成员 vel, Vec2\r\n    .成员 m, 整数型, , \"2,3\"\r\n"
+    "    .成员 name, 文本型\r\n\r\n"
+    ".全局变量 全局, Body\r\n\r\n"
+    ".子程序 推\r\n.参数 v, Vec2, 参考\r\n\r\nv.x ＝ v.x ＋ 1\r\n\r\n"
+    ".子程序 移动\r\n.参数 b, Body, 参考\r\n\r\n推 (b.pos)\r\n\r\n"
+    ".子程序 移动副本\r\n.参数 b, Body\r\n\r\nb.pos.x ＝ 99\r\n推 (b.pos)\r\n\r\n"
+    ".子程序 相加, Vec2\r\n.参数 a, Vec2\r\n.参数 c, Vec2\r\n.局部变量 r, Vec2\r\n\r\n"
+    "r.x ＝ a.x ＋ c.x\r\nr.y ＝ a.y ＋ c.y\r\n返回 (r)\r\n\r\n"
+    ".子程序 试验, 双精度小数型\r\n.参数 a, 整数型\r\n.局部变量 世界, Body, , \"3\"\r\n"
+    ".局部变量 一, Body\r\n.局部变量 二, Body\r\n.局部变量 n, 整数型\r\n\r\n";
+
+Outcome RunWorld(std::string_view body, int a = 1) {
+  const ParseResult parsed = ParseE(kWorld + std::string(body) + "\r\n");
+  EXPECT_EQ(Errors(parsed), "");
+  Interpreter run(parsed.module);
+  run.SetStepLimit(100'000);
+  std::vector<Argument> args = {Argument::Scalar(Value::Int(a))};
+  return run.Call("试验", args);
+}
+
+TEST(EInterpreter, DataTypes) {
+  // a [i].m [j].x: each subscript stays with the name it follows.
+  Expr chain;
+  std::string error;
+  ASSERT_TRUE(ParseExpression("a [i].m [j] [2].x", chain, error)) << error;
+  ASSERT_EQ(chain.chain.size(), 3u);
+  EXPECT_EQ(chain.chain[0].name, "a");
+  EXPECT_EQ(chain.chain[0].subscripts, 1u);
+  EXPECT_EQ(chain.chain[1].name, "m");
+  EXPECT_EQ(chain.chain[1].subscripts, 2u);
+  EXPECT_EQ(chain.chain[2].name, "x");
+  EXPECT_EQ(chain.chain[2].subscripts, 0u);
+
+  struct Row {
+    std::string_view name, body, want;
+  };
+  const Row rows[] = {
+      {"an element's member chain", "世界 [a ＋ 1].pos.x ＝ 2\r\n返回 (世界 [2].pos.x ＋ 世界 [1].pos.x)", "2"},
+      {"a member array in an element", "世界 [3].m [2] [3] ＝ 5\r\n世界 [3].m [1] [3] ＝ 4\r\n"
+       "返回 (世界 [3].m [2] [3] × 10 ＋ 世界 [3].m [1] [3] ＋ 世界 [3].m [2] [2])", "54"},
+      {"＝ copies every member, and only once",
+       "世界 [2].pos.x ＝ 3\r\n世界 [2].m [1] [1] ＝ 6\r\n一 ＝ 世界 [2]\r\n一.pos.x ＝ 7\r\n一.m [1] [1] ＝ 8\r\n"
+       "返回 (世界 [2].pos.x × 1000 ＋ 世界 [2].m [1] [1] × 100 ＋ 一.pos.x × 10 ＋ 一.m [1] [1])", "3678"},
+      {"参考 works on the caller's element, member by 参考 in turn",
+       "移动 (世界 [a])\r\n移动 (世界 [a])\r\n推 (一.pos)\r\n返回 (世界 [1].pos.x × 10 ＋ 一.pos.x)", "21"},
+      {"without 参考 the callee's changes stay its own",
+       "一.pos.x ＝ 5\r\n移动副本 (一)\r\n返回 (一.pos.x)", "5"},
+      {"a returned value, assigned to a member",
+       "一.pos.x ＝ 1.5\r\n一.vel.x ＝ 2\r\n一.vel.y ＝ -1\r\n一.pos ＝ 相加 (一.pos, 相加 (一.vel, 一.vel))\r\n"
+       "返回 (一.pos.x × 10 ＋ 一.pos.y)", "53"},
+      {"members start at zero", "返回 (二.pos.x ＋ 二.vel.y ＋ 二.m [2] [3] ＋ 取文本长度 (二.name))", "0"},
+      {"a member array's size", "返回 (取数组成员数 (一.m) ＋ 取数组成员数 (世界))", "9"},
+      {"a global keeps its members between calls", "移动 (全局)\r\n返回 (全局.pos.x)", "1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome o = RunWorld(row.body);
+    ASSERT_TRUE(o.ok) << o.error << " on line " << o.line;
+    EXPECT_EQ(Show(o.value), row.want);
+  }
+
+  // A global data type outlives the call; a local one starts at zero again.
+  const ParseResult parsed = ParseE(kWorld + "移动 (全局)\r\n移动 (一)\r\n返回 (全局.pos.x × 10 ＋ 一.pos.x)\r\n");
+  ASSERT_EQ(Errors(parsed), "");
+  Interpreter run(parsed.module);
+  std::vector<Argument> args = {Argument::Scalar(Value::Int(1))};
+  EXPECT_EQ(Show(run.Call("试验", args).value), "11");
+  EXPECT_EQ(Show(run.Call("试验", args).value), "21");
+}
+
+TEST(EInterpreter, DataTypesStopAtFaults) {
+  struct Row {
+    std::string_view name, body, error;
+  };
+  const Row rows[] = {
+      {"a member that does not exist", "一.pos.z ＝ 1", "data type Vec2 has no member z (一.pos)"},
+      {"a member of a number", "n ＝ n.x", "n is a 整数型, it has no member x"},
+      {"a data type where a number belongs", "n ＝ 一.pos", "Vec2 {0, 0} stored into a 整数型"},
+      {"a number where a data type belongs", "一.pos ＝ 1", "1 stored into a Vec2"},
+      {"arithmetic on a data type", "返回 (一.pos.x ＋ 一.vel)", "arithmetic on"},
+      {"assigning another data type", "一.pos ＝ 二", "a Body value stored into a Vec2"},
+      {"参考 of another data type", "移动 (一.pos)", "a Vec2 variable passed for 参考 b, a Body"},
+      {"a copy of another data type", "移动副本 (世界 [1].vel)", "a Vec2 value stored into a Body"},
+      {"an array of data types without an index", "世界.pos.x ＝ 1", "array 世界 used without an index"},
+      {"a subscript on a member that is no array", "一.pos [1].x ＝ 1", "一.pos is not an array"},
+      {"a member array out of bounds", "n ＝ 世界 [3].m [3] [1]", "index 3 out of bounds 1..2 of 世界 [3].m"},
+      {"a member array without its indices", "n ＝ 一.m", "array 一.m used without an index"},
+      {"an element past the end", "世界 [a ＋ 3].pos.x ＝ 1", "index 4 out of bounds 1..3 of 世界"},
+      {"a comparison of data types", ".如果真 (一 ＝ 二)\r\n.如果真结束", "comparison of"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome o = RunWorld(row.body);
+    ASSERT_FALSE(o.ok);
+    EXPECT_NE(o.error.find(row.error), std::string::npos) << o.error;
+    EXPECT_GT(o.line, 0);
+  }
+
+  // A type that the text names but never defines has no zero to start from.
+  const ParseResult parsed = ParseE(".版本 2\r\n\r\n.子程序 f\r\n.局部变量 v, 未定义\r\n\r\n返回 ()\r\n");
+  Interpreter run(parsed.module);
+  std::vector<Argument> none;
+  const Outcome o = run.Call("f", none);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.error, "no data type 未定义");
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ bool Value::IsNumber() const { return IsInteger() || type == Type::kFloat || typ
 Argument Argument::Scalar(Value v) {
   Argument a;
   a.slot.type = v.type;
+  a.slot.type_name = v.type_name;
   a.slot.cells.push_back(std::move(v));
   return a;
 }
@@ -91,6 +92,7 @@ Argument Argument::Array(Type type, std::vector<std::size_t> dims, std::vector<V
   Argument a;
   a.array = true;
   a.slot.type = type;
+  if (type == Type::kOther && !cells.empty()) a.slot.type_name = cells[0].type_name;
   a.slot.dims = std::move(dims);
   a.slot.cells = std::move(cells);
   return a;
@@ -134,8 +136,33 @@ std::string Show(const Value& v) {
   }
   if (v.type == Type::kBool) return v.b ? "真" : "假";
   if (v.type == Type::kText) return "“" + v.s + "”";
+  if (v.type == Type::kOther) {
+    // Vec2 {1, 2}; an array member in brackets: Body {Vec2 {0, 0}, [0 0 0]}
+    std::string out = v.type_name + " {";
+    for (std::size_t k = 0; k < v.members.size(); ++k) {
+      const Slot& m = v.members[k];
+      out += k ? ", " : "";
+      if (!m.dims.empty()) out += "[";
+      for (std::size_t c = 0; c < m.cells.size(); ++c) out += (c ? " " : "") + Show(m.cells[c]);
+      if (!m.dims.empty()) out += "]";
+    }
+    return out + "}";
+  }
   return std::string("(") + TypeName(v.type) + ")";
 }
+
+namespace {
+
+// "整数型", or a data type's own name.
+std::string TypeLabel(Type type, const std::string& type_name) {
+  return type == Type::kOther ? type_name : TypeName(type);
+}
+
+bool SameType(const Slot& a, Type type, const std::string& type_name) {
+  return a.type == type && (type != Type::kOther || a.type_name == type_name);
+}
+
+}  // namespace
 
 // Where a name leads: a whole variable (scalar != nullptr for scalars) or one
 // element of an array passed to a 参考 parameter.
@@ -162,7 +189,47 @@ struct Interpreter::Frame {
   }
 };
 
-Interpreter::Interpreter(Module module) : module_(std::move(module)) {}
+Interpreter::Interpreter(Module module) : module_(std::move(module)) {
+  for (const DataType& t : module_.data_types) data_types_.emplace(t.name, &t);
+}
+
+const DataType& Interpreter::DataTypeNamed(const std::string& name) const {
+  const auto it = data_types_.find(name);
+  if (it == data_types_.end()) Fail("no data type " + name);
+  return *it->second;
+}
+
+Value Interpreter::ZeroOf(Type type, const std::string& type_name, int depth) {
+  Value v = Value::Zero(type);
+  if (type != Type::kOther) return v;
+  if (depth > 50) Fail("data type " + type_name + " holds itself through its members");
+  const DataType& t = DataTypeNamed(type_name);
+  v.type_name = t.name;
+  v.members.reserve(t.members.size());
+  for (const Local& m : t.members) v.members.push_back(NewSlot(m.type, m.type_name, m.dims, depth + 1));
+  return v;
+}
+
+Slot Interpreter::NewSlot(Type type, const std::string& type_name, const std::vector<std::size_t>& dims, int depth) {
+  Slot slot;
+  slot.type = type;
+  if (type == Type::kOther) slot.type_name = type_name;
+  slot.dims = dims;
+  std::size_t count = 1;
+  for (std::size_t d : dims) count *= d;
+  if (count > 100'000'000) Fail("an array of " + std::to_string(count) + " elements");
+  slot.cells.assign(count, ZeroOf(type, type_name, depth));
+  return slot;
+}
+
+Value Interpreter::Store(const Slot& into, const Value& v) {
+  if (into.type != Type::kOther && v.type != Type::kOther) return StoreAs(into.type, v);
+  if (into.type != Type::kOther || v.type != Type::kOther) {
+    Fail(Show(v) + " stored into a " + TypeLabel(into.type, into.type_name));
+  }
+  if (v.type_name != into.type_name) Fail("a " + v.type_name + " value stored into a " + into.type_name);
+  return v;
+}
 
 void Interpreter::Step() {
   if (++steps_ > step_limit_) Fail("more than " + std::to_string(step_limit_) + " steps: the loop does not end");
@@ -193,6 +260,14 @@ Value Interpreter::Invoke(const Subroutine& sub, const std::vector<Expr>& arg_ex
   if (++depth_ > 200) Fail("calls nested more than 200 deep");
   Frame frame;
   frame.sub = &sub;
+  // A parameter without 参考 holds a copy: of every member, for a data type.
+  auto by_value = [](const Param& p, const Value& v) {
+    Slot slot;
+    slot.type = p.type;
+    if (p.type == Type::kOther) slot.type_name = p.type_name;
+    slot.cells.push_back(Store(slot, v));
+    return slot;
+  };
   const std::size_t given = outside ? outside->size() : arg_exprs.size();
   if (given > sub.params.size()) Fail(sub.name + " takes " + std::to_string(sub.params.size()) + " values");
   for (std::size_t k = 0; k < sub.params.size(); ++k) {
@@ -200,10 +275,7 @@ Value Interpreter::Invoke(const Subroutine& sub, const std::vector<Expr>& arg_ex
     const bool present = k < given && (outside || arg_exprs[k].kind != Expr::Kind::kOmitted);
     if (!present) {
       if (!p.optional) Fail("no value for parameter " + p.name + " of " + sub.name);
-      Slot empty{p.type, {}, {}};
-      if (p.array) empty.dims.push_back(0);
-      else empty.cells.push_back(Value::Zero(p.type));
-      frame.names[p.name] = frame.Own(std::move(empty));
+      frame.names[p.name] = frame.Own(NewSlot(p.type, p.type_name, p.array ? std::vector<std::size_t>{0} : std::vector<std::size_t>{}));
       continue;
     }
     if (p.array) {
@@ -214,12 +286,13 @@ Value Interpreter::Invoke(const Subroutine& sub, const std::vector<Expr>& arg_ex
       } else {
         const Expr& e = arg_exprs[k];
         if (e.kind != Expr::Kind::kName) Fail("array parameter " + p.name + " needs an array variable");
-        const Binding b = caller->Find(e.text);
-        if (b.scalar) Fail("scalar " + e.text + " passed for array parameter " + p.name);
-        source = b.slot;
+        const Ref r = Resolve(e, *caller);
+        if (r.value) Fail("scalar " + r.path + " passed for array parameter " + p.name);
+        source = r.slot;
       }
-      if (source->type != p.type) {
-        Fail(std::string("array of ") + TypeName(source->type) + " passed for " + p.name + ", an array of " + TypeName(p.type));
+      if (!SameType(*source, p.type, p.type_name)) {
+        Fail("array of " + TypeLabel(source->type, source->type_name) + " passed for " + p.name + ", an array of " +
+             TypeLabel(p.type, p.type_name));
       }
       frame.names[p.name] = p.by_reference ? Binding{source, nullptr} : frame.Own(*source);
       continue;
@@ -228,46 +301,40 @@ Value Interpreter::Invoke(const Subroutine& sub, const std::vector<Expr>& arg_ex
       Argument& a = (*outside)[k];
       if (a.array) Fail("an array passed for scalar parameter " + p.name);
       if (p.by_reference) {
-        if (a.slot.type != p.type) {
-          Fail(std::string("a ") + TypeName(a.slot.type) + " variable passed for 参考 " + p.name + ", a " + TypeName(p.type));
+        if (!SameType(a.slot, p.type, p.type_name)) {
+          Fail("a " + TypeLabel(a.slot.type, a.slot.type_name) + " variable passed for 参考 " + p.name + ", a " +
+               TypeLabel(p.type, p.type_name));
         }
         frame.names[p.name] = Binding{&a.slot, &a.slot.cells[0]};
       } else {
-        frame.names[p.name] = frame.Own(Slot{p.type, {}, {StoreAs(p.type, a.slot.cells[0])}});
+        frame.names[p.name] = frame.Own(by_value(p, a.slot.cells[0]));
       }
       continue;
     }
     const Expr& e = arg_exprs[k];
     if (p.by_reference && (e.kind == Expr::Kind::kName || e.kind == Expr::Kind::kIndex)) {
-      Type type = Type::kNone;
-      Value& place = Place(e, *caller, &type);
-      if (type != p.type) {
-        Fail(std::string("a ") + TypeName(type) + " variable passed for 参考 " + p.name + ", a " + TypeName(p.type));
+      Ref r;
+      Value& place = Place(e, *caller, &r);
+      if (!SameType(*r.slot, p.type, p.type_name)) {
+        Fail("a " + TypeLabel(r.slot->type, r.slot->type_name) + " variable passed for 参考 " + p.name + ", a " +
+             TypeLabel(p.type, p.type_name));
       }
-      frame.names[p.name] = Binding{caller->Find(e.text).slot, &place};
+      frame.names[p.name] = Binding{r.slot, &place};
     } else {
-      frame.names[p.name] = frame.Own(Slot{p.type, {}, {StoreAs(p.type, Eval(e, *caller))}});
+      frame.names[p.name] = frame.Own(by_value(p, Eval(e, *caller)));
     }
   }
   // Globals live as long as the interpreter, as statics do; a local of the
   // same name hides one.
   for (const Local& g : module_.globals) {
     auto& kept = statics_["/" + g.name];
-    if (!kept) {
-      kept = std::make_unique<Slot>(Slot{g.type, g.dims, {}});
-      std::size_t count = 1;
-      for (std::size_t d : g.dims) count *= d;
-      kept->cells.assign(count, Value::Zero(g.type));
-    }
+    if (!kept) kept = std::make_unique<Slot>(NewSlot(g.type, g.type_name, g.dims));
     if (!frame.names.count(g.name)) {
       frame.names[g.name] = Binding{kept.get(), kept->dims.empty() ? &kept->cells[0] : nullptr};
     }
   }
   for (const Local& l : sub.locals) {
-    Slot fresh{l.type, l.dims, {}};
-    std::size_t count = 1;
-    for (std::size_t d : l.dims) count *= d;
-    fresh.cells.assign(count, Value::Zero(l.type));
+    Slot fresh = NewSlot(l.type, l.type_name, l.dims);
     if (l.is_static) {
       auto& kept = statics_[sub.name + "/" + l.name];
       if (!kept) kept = std::make_unique<Slot>(std::move(fresh));
@@ -276,7 +343,7 @@ Value Interpreter::Invoke(const Subroutine& sub, const std::vector<Expr>& arg_ex
       frame.names[l.name] = frame.Own(std::move(fresh));
     }
   }
-  frame.result = Value::Zero(sub.result);
+  frame.result = ZeroOf(sub.result, sub.result_name);
   Run(sub.body, frame);
   --depth_;
   return frame.result;
@@ -311,9 +378,9 @@ Interpreter::Flow Interpreter::RunOne(const Stmt& s, Frame& frame) {
   switch (s.kind) {
     case Stmt::Kind::kAssign: {
       const Value v = Eval(s.exprs[0], frame);
-      Type type = Type::kNone;
-      Value& place = Place(s.target, frame, &type);
-      place = StoreAs(type, v);
+      Ref r;
+      Value& place = Place(s.target, frame, &r);
+      place = Store(*r.slot, v);
       return Flow::kNormal;
     }
     case Stmt::Kind::kCall: {
@@ -327,7 +394,10 @@ Interpreter::Flow Interpreter::RunOne(const Stmt& s, Frame& frame) {
     case Stmt::Kind::kReturn:
       if (!s.exprs.empty()) {
         if (frame.sub->result == Type::kNone) Fail(frame.sub->name + " has no result type but returns a value");
-        frame.result = StoreAs(frame.sub->result, Eval(s.exprs[0], frame));
+        Slot result;
+        result.type = frame.sub->result;
+        result.type_name = frame.sub->result_name;
+        frame.result = Store(result, Eval(s.exprs[0], frame));
       }
       return Flow::kReturn;
     case Stmt::Kind::kBreak:
@@ -365,8 +435,9 @@ Interpreter::Flow Interpreter::RunOne(const Stmt& s, Frame& frame) {
       const Value end = Number(Eval(s.exprs[counting ? 0 : 1], frame), "a loop");
       const Value step = counting ? Value::Int(1) : Number(Eval(s.exprs[2], frame), ".变量循环首");
       Value* var = nullptr;
-      Type var_type = Type::kNone;
-      if (s.target.kind != Expr::Kind::kOmitted) var = &Place(s.target, frame, &var_type);
+      Ref var_ref;
+      if (s.target.kind != Expr::Kind::kOmitted) var = &Place(s.target, frame, &var_ref);
+      const Type var_type = var ? var_ref.slot->type : Type::kNone;
       // E counts in its own counter: the body assigning the variable does not
       // change the iterations.
       const bool whole = start.IsInteger() && end.IsInteger() && step.IsInteger();
@@ -392,32 +463,77 @@ Interpreter::Flow Interpreter::RunOne(const Stmt& s, Frame& frame) {
   return Flow::kNormal;
 }
 
-Value& Interpreter::Place(const Expr& e, Frame& frame, Type* type) {
-  if (e.text.find('.') != std::string::npos || !e.member.empty()) {
-    Fail("members (" + e.text + (e.member.empty() ? "" : "[...]." + e.member) + ") are not evaluated");
-  }
-  const Binding b = frame.Find(e.text);
-  *type = b.slot->type;
-  if (e.kind == Expr::Kind::kName) {
-    if (!b.scalar) Fail("array " + e.text + " used without an index");
-    return *b.scalar;
-  }
-  if (e.kind != Expr::Kind::kIndex) Fail("not a variable");
-  if (b.scalar) Fail(e.text + " is not an array");
-  const Slot& slot = *b.slot;
-  if (e.items.size() != slot.dims.size()) {
-    Fail(e.text + " has " + std::to_string(slot.dims.size()) + " dimensions, indexed with " +
-         std::to_string(e.items.size()));
-  }
-  std::size_t flat = 0;
-  for (std::size_t k = 0; k < e.items.size(); ++k) {
-    const std::int64_t index = WholeNumber(Eval(e.items[k], frame), "an index");
-    if (index < 1 || static_cast<std::uint64_t>(index) > slot.dims[k]) {
-      Fail("index " + std::to_string(index) + " out of bounds 1.." + std::to_string(slot.dims[k]) + " of " + e.text);
+Interpreter::Ref Interpreter::Resolve(const Expr& e, Frame& frame) {
+  if (e.kind != Expr::Kind::kName && e.kind != Expr::Kind::kIndex) Fail("not a variable");
+  // A tree built without a chain: the subscripts belong to the last name of
+  // `text`, the members after them take none.
+  std::vector<Expr::Link> built;
+  if (e.chain.empty()) {
+    for (const std::string* dotted : {&e.text, &e.member}) {
+      for (std::size_t from = 0; !dotted->empty();) {
+        const std::size_t dot = dotted->find('.', from);
+        built.push_back({dotted->substr(from, dot - from), 0});
+        if (dot == std::string::npos) break;
+        from = dot + 1;
+      }
+      if (dotted == &e.text && !built.empty()) built.back().subscripts = e.items.size();
     }
-    flat = flat * slot.dims[k] + static_cast<std::size_t>(index - 1);
   }
-  return b.slot->cells[flat];
+  const std::vector<Expr::Link>& chain = e.chain.empty() ? built : e.chain;
+  // The subscripts first: a call in one of them may assign the variable
+  // whose member the chain reaches.
+  std::vector<std::int64_t> indices;
+  indices.reserve(e.items.size());
+  for (const Expr& item : e.items) indices.push_back(WholeNumber(Eval(item, frame), "an index"));
+  Ref r;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    const Expr::Link& link = chain[k];
+    if (k == 0) {
+      const Binding b = frame.Find(link.name);
+      r.slot = b.slot;
+      r.value = b.scalar;
+      r.path = link.name;
+    } else {
+      if (!r.value) Fail("array " + r.path + " used without an index");
+      if (r.value->type != Type::kOther) {
+        Fail(r.path + " is a " + std::string(TypeName(r.value->type)) + ", it has no member " + link.name);
+      }
+      const DataType& type = DataTypeNamed(r.value->type_name);
+      std::size_t m = 0;
+      while (m < type.members.size() && type.members[m].name != link.name) ++m;
+      if (m == type.members.size()) Fail("data type " + type.name + " has no member " + link.name + " (" + r.path + ")");
+      r.slot = &r.value->members[m];
+      r.value = r.slot->dims.empty() ? &r.slot->cells[0] : nullptr;
+      r.path += "." + link.name;
+    }
+    if (link.subscripts == 0) continue;
+    if (r.value) Fail(r.path + " is not an array");
+    const Slot& slot = *r.slot;
+    if (link.subscripts != slot.dims.size()) {
+      Fail(r.path + " has " + std::to_string(slot.dims.size()) + " dimensions, indexed with " +
+           std::to_string(link.subscripts));
+    }
+    std::size_t flat = 0;
+    for (std::size_t d = 0; d < link.subscripts; ++d) {
+      if (next == indices.size()) Fail(r.path + ": fewer subscripts than its chain names");
+      const std::int64_t index = indices[next++];
+      if (index < 1 || static_cast<std::uint64_t>(index) > slot.dims[d]) {
+        Fail("index " + std::to_string(index) + " out of bounds 1.." + std::to_string(slot.dims[d]) + " of " + r.path);
+      }
+      flat = flat * slot.dims[d] + static_cast<std::size_t>(index - 1);
+    }
+    r.value = &r.slot->cells[flat];
+    r.path += " [" + std::to_string(flat + 1) + "]";
+  }
+  if (next != indices.size()) Fail(r.path + ": subscripts left over");
+  return r;
+}
+
+Value& Interpreter::Place(const Expr& e, Frame& frame, Ref* ref) {
+  *ref = Resolve(e, frame);
+  if (!ref->value) Fail("array " + ref->path + " used without an index");
+  return *ref->value;
 }
 
 Value Interpreter::Eval(const Expr& e, Frame& frame) {
@@ -441,8 +557,8 @@ Value Interpreter::Eval(const Expr& e, Frame& frame) {
       return Value::Text("”");
     case Expr::Kind::kName:
     case Expr::Kind::kIndex: {
-      Type type = Type::kNone;
-      return Place(e, frame, &type);
+      Ref r;
+      return Place(e, frame, &r);
     }
     case Expr::Kind::kOmitted:
       Fail("an empty value");
@@ -552,14 +668,15 @@ Value Interpreter::Builtin(const std::string& name, const std::vector<Expr>& exp
   if (!*found) return {};
   if (name == "取数组成员数") {
     if (exprs.size() != 1 || exprs[0].kind != Expr::Kind::kName) Fail("取数组成员数 takes an array variable");
-    const Binding b = frame.Find(exprs[0].text);
-    return Value::Int(b.scalar ? 1 : static_cast<std::int64_t>(b.slot->cells.size()));
+    const Ref r = Resolve(exprs[0], frame);
+    return Value::Int(r.value ? 1 : static_cast<std::int64_t>(r.slot->cells.size()));
   }
   if (name == "重定义数组") {
     // 重定义数组 (数组, 是否保留, 维数…): a dynamic array gets its dimensions.
     if (exprs.size() < 3 || exprs[0].kind != Expr::Kind::kName) Fail("重定义数组 takes an array and its dimensions");
-    const Binding b = frame.Find(exprs[0].text);
-    if (b.scalar) Fail("重定义数组 of scalar " + exprs[0].text);
+    const Ref r = Resolve(exprs[0], frame);
+    if (r.value) Fail("重定义数组 of scalar " + r.path);
+    Slot* const slot = r.slot;
     const Value keep = Eval(exprs[1], frame);
     if (keep.type != Type::kBool) Fail("重定义数组's second value is not 逻辑型");
     std::vector<std::size_t> dims;
@@ -570,10 +687,10 @@ Value Interpreter::Builtin(const std::string& name, const std::vector<Expr>& exp
       dims.push_back(static_cast<std::size_t>(d));
       count *= static_cast<std::size_t>(d);
     }
-    std::vector<Value> cells(count, Value::Zero(b.slot->type));
-    if (keep.b) std::copy_n(b.slot->cells.begin(), std::min(count, b.slot->cells.size()), cells.begin());
-    b.slot->dims = std::move(dims);
-    b.slot->cells = std::move(cells);
+    std::vector<Value> cells(count, ZeroOf(slot->type, slot->type_name));
+    if (keep.b) std::copy_n(slot->cells.begin(), std::min(count, slot->cells.size()), cells.begin());
+    slot->dims = std::move(dims);
+    slot->cells = std::move(cells);
     return Value::Zero(Type::kNone);
   }
   std::vector<Value> args;

@@ -1,9 +1,12 @@
 // Runs the subroutines of a parsed E text the way E defines them: typed
 // variables that wrap at their width, 1-based arrays whose bounds are checked,
-// by-value and 参考 parameters, the blocks, and the core commands c2e writes.
-// Anything E leaves undefined or refuses (an index out of bounds, a number
-// where a 逻辑型 belongs, a fraction stored into an integer) stops the run
-// with an error instead of guessing. Where E's documentation is silent the
+// variables of the text's data types (members zeroed, read and written through
+// chains such as a [i].m [j].x, copied whole by ＝ and by a parameter without
+// 参考), by-value and 参考 parameters, the blocks, and the core commands c2e
+// writes. Anything E leaves undefined or refuses (an index out of bounds, a
+// number where a 逻辑型 belongs, a fraction stored into an integer, a member a
+// data type does not have, a value of one data type stored into another) stops
+// the run with an error instead of guessing. Where E's documentation is silent the
 // stricter reading is taken: 且 and 或 evaluate both sides, a 数组 parameter
 // without 参考 gets a copy, a 参考 argument must be a variable of the same type.
 //
@@ -20,26 +23,34 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/e_eval/e_tree.h"
 
 namespace c2e::e_eval {
 
+struct Slot;
+
+// One value: a number, 逻辑型 or text, or a whole variable of a data type
+// (kOther), whose members are variables of their own, in the order of the
+// .成员 lines. Copying a Value copies every member.
 struct Value {
   Type type = Type::kInt;
   std::int64_t i = 0;  // the integer types
   double d = 0;        // 小数型 and 双精度小数型
   bool b = false;
   std::string s;
+  std::string type_name;     // kOther: the data type's name
+  std::vector<Slot> members;  // kOther: one per .成员 line
 
-  static Value Int(std::int64_t v) { return {Type::kInt, v, 0, false, {}}; }
-  static Value Long(std::int64_t v) { return {Type::kLong, v, 0, false, {}}; }
-  static Value Double(double v) { return {Type::kDouble, 0, v, false, {}}; }
-  static Value Float(float v) { return {Type::kFloat, 0, v, false, {}}; }
-  static Value Bool(bool v) { return {Type::kBool, 0, 0, v, {}}; }
-  static Value Text(std::string v) { return {Type::kText, 0, 0, false, std::move(v)}; }
-  static Value Zero(Type t) { return {t, 0, 0, false, {}}; }
+  static Value Int(std::int64_t v);
+  static Value Long(std::int64_t v);
+  static Value Double(double v);
+  static Value Float(float v);
+  static Value Bool(bool v);
+  static Value Text(std::string v);
+  static Value Zero(Type t);
 
   bool IsInteger() const;
   bool IsNumber() const;
@@ -51,7 +62,44 @@ struct Slot {
   Type type = Type::kInt;
   std::vector<std::size_t> dims;
   std::vector<Value> cells;
+  std::string type_name;  // kOther: the data type of the cells
 };
+
+inline Value Value::Zero(Type t) {
+  Value v;
+  v.type = t;
+  return v;
+}
+inline Value Value::Int(std::int64_t v) {
+  Value out = Zero(Type::kInt);
+  out.i = v;
+  return out;
+}
+inline Value Value::Long(std::int64_t v) {
+  Value out = Zero(Type::kLong);
+  out.i = v;
+  return out;
+}
+inline Value Value::Double(double v) {
+  Value out = Zero(Type::kDouble);
+  out.d = v;
+  return out;
+}
+inline Value Value::Float(float v) {
+  Value out = Zero(Type::kFloat);
+  out.d = v;
+  return out;
+}
+inline Value Value::Bool(bool v) {
+  Value out = Zero(Type::kBool);
+  out.b = v;
+  return out;
+}
+inline Value Value::Text(std::string v) {
+  Value out = Zero(Type::kText);
+  out.s = std::move(v);
+  return out;
+}
 
 // One argument given from outside: a scalar or a whole array, passed as a
 // variable of the caller, so that 参考 parameters write back into it.
@@ -86,11 +134,26 @@ class Interpreter {
   Flow RunOne(const Stmt& s, Frame& frame);
   Value Eval(const Expr& e, Frame& frame);
   bool Condition(const Expr& e, Frame& frame);
-  Value& Place(const Expr& e, Frame& frame, Type* type);
+  // Where a variable, an element or a member chain leads: the slot that
+  // describes it, and its value (nullptr for a whole array).
+  struct Ref {
+    Slot* slot = nullptr;
+    Value* value = nullptr;
+    std::string path;  // for messages: "b.pos.x"
+  };
+  Ref Resolve(const Expr& e, Frame& frame);
+  Value& Place(const Expr& e, Frame& frame, Ref* ref);
+  // A zero value of a type; a data type's members zero in turn.
+  Value ZeroOf(Type type, const std::string& type_name, int depth = 0);
+  Slot NewSlot(Type type, const std::string& type_name, const std::vector<std::size_t>& dims, int depth = 0);
+  const DataType& DataTypeNamed(const std::string& name) const;
+  // StoreAs, and for a data type: a value of that same data type.
+  static Value Store(const Slot& into, const Value& v);
   Value Builtin(const std::string& name, const std::vector<Expr>& args, Frame& frame, bool* found);
   void Step();
 
   Module module_;
+  std::map<std::string, const DataType*, std::less<>> data_types_;
   std::map<std::string, std::unique_ptr<Slot>> statics_;  // "sub/name"
   std::int64_t steps_ = 0;
   std::int64_t step_limit_ = 20'000'000;

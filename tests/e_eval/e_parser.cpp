@@ -367,15 +367,26 @@ class ExprParser {
       return e;
     }
     e.kind = Expr::Kind::kName;
+    auto links = [&e](std::string_view dotted) {
+      for (std::size_t from = 0;;) {
+        const std::size_t dot = dotted.find('.', from);
+        e.chain.push_back({std::string(dotted.substr(from, dot - from)), 0});
+        if (dot == std::string_view::npos) break;
+        from = dot + 1;
+      }
+    };
+    links(e.text);
     // Subscripts and members in any chain: a [i].m [j].x
     for (;;) {
       if (Peek().kind == Token::Kind::kLBracket) {
         Take();
         e.kind = Expr::Kind::kIndex;
         e.items.push_back(Or());
+        ++e.chain.back().subscripts;
         Expect(Token::Kind::kRBracket, "]");
       } else if (e.kind == Expr::Kind::kIndex && Peek().kind == Token::Kind::kMember) {
         e.member += (e.member.empty() ? "" : ".") + Peek().text;
+        links(Peek().text);
         Take();
       } else {
         break;

@@ -13,8 +13,8 @@
 
 namespace c2e::e_eval {
 
-// E's data types; kNone is a subroutine without a result, kOther a type name
-// the evaluator only knows by its name (a user's data type).
+// E's data types; kNone is a subroutine without a result, kOther a data type
+// of the text (.数据类型), named by the declaration's type name.
 enum class Type { kNone, kByte, kShort, kInt, kLong, kFloat, kDouble, kBool, kText, kBytes, kOther };
 
 enum class Op {
@@ -45,6 +45,14 @@ struct Expr {
   Op op = Op::kAdd;
   std::vector<Expr> items;
   std::string member;  // for kIndex: the members after the subscripts, "pos.x" of a [1].pos.x
+  // For kName and kIndex: the chain of names from the variable on, each with
+  // how many of `items` subscript it. a [i].m [j].x is {a, 1} {m, 1} {x, 0};
+  // b.m [1] [2] is {b, 0} {m, 2}.
+  struct Link {
+    std::string name;
+    std::size_t subscripts = 0;
+  };
+  std::vector<Link> chain;
 };
 
 struct Stmt {

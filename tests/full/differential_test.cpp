@@ -210,7 +210,10 @@ Argument Doubles(std::vector<double> v, std::vector<std::size_t> dims = {}) {
 }
 Argument Bytes(std::vector<std::int64_t> v) {
   std::vector<Value> cells;
-  for (auto x : v) cells.push_back(Value{Type::kByte, x, 0, false, {}});
+  for (auto x : v) {
+    cells.push_back(Value::Zero(Type::kByte));
+    cells.back().i = x;
+  }
   return Argument::Array(Type::kByte, {v.size()}, cells);
 }
 Argument Floats(std::vector<float> v) {
@@ -265,9 +268,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.funct
 
 // Cases waiting for a fix of the translation, with the entry of the findings
 // file they wait for.
-const std::vector<std::pair<std::string_view, std::string_view>> kPending = {
-    {"simulate", "the evaluator: variables of data types"},
-};
+const std::vector<std::pair<std::string_view, std::string_view>> kPending = {};
 
 std::vector<Case> WithPending(std::vector<Case> cases) {
   for (Case& c : cases) {
