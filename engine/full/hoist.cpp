@@ -152,6 +152,26 @@ bool Translator::HasEffects(NodeId id) const {
   return false;
 }
 
+// HasEffects, but not counting what lies within skip.
+bool Translator::HasEffectsBeside(NodeId id, NodeId skip) const {
+  if (id == kNone || id == skip) return false;
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kAssign || e.kind == ExprKind::kPostfix ||
+      (e.kind == ExprKind::kUnary && (e.op == Op::kIncrement || e.op == Op::kDecrement))) {
+    return true;
+  }
+  if (e.kind == ExprKind::kCall) {
+    const Expr& callee = tree_.exprs[e.a];
+    const LibraryCall* call = callee.kind == ExprKind::kName ? LibraryCallOf(callee.token) : nullptr;
+    if (call == nullptr || call->result == ValueKind::kUnknown || call->form == CallForm::kRandom) return true;
+  }
+  if (HasEffectsBeside(e.a, skip) || HasEffectsBeside(e.b, skip) || HasEffectsBeside(e.c, skip)) return true;
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    if (HasEffectsBeside(tree_.lists[e.list_begin + i], skip)) return true;
+  }
+  return false;
+}
+
 // Called for each expression of a statement once its operands are
 // resolved: the operands that will need a local of their own get one.
 void Translator::NoteTemps(NodeId id) {

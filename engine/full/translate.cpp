@@ -675,6 +675,15 @@ bool Translator::FinishHoist(std::initializer_list<NodeId> exprs, std::string li
     for (NodeId e : exprs) uses += CountUses(e, b);
     if (uses != 1) return Fail("order of side effects", *exprs.begin());
   }
+  // A call computed before its statement must be all that the statement
+  // does: beside another call or assignment, C's order would be the
+  // compiler's choice, and E's is fixed.
+  for (NodeId temp : hoist_.temps) {
+    if (tree_.exprs[temp].kind != ExprKind::kCall) continue;
+    for (NodeId e : exprs) {
+      if (HasEffectsBeside(e, temp)) return Fail("order of side effects", temp);
+    }
+  }
   if (Failed()) return false;
   lines.insert(lines.end(), hoist_.pre.begin(), hoist_.pre.end());
   if (!line.empty()) lines.push_back(std::move(line));

@@ -209,6 +209,7 @@ class Translator {
   // --- values computed before their statement (hoist.cpp) ---
   void NoteTemps(NodeId id);
   void MakeTemp(NodeId id, bool call = false);
+  [[nodiscard]] bool HasEffectsBeside(NodeId id, NodeId skip) const;
   // The return type of a function of the text that returns a data type by
   // value, or nullptr. Example: for "Vec2 Add(Vec2 a, Vec2 b)", Add's.
   [[nodiscard]] const CType* StructResult(NodeId call) const;

@@ -961,12 +961,14 @@ TEST(FullDefinitions, CommentsGoWithWhatTheyDescribe) {
 TEST(FullDefinitions, MemberOfAReturnedStructThroughALocal) {
   const std::string source =
       "typedef struct { float x, y; } V;\r\nV Half(V a) { a.x /= 2; a.y /= 2; return a; }\r\n"
-      "float F(V a) {\r\n  float s = Half(Half(a)).x + Half(a).y;\r\n  while (Half(a).x > 1) a = Half(a);\r\n"
-      "  return s;\r\n}\r\n";
+      "float F(V a) {\r\n  float s = Half(Half(a)).x;\r\n  s = s * 2 + Half(a).y;\r\n"
+      "  s = Half(a).x + Half(a).y;\r\n  while (Half(a).x > 1) a = Half(a);\r\n  return s;\r\n}\r\n";
   const std::string text = WithLf(ConvertFull(source).text);
   EXPECT_NE(text.find(".局部变量 临时值1, V\n.局部变量 临时值2, V\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("临时值1 ＝ Half (Half (a))\n临时值2 ＝ Half (a)\ns ＝ 临时值1.x ＋ 临时值2.y\n"),
+  EXPECT_NE(text.find("临时值1 ＝ Half (Half (a))\ns ＝ 临时值1.x\n临时值2 ＝ Half (a)\ns ＝ s × 2 ＋ 临时值2.y\n"),
             std::string::npos) << text;
+  // Two calls in one statement: which runs first is the C compiler's choice.
+  EXPECT_NE(text.find("' C: s = Half(a).x + Half(a).y;\n"), std::string::npos) << text;
   EXPECT_NE(text.find("' C: while (Half(a).x > 1) a = Half(a);\n"), std::string::npos) << text;
 }
 

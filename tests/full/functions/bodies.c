@@ -80,5 +80,7 @@ double step_world(int n) {
 double simulate(int n) {
   int added = add_body(n, n * 2, 10 - n);
   added += add_body(n + 1, -n, n);
-  return step_world(n % 4 + 1) + added;
+  // A member of a returned struct, read through a local in E.
+  double half_y = vec_scale(vec_add(world[0].vel, world[1].pos), 0.5).y;
+  return step_world(n % 4 + 1) + added + half_y;
 }
