@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/full/constants.h"
 #include "engine/full/parser.h"
 #include "engine/full/preprocess.h"
 #include "engine/text.h"
@@ -18,6 +19,18 @@ bool SameShape(const Binding& a, const CType& type, const Declarator& d,
   return a.type.base == type.base && a.type.is_static == type.is_static &&
          a.pointers == d.pointers && a.reference == d.reference &&
          a.is_array == (d.dims_count > 0) && a.dims == dims && name_a == name_b;
+}
+
+// Names that WriteName gives a meaning of their own when no variable has
+// them, and C's words that E would take for a C text left untranslated.
+bool IsReservedName(std::string_view name) {
+  static constexpr std::string_view kWords[] = {"true", "false", "TRUE", "FALSE", "NULL",
+                                                "nullptr", "bool"};
+  for (const std::string_view word : kWords) {
+    if (name == word) return true;
+  }
+  // The library's constants are upper case: most names are spared the search.
+  return name.front() >= 'A' && name.front() <= 'Z' && FindLibraryConstant(name) != nullptr;
 }
 
 }  // namespace
@@ -97,7 +110,9 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
   auto& same_name = by_name_[name];
   // A second local of a name, in another block or shadowing one in sight,
   // is a variable of its own in C: E gets a second name for it, "i_2".
-  clash = clash || (!is_param && !same_name.empty());
+  // So does a name that the translation writes as something else where no
+  // variable has it (true is 真, M_PI is #pi): "true_2".
+  clash = clash || (!is_param && !same_name.empty()) || IsReservedName(name);
   {
     Binding b;
     b.e_name = std::string(name);

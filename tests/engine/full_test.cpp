@@ -129,6 +129,11 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "int f(int x) { int s = x; { int s = 2; x = s; } return s + x; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, 整数型\n.局部变量 s_2, 整数型\n\n"
        "s ＝ x\ns_2 ＝ 2\nx ＝ s_2\n返回 (s ＋ x)\n"},
+      {"a variable named as a word the translation gives a meaning gets a second name",
+       "int f(int NULL) { int true = NULL > 0, M_PI = 2; return true + M_PI; }",
+       ".子程序 f, 整数型\n.参数 NULL_2, 整数型\n.局部变量 true_2, 整数型\n.局部变量 M_PI_2, 整数型\n\n"
+       ".如果 (NULL_2 ＞ 0)\n    true_2 ＝ 1\n.否则\n    true_2 ＝ 0\n.如果结束\nM_PI_2 ＝ 2\n"
+       "返回 (true_2 ＋ M_PI_2)\n"},
       {"static with a value: set once, remembered by a second static",
        "void f() { static int n = 5; n++; }",
        ".子程序 f\n.局部变量 n, 整数型, 静态\n.局部变量 n_已赋初值, 逻辑型, 静态\n\n"
