@@ -1066,7 +1066,7 @@ void Translator::WriteNode(NodeId id, std::string& out) {
       Fail("conditional expression", id);
       return;
     case ExprKind::kAssign:
-      Fail("assignment inside an expression", id);
+      WriteInnerAssignment(id, out);
       return;
     case ExprKind::kComma:
       Fail("comma expression", id);

@@ -166,8 +166,10 @@ class Translator {
                   Op op, NodeId rhs, std::uint32_t end_token);
   bool AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind target,
                    Op op, NodeId rhs, std::vector<std::string>& lines);
+  void WriteAssignedValue(NodeId lhs, ValueKind target, Op op, NodeId rhs, std::string& line);
   bool FinishHoist(std::initializer_list<NodeId> exprs, std::string line,
                    std::vector<std::string>& lines);
+  bool CheckHoisted(std::initializer_list<NodeId> exprs);
   bool EmitLines(const std::vector<std::string>& lines, std::uint32_t end_token);
   bool EmitIf(NodeId cond, const Emit& then, const Emit* otherwise);
   void EmitIfSplit(NodeId cond, const Emit& then, const Emit* otherwise);
@@ -187,7 +189,7 @@ class Translator {
   bool EmitFor(const Stmt& s);
   bool EmitCountingLoop(const Stmt& s);
   bool EmitReturn(const Stmt& s);
-  bool CheckCondition(NodeId cond);
+  bool CheckCondition(NodeId cond, bool hoisting = false);
   bool TranslateSimple(NodeId expr, std::vector<std::string>& lines);
   void Keep(const Stmt& s, std::string_view reason, std::string_view piece);
   void AccountHeader(const Stmt& s);
@@ -208,10 +210,13 @@ class Translator {
 
   // --- values computed before their statement (hoist.cpp) ---
   void NoteTemps(NodeId id);
+  void AddLoopFlag(NodeId loop);
   void MakeTemp(NodeId id);
   void NameTemps();
   void NameUsedTemps();
   bool HasIncrement(NodeId e) const;
+  std::size_t CountEffectCalls(NodeId e) const;
+  void WriteInnerAssignment(NodeId id, std::string& out);
 
   // --- struct definitions of the text (structs.cpp) ---
   struct StructMember {
@@ -340,6 +345,10 @@ class Translator {
     std::vector<std::string> pre, post;
     std::vector<std::uint32_t> bindings;
     std::vector<NodeId> temps;  // whose lines are in pre already
+    // Assignments moved into pre, those not inside another's value; the
+    // calls that change something in their values, and how many have some.
+    std::size_t assignments = 0, assigned_calls = 0, assignments_with_calls = 0;
+    bool in_assigned_value = false;
     // Empties it for the next statement; the lists keep their memory,
     // which spares an allocation per statement.
     // Example: hoist_.Reset(); hoist_.allowed = true;
@@ -349,11 +358,15 @@ class Translator {
       post.clear();
       bindings.clear();
       temps.clear();
+      assignments = assigned_calls = assignments_with_calls = 0;
+      in_assigned_value = false;
     }
   };
   struct Context {
     bool is_loop;          // else a switch
     NodeId step;           // the for step to repeat before 到循环尾 (), or kNone
+    // Lines of a do-while's condition, also repeated before 到循环尾 ().
+    const std::vector<std::string>* tail_lines = nullptr;
   };
 
   std::string_view source_;

@@ -154,6 +154,9 @@ namespace c_comparisons_as_numbers {
 namespace c_post_decrement {
 #include "functions/post_decrement.c"
 }
+namespace c_inner_effects {
+#include "functions/inner_effects.c"
+}
 namespace c_array_helpers {
 #include "functions/array_helpers.c"
 }
@@ -590,6 +593,33 @@ std::vector<Case> Cases() {
       {"post_decrement.c", "skip_thirds",
        [](Args& a) { return Value::Int(c_post_decrement::skip_thirds(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(7)}, {I(12)}, {I(-1)}}},
+      // Assignments and increments inside expressions and conditions, as lines
+      // of their own in C's order.
+      {"inner_effects.c", "chained",
+       [](Args& a) {
+         Buffer<int> out(a[0]);
+         return Value::Int(c_inner_effects::chained(out.get(), Int(a, 1)));
+       },
+       {{Ints({0, 0, 0, 0, 0, 0}), I(1)}, {Ints({0, 0, 0, 0, 0, 0}), I(4)}, {Ints({0, 0, 0, 0, 0, 0}), I(7)},
+        {Ints({9, 9, 9, 9, 9, 9}), I(-2)}}},
+      {"inner_effects.c", "count_down", [](Args& a) { return Value::Int(c_inner_effects::count_down(Int(a, 0))); },
+       {{I(5)}, {I(1)}, {I(0)}, {I(-3)}}},
+      {"inner_effects.c", "count_up",
+       [](Args& a) { return Value::Int(c_inner_effects::count_up(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(7)}, {I(3), I(3)}, {I(5), I(2)}, {I(-4), I(4)}}},
+      {"inner_effects.c", "bits_and_tests",
+       [](Args& a) { return Value::Int(c_inner_effects::bits_and_tests(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(0)}, {I(1), I(6)}, {I(1024), I(3)}, {I(77), I(13)}, {I(2147483647), I(2)}, {I(5), I(-9)}}},
+      {"inner_effects.c", "stage_sum",
+       [](Args& a) { return Value::Int(c_inner_effects::stage_sum(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(1)}, {I(1), I(1)}, {I(5), I(2)}, {I(8), I(0)}}},
+      {"inner_effects.c", "guarded",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_inner_effects::guarded(v.get(), Int(a, 1), Int(a, 2)));
+       },
+       {{Ints({3, 0, -2}), I(3), I(0)}, {Ints({3, 0, -2}), I(3), I(1)}, {Ints({3, 0, -2}), I(3), I(2)},
+        {Ints({3, 0, -2}), I(3), I(3)}}},
       {"array_helpers.c", "project",
        [](Args& a) {
          Buffer<double> v(a[0]), u(a[1]), out(a[2]);
