@@ -343,6 +343,16 @@ TEST(FullStatements, Branches) {
        ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.参数 i, 整数型\n\n"
        ".如果 (i ＜ n)\n    .如果 (a [i ＋ 1] ＞ 0)\n        返回 (1)\n    .否则\n        返回 (0)\n    .如果结束\n"
        ".否则\n    返回 (0)\n.如果结束\n"},
+      {"a condition's assignment before the block, its decrement at the top of both branches",
+       "int f(int n, int m) { if ((m = n % 7) > 3) g(m); else if (n-- > 2) g(n); return n; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.参数 m, 整数型\n\nm ＝ 求余数 (n, 7)\n.如果 (m ＞ 3)\n    g (m)\n"
+       ".否则\n    .如果 (n ＞ 2)\n        n ＝ n － 1\n        g (n)\n    .否则\n        n ＝ n － 1\n    .如果结束\n"
+       ".如果结束\n返回 (n)\n"},
+      {"not of a guarded condition: the same blocks, branches swapped",
+       "int f(int a[], int n, int i) { if (!(i < n && a[i] > 0)) return 1; return 0; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.参数 i, 整数型\n\n"
+       ".如果 (i ＜ n)\n    .如果 (a [i ＋ 1] ＞ 0)\n\n    .否则\n        返回 (1)\n    .如果结束\n"
+       ".否则\n    返回 (1)\n.如果结束\n返回 (0)\n"},
   };
   Check(cases);
 }
@@ -378,6 +388,12 @@ TEST(FullStatements, Loops) {
        ".局部变量 循环条件, 逻辑型\n\ns ＝ 0\n.判断循环首 (真)\n    循环条件 ＝ n ＞ 0\n    n ＝ n － 1\n"
        "    .如果真 (取反 (循环条件))\n        跳出循环 ()\n    .如果真结束\n    s ＝ s ＋ v [n ＋ 1]\n"
        ".判断循环尾 ()\n返回 (n)\n"},
+      {"a do-while condition that changes its variable: at the end of the body and before 到循环尾 ()",
+       "int f(int k, int n) { do { if (k == 2) continue; n += k; } while (--k > 0); do n++; while (k++ < 3); return n; }",
+       ".子程序 f, 整数型\n.参数 k, 整数型\n.参数 n, 整数型\n.局部变量 循环条件, 逻辑型\n\n"
+       ".循环判断首 ()\n    .如果真 (k ＝ 2)\n        k ＝ k － 1\n        到循环尾 ()\n    .如果真结束\n"
+       "    n ＝ n ＋ k\n    k ＝ k － 1\n.循环判断尾 (k ＞ 0)\n.循环判断首 ()\n    n ＝ n ＋ 1\n"
+       "    循环条件 ＝ k ＜ 3\n    k ＝ k ＋ 1\n.循环判断尾 (循环条件)\n返回 (n)\n"},
       {"the counter of a second loop is a second local",
        "void f(int a[]) { for (int i = 0; i < 3; i++) a[i] = 0; for (int i = 0; i < 3; i++) a[i] += i; }",
        ".子程序 f\n.参数 a, 整数型, 参考 数组\n.局部变量 i, 整数型\n.局部变量 i_2, 整数型\n\n"
@@ -603,8 +619,8 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
       {"goto", "void f() {\ngoto done;\ndone: ;\n}", "' C: goto done;", "goto", "goto done;"},
       {"pointer cast", "void f(void *v) {\nint *p;\nx = (char *)v;\n}", "' C: int *p;",
        "pointer variable", "int *p;"},
-      {"side effect in a condition", "void f(int n) {\nif (n--) g();\n}",
-       "' C: if (n--) g();", "side effect in a condition", "n--"},
+      {"side effect in a condition", "void f(void) {\nif (total--) g();\n}",
+       "' C: if (total--) g();", "side effect in a condition", "total--"},
       {"a macro whose argument is a type", "void f(int x) {\nFOO(int, x);\n}", "' C: FOO(int, x);",
        "unexpected word", "FOO(int, x);"},
       {"a macro with a block after it", "void f(int x) {\nEACH(x) { x++; }\n}",
