@@ -137,6 +137,7 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
     b.type = type;
     b.pointers = d.pointers;
     b.reference = d.reference;
+    b.function = d.function;
     b.is_param = is_param;
     b.is_array = d.dims_count > 0;
     b.rank = d.dims_count;
@@ -430,6 +431,7 @@ std::string Translator::ETypeOf(const CType& type, std::uint8_t pointers) const 
 }
 
 std::string Translator::ETypeOf(const Binding& b) const {
+  if (b.function) return "子程序指针";
   return b.text ? "文本型" : ETypeOf(b.type, b.pointers);
 }
 

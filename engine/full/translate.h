@@ -59,6 +59,7 @@ struct Binding {
   bool reference = false;
   bool is_param = false;
   bool is_array = false;     // declared with dimensions
+  bool function = false;     // a parameter that holds a function's address
   bool text = false;         // a char pointer used as 文本型
   bool opaque = false;       // a pointer local, which E cannot hold
   bool subscripted = false;  // p[i] somewhere

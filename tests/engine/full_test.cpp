@@ -69,6 +69,10 @@ TEST(FullHeads, ParametersAndReturnTypes) {
        ".子程序 f\n.参数 r, 整数型, 参考\n.参数 out, 整数型, 参考\n.参数 a, 小数型, 参考 数组\n"
        ".参数 m, 小数型, 参考 数组\n.参数 v, 整数型, 参考 数组\n\nr ＝ 1\nout ＝ 2\n"
        "v [1] ＝ 绝对取整 (a [1] ＋ m [1])\n"},
+      {"a function pointer parameter is a 子程序指针, passed on as it is",
+       "int f(int x, boolean(*done)(line_t*), void (*g)(int, int (*)(int))) { walk(done, x); return x; }",
+       ".子程序 f, 整数型\n.参数 x, 整数型\n.参数 done, 子程序指针\n.参数 g, 子程序指针\n\n"
+       "walk (done, x)\n返回 (x)\n"},
       {"text parameter and return", "const char *f(const char *s) { return s; }",
        ".子程序 f, 文本型\n.参数 s, 文本型\n\n返回 (s)\n"},
       {"unknown type names taken as written", "Vec3 f(Vec3 v) { return v; }",
@@ -619,6 +623,8 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
       {"goto", "void f() {\ngoto done;\ndone: ;\n}", "' C: goto done;", "goto", "goto done;"},
       {"pointer cast", "void f(void *v) {\nint *p;\nx = (char *)v;\n}", "' C: int *p;",
        "pointer variable", "int *p;"},
+      {"a call through a function pointer parameter", "int f(int (*g)(int), int x) {\nreturn g(x);\n}",
+       "' C: return g(x);", "call through a pointer", "g(x)"},
       {"side effect in a condition", "void f(void) {\nif (total--) g();\n}",
        "' C: if (total--) g();", "side effect in a condition", "total--"},
       {"a macro whose argument is a type", "void f(int x) {\nFOO(int, x);\n}", "' C: FOO(int, x);",
