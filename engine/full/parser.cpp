@@ -178,6 +178,17 @@ class Parser {
   bool IsTypeWordAt(std::uint32_t at) const {
     return Kind(at) == TokenKind::kIdentifier && (ClassAt(at) & kTypeClass) != 0;
   }
+  // C++'s "new" and "delete" are names in C ("double new = 0;", "x / new"):
+  // where no type, "(", "[" or "::" follows, which C++ would need.
+  bool IsCName(std::uint32_t at) const {
+    const std::string_view word = Text(at);
+    if (word != "new" && word != "delete") return false;
+    if (at + 1 >= tokens_.size() || tokens_[at + 1].kind == TokenKind::kEnd) return true;
+    if (tokens_[at + 1].kind == TokenKind::kIdentifier) return false;
+    const std::string_view after = Text(at + 1);
+    return after != "(" && after != "[" && after != "::";
+  }
+
   // The WordClass of the token at, 0 for any token but a name.
   std::uint8_t ClassAt(std::uint32_t at) const {
     std::uint8_t word_class = classes_[at];
@@ -187,6 +198,7 @@ class Parser {
           aliases_.count(Text(at)) > 0) {
         word_class = kTypeClass;
       }
+      if (word_class == kStatementClass && IsCName(at)) word_class = 0;
       classes_[at] = word_class;
     }
     return word_class;

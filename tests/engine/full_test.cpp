@@ -133,6 +133,10 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "int f(int x) { int s = x; { int s = 2; x = s; } return s + x; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, 整数型\n.局部变量 s_2, 整数型\n\n"
        "s ＝ x\ns_2 ＝ 2\nx ＝ s_2\n返回 (s ＋ x)\n"},
+      {"C++'s new and delete are names in C",
+       "double f(double x) { double new = 0.5, delete = x; new -= delete; return x / new; }",
+       ".子程序 f, 双精度小数型\n.参数 x, 双精度小数型\n.局部变量 new, 双精度小数型\n"
+       ".局部变量 delete, 双精度小数型\n\nnew ＝ 0.5\ndelete ＝ x\nnew ＝ new － delete\n返回 (x ÷ new)\n"},
       {"a variable named as a word the translation gives a meaning gets a second name",
        "int f(int NULL) { int true = NULL > 0, M_PI = 2; return true + M_PI; }",
        ".子程序 f, 整数型\n.参数 NULL_2, 整数型\n.局部变量 true_2, 整数型\n.局部变量 M_PI_2, 整数型\n\n"
