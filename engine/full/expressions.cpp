@@ -587,8 +587,26 @@ void Translator::WriteBinary(Op op, NodeId a, NodeId b, std::string& out) {
     // A logical shift: the arithmetic one with the bits it shifted in cleared.
     const Expr& n = tree_.exprs[b];
     const auto count = n.kind == ExprKind::kNumber ? DecimalLiteral(Text(n.token)) : std::nullopt;
+    if (count && count->text == "0") {
+      WriteOperand(a, kPrimary, out);
+      return;
+    }
     if (!count || count->text.size() > 2 || std::stoi(count->text) < 1 || std::stoi(count->text) > 31) {
-      Fail("unsigned shift by a variable", b);
+      // A count of 0 to 31 (C has no other): the low 31 bits shifted, and
+      // the top bit put back n places lower.
+      if (count || HasEffects(a) || HasEffects(b)) {
+        Fail("unsigned shift by a variable", b);
+        return;
+      }
+      out.append("位或 (右移 (位与 (");
+      Write(a, out);
+      out.append(", 2147483647), ");
+      Write(b, out);
+      out.append("), 左移 (位与 (右移 (");
+      Write(a, out);
+      out.append(", 31), 1), 31 － ");
+      WriteOperand(b, kMultiply, out);
+      out.append("))");
       return;
     }
     out.append("位与 (右移 (");

@@ -426,6 +426,15 @@ std::vector<Case> Cases() {
       {"bits.c", "popcount",
        [](Args& a) { return Value::Int(c_bits::popcount(static_cast<unsigned>(Int(a, 0)))); },
        {{I(0)}, {I(1)}, {I(7)}, {I(-1)}, {I(-2147483647 - 1)}, {I(12345)}}},
+      {"bits.c", "unsigned_shifts",
+       [](Args& a) { return Value::Int(c_bits::unsigned_shifts(static_cast<unsigned>(Int(a, 0)), Int(a, 1))); },
+       [] {
+         std::vector<Args> inputs;
+         for (const int x : {0, 1, -1, 12345, -2147483647 - 1, 2147483647, -98765}) {
+           for (const int n : {0, 1, 7, 30, 31}) inputs.push_back({I(x), I(n)});
+         }
+         return inputs;
+       }()},
       {"bits.c", "reverse_byte", [](Args& a) { return Value::Int(c_bits::reverse_byte(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(0x80)}, {I(0xFF)}, {I(0x5A)}}},
       {"float_to_int.c", "to_fixed", [](Args& a) { return Value::Int(c_float_to_int::to_fixed(Dbl(a, 0))); },
