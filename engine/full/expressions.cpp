@@ -441,6 +441,17 @@ std::uint32_t Translator::RankOf(NodeId base) const {
 void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
   const Expr& a = tree_.exprs[e.a];
   const std::uint32_t id = static_cast<std::uint32_t>(&e - tree_.exprs.data());
+  if (hoist_.allowed && (prefix || hoist_.post_allowed) && a.kind == ExprKind::kMember &&
+      IsLocalMemberPath(e.a) && !IsPointerValue(e.a)) {
+    // "hull.points[hull.count++] = p": a member of a local struct.
+    std::string target;
+    Write(e.a, target);
+    (prefix ? hoist_.pre : hoist_.post)
+        .push_back(StepLine(target, e.op == Op::kIncrement, ValueBase(e.a)));
+    hoist_.paths.push_back(e.a);
+    out.append(target);
+    return;
+  }
   if (!hoist_.allowed || a.kind != ExprKind::kName || BindingOf(e.a) == nullptr ||
       IsPointerValue(e.a) || (!prefix && !hoist_.post_allowed)) {
     Fail(IsPointerValue(e.a) ? "pointer arithmetic" : "side effect inside an expression", id);

@@ -337,6 +337,47 @@ void Translator::WriteInnerAssignment(NodeId id, std::string& out) {
   out.append(b->e_name);
 }
 
+// "v.a.b": members of a local struct variable that only its name reaches.
+bool Translator::IsLocalMemberPath(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kMember) return IsLocalMemberPath(e.a);
+  if (e.kind != ExprKind::kName) return false;
+  const Binding* b = BindingOf(id);
+  return b != nullptr && b->pointers == 0 && !b->is_array && !b->text && !b->opaque &&
+         !b->reference && !b->address_taken && !b->temp && PlanOf(id) == nullptr;
+}
+
+// Whether two name and member chains name the same variable or member.
+bool Translator::SamePath(NodeId x, NodeId y) const {
+  const Expr& a = tree_.exprs[x];
+  const Expr& b = tree_.exprs[y];
+  if (a.kind != b.kind) return false;
+  if (a.kind == ExprKind::kName) return expr_binding_[x] != kNone && expr_binding_[x] == expr_binding_[y];
+  return a.kind == ExprKind::kMember && Text(a.token) == Text(b.token) && SamePath(a.a, b.a);
+}
+
+// The places below e that read or write the member path, or the whole of
+// something it is part of: "hull" and "hull.count" for "hull.count", not
+// "hull.points".
+std::size_t Translator::CountPathUses(NodeId id, NodeId path) const {
+  if (id == kNone) return 0;
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kName || e.kind == ExprKind::kMember) {
+    for (NodeId p = path;; p = tree_.exprs[p].a) {
+      if (SamePath(id, p)) return 1;
+      if (tree_.exprs[p].kind != ExprKind::kMember) break;
+    }
+    NodeId base = id;
+    while (tree_.exprs[base].kind == ExprKind::kMember) base = tree_.exprs[base].a;
+    if (tree_.exprs[base].kind == ExprKind::kName) return 0;  // another member
+  }
+  std::size_t n = CountPathUses(e.a, path) + CountPathUses(e.b, path) + CountPathUses(e.c, path);
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    n += CountPathUses(tree_.lists[e.list_begin + i], path);
+  }
+  return n;
+}
+
 // The calls below e that are not of a library function known to change
 // nothing.
 std::size_t Translator::CountEffectCalls(NodeId id) const {

@@ -711,6 +711,11 @@ bool Translator::CheckHoisted(std::initializer_list<NodeId> exprs) {
     for (NodeId e : exprs) uses += CountUses(e, b);
     if (uses != 1) return Fail("order of side effects", *exprs.begin());
   }
+  for (NodeId path : hoist_.paths) {
+    std::size_t uses = 0;
+    for (NodeId e : exprs) uses += CountPathUses(e, path);
+    if (uses != 1) return Fail("order of side effects", *exprs.begin());
+  }
   if (hoist_.assignments > 0) {
     std::size_t calls = 0;
     for (NodeId e : exprs) calls += CountEffectCalls(e);
@@ -839,7 +844,7 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       Write(e.a, target);
       std::string line = StepLine(target, op == Op::kIncrement, ValueBase(e.a));
       // "a[i++]++" would need i twice.
-      if (!hoist_.bindings.empty()) return Fail("order of side effects", id);
+      if (!hoist_.bindings.empty() || !hoist_.paths.empty()) return Fail("order of side effects", id);
       return FinishHoist({e.a}, std::move(line), lines);
     }
     case ExprKind::kCall: {
@@ -884,7 +889,9 @@ bool Translator::EmitExpressionStatement(NodeId expr, std::uint32_t end_token) {
     std::string target;
     hoist_.Reset();
     Write(e.a, target);
-    if (!hoist_.bindings.empty()) return Fail("side effect inside an expression", e.a);
+    if (!hoist_.bindings.empty() || !hoist_.paths.empty()) {
+      return Fail("side effect inside an expression", e.a);
+    }
     const std::string line = StepLine(target, e.op == Op::kPlusAssign, ValueBase(e.a));
     const Emit then = [this, line, end_token] { writer_.Line(line, end_token); };
     return EmitIf(e.b, then, nullptr);

@@ -217,6 +217,9 @@ class Translator {
   void NameUsedTemps();
   bool HasIncrement(NodeId e) const;
   std::size_t CountEffectCalls(NodeId e) const;
+  bool IsLocalMemberPath(NodeId e) const;
+  std::size_t CountPathUses(NodeId e, NodeId path) const;
+  bool SamePath(NodeId x, NodeId y) const;
   void WriteInnerAssignment(NodeId id, std::string& out);
 
   // --- struct definitions of the text (structs.cpp) ---
@@ -345,6 +348,7 @@ class Translator {
     bool post_allowed = false;
     std::vector<std::string> pre, post;
     std::vector<std::uint32_t> bindings;
+    std::vector<NodeId> paths;  // members of local structs ("v.n") that change
     std::vector<NodeId> temps;  // whose lines are in pre already
     // Assignments moved into pre, those not inside another's value; the
     // calls that change something in their values, and how many have some.
@@ -358,6 +362,7 @@ class Translator {
       pre.clear();
       post.clear();
       bindings.clear();
+      paths.clear();
       temps.clear();
       assignments = assigned_calls = assignments_with_calls = 0;
       in_assigned_value = false;

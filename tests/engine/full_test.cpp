@@ -247,6 +247,11 @@ TEST(FullExpressions, OperatorsTypesAndPrecedence) {
 // each computed into a local by a .如果 block before the statement.
 TEST(FullExpressions, ValuesComputedBeforeTheStatement) {
   const Case cases[] = {
+      {"a local struct's member incremented inside a subscript; used twice, it stays C",
+       "typedef struct { int n; int v[4]; } S;\nint f(int x) { S s; s.n = 0; s.v[s.n++] = x; s.v[s.n] = s.n++; return s.v[--s.n]; }",
+       ".数据类型 S\n    .成员 n, 整数型\n    .成员 v, 整数型, , \"4\"\n\n"
+       ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, S\n\ns.n ＝ 0\ns.v [s.n ＋ 1] ＝ x\ns.n ＝ s.n ＋ 1\n"
+       "' C: s.v[s.n] = s.n++;\ns.n ＝ s.n － 1\n返回 (s.v [s.n ＋ 1])\n"},
       {"a truth value added to a count", "int f(int c, int n) { return c + !n; }",
        ".子程序 f, 整数型\n.参数 c, 整数型\n.参数 n, 整数型\n.局部变量 临时值1, 整数型\n\n"
        ".如果 (n ＝ 0)\n    临时值1 ＝ 1\n.否则\n    临时值1 ＝ 0\n.如果结束\n返回 (c ＋ 临时值1)\n"},
