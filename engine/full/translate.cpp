@@ -1028,6 +1028,8 @@ void Translator::EmitIfSplit(NodeId cond, const Emit& then, const Emit* otherwis
   hoist_.allowed = hoist_.post_allowed = true;
   std::string test;
   WriteBool(cond, 0, test);
+  // CheckCondition saw the parts of "a 且 b" one by one.
+  if (!CheckHoisted({cond})) return;
   const std::vector<std::string> pre = std::move(hoist_.pre);
   const std::vector<std::string> post = std::move(hoist_.post);
   hoist_.Reset();

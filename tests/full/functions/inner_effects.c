@@ -70,5 +70,7 @@ int guarded(const int *a, int n, int i)
         hits += 10;
     if (i >= n || (last = -a[i]) < 0)
         hits += 100;
-    return hits * 100 + last;
+    if (i++ < n && hits > 100)
+        hits += 1000;
+    return (hits * 100 + last) * 10 + i;
 }
