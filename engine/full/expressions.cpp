@@ -317,6 +317,10 @@ void Translator::WriteName(const Expr& e, std::string& out) {
     return;
   }
   const std::string_view name = Text(e.token);
+  if (IsEWord(name)) {
+    Fail("name that is a word of E", id);
+    return;
+  }
   if (name == "true" || name == "TRUE") {
     out.append("真");
   } else if (name == "false" || name == "FALSE") {

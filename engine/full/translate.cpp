@@ -22,13 +22,15 @@ bool SameShape(const Binding& a, const CType& type, const Declarator& d,
 }
 
 // Names that WriteName gives a meaning of their own when no variable has
-// them, and C's words that E would take for a C text left untranslated.
+// them, C's words that E would take for a C text left untranslated, and
+// E's own words.
 bool IsReservedName(std::string_view name) {
   static constexpr std::string_view kWords[] = {"true", "false", "TRUE", "FALSE", "NULL",
                                                 "nullptr", "bool"};
   for (const std::string_view word : kWords) {
     if (name == word) return true;
   }
+  if (IsEWord(name)) return true;
   // The library's constants are upper case: most names are spared the search.
   return name.front() >= 'A' && name.front() <= 'Z' && FindLibraryConstant(name) != nullptr;
 }

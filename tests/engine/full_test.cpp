@@ -133,6 +133,9 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "int f(int x) { int s = x; { int s = 2; x = s; } return s + x; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, 整数型\n.局部变量 s_2, 整数型\n\n"
        "s ＝ x\ns_2 ＝ 2\nx ＝ s_2\n返回 (s ＋ x)\n"},
+      {"a variable named as one of E's words gets a second name",
+       "int f(int 或, int n) { int 真 = n; return 或 + 真; }",
+       ".子程序 f, 整数型\n.参数 或_2, 整数型\n.参数 n, 整数型\n.局部变量 真_2, 整数型\n\n真_2 ＝ n\n返回 (或_2 ＋ 真_2)\n"},
       {"C++'s new and delete are names in C",
        "double f(double x) { double new = 0.5, delete = x; new -= delete; return x / new; }",
        ".子程序 f, 双精度小数型\n.参数 x, 双精度小数型\n.局部变量 new, 双精度小数型\n"
@@ -637,6 +640,8 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
       {"an increment left of && whose variable the right side reads",
        "int f(int x, int n) {\nif (x++ > 0 && x < 5) n = 1;\nreturn n; }",
        "' C: if (x++ > 0 && x < 5) n = 1;", "order of side effects", "x++ > 0 && x < 5"},
+      {"an undeclared name that is one of E's words", "int f(int n) {\nreturn n + 且;\n}",
+       "' C: return n + 且;", "name that is a word of E", "且"},
       {"side effect in a condition", "void f(void) {\nif (total--) g();\n}",
        "' C: if (total--) g();", "side effect in a condition", "total--"},
       {"a macro whose argument is a type", "void f(int x) {\nFOO(int, x);\n}", "' C: FOO(int, x);",
