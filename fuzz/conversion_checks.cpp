@@ -76,11 +76,7 @@ void CheckFullTranslation(std::string_view source) {
   }
   // What is not kept as C is E: every line parses (a name declared nowhere
   // is no syntax error; the text may call subroutines of other files).
-  // Checked where C2E_FUZZ_PARSE_CHECK is set: the replay of the corpus and
-  // the findings always, the timed fuzzing run on request, since it still
-  // finds inputs that break it (a variable declared with the name "true").
-  static const bool parse_check = std::getenv("C2E_FUZZ_PARSE_CHECK") != nullptr;
-  if (parse_check && IsValidUtf8(source)) {
+  if (IsValidUtf8(source)) {
     for (const e_eval::ParseError& error : e_eval::ParseE(text).errors) {
       if (error.undeclared) continue;
       std::fprintf(stderr, "line %d: %s\n", error.line, error.message.c_str());

@@ -53,6 +53,16 @@ constexpr std::array<LibraryConstant, 40> kConstants = {{
 
 }  // namespace
 
+bool IsEWord(std::string_view name) {
+  // All of them begin with a byte above 0x7F: ASCII names need no search.
+  if (name.empty() || static_cast<unsigned char>(name.front()) < 0x80) return false;
+  static constexpr std::string_view kWords[] = {"真", "假", "且", "或", "返回", "跳出循环", "到循环尾"};
+  for (const std::string_view word : kWords) {
+    if (name == word) return true;
+  }
+  return false;
+}
+
 const LibraryConstant* FindLibraryConstant(std::string_view name) {
   for (const LibraryConstant& c : kConstants) {
     if (c.name == name) return &c;

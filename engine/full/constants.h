@@ -22,6 +22,11 @@ struct LibraryConstant {
 
 [[nodiscard]] const LibraryConstant* FindLibraryConstant(std::string_view name);
 
+// E's words that a C name may spell (C takes any letter in a name): as a
+// name, E would read 或 as "or" and 返回 as the return command.
+// Example: IsEWord("或") and IsEWord("真") are true, IsEWord("x") is false.
+[[nodiscard]] bool IsEWord(std::string_view name);
+
 }  // namespace c2e::full
 
 #endif  // C2E_ENGINE_FULL_CONSTANTS_H_

@@ -317,6 +317,10 @@ void Translator::WriteName(const Expr& e, std::string& out) {
     return;
   }
   const std::string_view name = Text(e.token);
+  if (IsEWord(name)) {
+    Fail("name that is a word of E", id);
+    return;
+  }
   if (name == "true" || name == "TRUE") {
     out.append("真");
   } else if (name == "false" || name == "FALSE") {
@@ -441,6 +445,17 @@ std::uint32_t Translator::RankOf(NodeId base) const {
 void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
   const Expr& a = tree_.exprs[e.a];
   const std::uint32_t id = static_cast<std::uint32_t>(&e - tree_.exprs.data());
+  if (hoist_.allowed && (prefix || hoist_.post_allowed) && a.kind == ExprKind::kMember &&
+      IsLocalMemberPath(e.a) && !IsPointerValue(e.a)) {
+    // "hull.points[hull.count++] = p": a member of a local struct.
+    std::string target;
+    Write(e.a, target);
+    (prefix ? hoist_.pre : hoist_.post)
+        .push_back(StepLine(target, e.op == Op::kIncrement, ValueBase(e.a)));
+    hoist_.paths.push_back(e.a);
+    out.append(target);
+    return;
+  }
   if (!hoist_.allowed || a.kind != ExprKind::kName || BindingOf(e.a) == nullptr ||
       IsPointerValue(e.a) || (!prefix && !hoist_.post_allowed)) {
     Fail(IsPointerValue(e.a) ? "pointer arithmetic" : "side effect inside an expression", id);
@@ -587,8 +602,26 @@ void Translator::WriteBinary(Op op, NodeId a, NodeId b, std::string& out) {
     // A logical shift: the arithmetic one with the bits it shifted in cleared.
     const Expr& n = tree_.exprs[b];
     const auto count = n.kind == ExprKind::kNumber ? DecimalLiteral(Text(n.token)) : std::nullopt;
+    if (count && count->text == "0") {
+      WriteOperand(a, kPrimary, out);
+      return;
+    }
     if (!count || count->text.size() > 2 || std::stoi(count->text) < 1 || std::stoi(count->text) > 31) {
-      Fail("unsigned shift by a variable", b);
+      // A count of 0 to 31 (C has no other): the low 31 bits shifted, and
+      // the top bit put back n places lower.
+      if (count || HasEffects(a) || HasEffects(b)) {
+        Fail("unsigned shift by a variable", b);
+        return;
+      }
+      out.append("位或 (右移 (位与 (");
+      Write(a, out);
+      out.append(", 2147483647), ");
+      Write(b, out);
+      out.append("), 左移 (位与 (右移 (");
+      Write(a, out);
+      out.append(", 31), 1), 31 － ");
+      WriteOperand(b, kMultiply, out);
+      out.append("))");
       return;
     }
     out.append("位与 (右移 (");
@@ -1072,7 +1105,7 @@ void Translator::WriteNode(NodeId id, std::string& out) {
       Fail("conditional expression", id);
       return;
     case ExprKind::kAssign:
-      Fail("assignment inside an expression", id);
+      WriteInnerAssignment(id, out);
       return;
     case ExprKind::kComma:
       Fail("comma expression", id);

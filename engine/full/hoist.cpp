@@ -362,10 +362,107 @@ void Translator::NameUsedTemps() {
   }
 }
 
+// An assignment inside an expression, "while ((v >>= 1) != 0)", is a line of
+// its own before the expression, and the expression reads the variable:
+//   v ＝ 右移 (v, 1) / 循环条件 ＝ v ≠ 0
+// Only for a local that nothing else can reach (no address taken, no
+// pointer, no array); CheckHoisted makes sure of the rest.
+void Translator::WriteInnerAssignment(NodeId id, std::string& out) {
+  const Expr& e = tree_.exprs[id];
+  const Expr& target = tree_.exprs[e.a];
+  const Binding* b = target.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;
+  const ExprKind value = tree_.exprs[e.b].kind;
+  if (!hoist_.allowed || b == nullptr || b->opaque || b->pointers > 0 || b->is_array ||
+      b->text || b->reference || b->address_taken || b->temp || PlanOf(e.a) != nullptr ||
+      value == ExprKind::kConditional || value == ExprKind::kInitList ||
+      (Kind(e.b) == ValueKind::kBool && Kind(e.a) != ValueKind::kBool)) {
+    Fail("assignment inside an expression", id);
+    return;
+  }
+  const bool outermost = !hoist_.in_assigned_value;
+  hoist_.in_assigned_value = true;
+  std::string line = b->e_name + " ＝ ";
+  WriteAssignedValue(e.a, Kind(e.a), e.op, e.b, line);
+  hoist_.in_assigned_value = !outermost;
+  if (Failed()) return;
+  if (outermost) {
+    const std::size_t calls = CountEffectCalls(e.b);
+    ++hoist_.assignments;
+    hoist_.assigned_calls += calls;
+    if (calls > 0) ++hoist_.assignments_with_calls;
+  }
+  hoist_.pre.push_back(std::move(line));
+  hoist_.bindings.push_back(expr_binding_[e.a]);
+  out.append(b->e_name);
+}
+
+// "v.a.b": members of a local struct variable that only its name reaches.
+bool Translator::IsLocalMemberPath(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kMember) return IsLocalMemberPath(e.a);
+  if (e.kind != ExprKind::kName) return false;
+  const Binding* b = BindingOf(id);
+  return b != nullptr && b->pointers == 0 && !b->is_array && !b->text && !b->opaque &&
+         !b->reference && !b->address_taken && !b->temp && PlanOf(id) == nullptr;
+}
+
+// Whether two name and member chains name the same variable or member.
+bool Translator::SamePath(NodeId x, NodeId y) const {
+  const Expr& a = tree_.exprs[x];
+  const Expr& b = tree_.exprs[y];
+  if (a.kind != b.kind) return false;
+  if (a.kind == ExprKind::kName) return expr_binding_[x] != kNone && expr_binding_[x] == expr_binding_[y];
+  return a.kind == ExprKind::kMember && Text(a.token) == Text(b.token) && SamePath(a.a, b.a);
+}
+
+// The places below e that read or write the member path, or the whole of
+// something it is part of: "hull" and "hull.count" for "hull.count", not
+// "hull.points".
+std::size_t Translator::CountPathUses(NodeId id, NodeId path) const {
+  if (id == kNone) return 0;
+  const Expr& e = tree_.exprs[id];
+  if (e.kind == ExprKind::kName || e.kind == ExprKind::kMember) {
+    for (NodeId p = path;; p = tree_.exprs[p].a) {
+      if (SamePath(id, p)) return 1;
+      if (tree_.exprs[p].kind != ExprKind::kMember) break;
+    }
+    NodeId base = id;
+    while (tree_.exprs[base].kind == ExprKind::kMember) base = tree_.exprs[base].a;
+    if (tree_.exprs[base].kind == ExprKind::kName) return 0;  // another member
+  }
+  std::size_t n = CountPathUses(e.a, path) + CountPathUses(e.b, path) + CountPathUses(e.c, path);
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    n += CountPathUses(tree_.lists[e.list_begin + i], path);
+  }
+  return n;
+}
+
+// The calls below e that are not of a library function known to change
+// nothing.
+std::size_t Translator::CountEffectCalls(NodeId id) const {
+  if (id == kNone) return 0;
+  const Expr& e = tree_.exprs[id];
+  std::size_t n = 0;
+  if (e.kind == ExprKind::kCall) {
+    const Expr& callee = tree_.exprs[e.a];
+    const LibraryCall* call =
+        callee.kind == ExprKind::kName ? LibraryCallOf(callee.token) : nullptr;
+    if (call == nullptr || call->result == ValueKind::kUnknown || call->form == CallForm::kRandom) {
+      n = 1;
+    }
+  }
+  n += CountEffectCalls(e.a) + CountEffectCalls(e.b) + CountEffectCalls(e.c);
+  for (std::uint32_t i = 0; i < e.list_count; ++i) {
+    n += CountEffectCalls(tree_.lists[e.list_begin + i]);
+  }
+  return n;
+}
+
+// An increment or an assignment below e.
 bool Translator::HasIncrement(NodeId id) const {
   if (id == kNone) return false;
   const Expr& e = tree_.exprs[id];
-  if (e.kind == ExprKind::kPostfix) return true;
+  if (e.kind == ExprKind::kPostfix || e.kind == ExprKind::kAssign) return true;
   if (e.kind == ExprKind::kUnary && (e.op == Op::kIncrement || e.op == Op::kDecrement)) return true;
   if (HasIncrement(e.a) || HasIncrement(e.b) || HasIncrement(e.c)) return true;
   for (std::uint32_t i = 0; i < e.list_count; ++i) {
@@ -374,7 +471,8 @@ bool Translator::HasIncrement(NodeId id) const {
   return false;
 }
 
-// "while (n-- > 0) body": the condition, with its increments in C's order,
+// "while (n-- > 0) body" (and a for loop's condition that changes a
+// variable, its step at the end): the condition, with its increments in C's order,
 // is kept in a 逻辑型 local at the top of each round:
 //   .判断循环首 (真) / 循环条件 ＝ n ＞ 0 / n ＝ n － 1 /
 //   .如果真 (取反 (循环条件)) / 跳出循环 () / .如果真结束 / body / .判断循环尾 ()
@@ -395,9 +493,11 @@ bool Translator::EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag) {
     return false;
   }
   used_temps_.push_back(flag);
+  std::vector<std::string> step;
+  if (s.step != kNone && !TranslateSimple(s.step, step)) return false;
   const Stmt& body = tree_.stmts[s.body];
   writer_.BlockLine(".判断循环首 (真)");
-  contexts_.push_back({true, kNone});
+  contexts_.push_back({true, s.step});
   loop_spans_.emplace_back(body.first, body.end);
   EmitInBlock([&] {
     EmitLines(lines, tree_.exprs[s.expr].end);
@@ -407,6 +507,7 @@ bool Translator::EmitWhileWithIncrement(const Stmt& s, std::uint32_t flag) {
     writer_.Dedent();
     writer_.BlockLine(".如果真结束");
     EmitStmt(s.body);
+    EmitLines(step, body.end);
   });
   loop_spans_.pop_back();
   contexts_.pop_back();

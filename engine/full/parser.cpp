@@ -178,6 +178,17 @@ class Parser {
   bool IsTypeWordAt(std::uint32_t at) const {
     return Kind(at) == TokenKind::kIdentifier && (ClassAt(at) & kTypeClass) != 0;
   }
+  // C++'s "new" and "delete" are names in C ("double new = 0;", "x / new"):
+  // where no type, "(", "[" or "::" follows, which C++ would need.
+  bool IsCName(std::uint32_t at) const {
+    const std::string_view word = Text(at);
+    if (word != "new" && word != "delete") return false;
+    if (at + 1 >= tokens_.size() || tokens_[at + 1].kind == TokenKind::kEnd) return true;
+    if (tokens_[at + 1].kind == TokenKind::kIdentifier) return false;
+    const std::string_view after = Text(at + 1);
+    return after != "(" && after != "[" && after != "::";
+  }
+
   // The WordClass of the token at, 0 for any token but a name.
   std::uint8_t ClassAt(std::uint32_t at) const {
     std::uint8_t word_class = classes_[at];
@@ -187,6 +198,7 @@ class Parser {
           aliases_.count(Text(at)) > 0) {
         word_class = kTypeClass;
       }
+      if (word_class == kStatementClass && IsCName(at)) word_class = 0;
       classes_[at] = word_class;
     }
     return word_class;
@@ -410,18 +422,29 @@ class Parser {
     }
   }
 
+  // "(*name)(": a function pointer's declarator after its type.
+  bool IsFunctionPointerAt(std::uint32_t at) const {
+    return IsAt(at, "(") && IsAt(at + 1, "*") && IsNameAt(at + 2) && IsAt(at + 3, ")") &&
+           IsAt(at + 4, "(");
+  }
+
+  // From a "(" past its ")", nested ones included.
+  void SkipParenthesised() {
+    int depth = 0;
+    do {
+      if (Kind() == TokenKind::kEnd) throw ParseError{"parameter list not closed"};
+      if (Is("(")) ++depth;
+      if (Is(")")) --depth;
+      ++pos_;
+    } while (depth > 0);
+  }
+
   // "__declspec(naked)", "__attribute__((always_inline))": said to the
   // compiler only, so passed over wherever they stand in a function's head.
   void SkipAttributes() {
     while ((IsAt(pos_, "__declspec") || IsAt(pos_, "__attribute__")) && IsAt(pos_ + 1, "(")) {
       ++pos_;
-      int depth = 0;
-      do {
-        if (Kind() == TokenKind::kEnd) throw ParseError{"attribute not closed"};
-        if (Is("(")) ++depth;
-        if (Is(")")) --depth;
-        ++pos_;
-      } while (depth > 0);
+      SkipParenthesised();
     }
   }
 
@@ -553,7 +576,8 @@ class Parser {
       } else if (allow_named && type.base == BaseType::kNone && !any &&
                  keywords.longs == 0 && !keywords.is_signed && !keywords.is_unsigned &&
                  !keywords.is_short &&
-                 IsNameAt(pos_) && !IsAt(pos_ + 1, "(") && !IsAt(pos_ + 1, "::")) {
+                 IsNameAt(pos_) && (!IsAt(pos_ + 1, "(") || IsFunctionPointerAt(pos_ + 1)) &&
+                 !IsAt(pos_ + 1, "::")) {
         type.base = BaseType::kNamed;
         type.name_token = pos_;
         named_first = true;
@@ -603,6 +627,15 @@ class Parser {
       if (!IsNameAt(pos_)) throw ParseError{"declarator"};
       d.name_token = pos_++;
       Expect(")", "declarator");
+      if (abstract && !d.reference && d.pointers == 1 && Is("(")) {
+        // A parameter "int (*f)(int)": its parameter list says nothing E
+        // declares.
+        SkipParenthesised();
+        d.function = true;
+        d.pointers = 0;
+        d.end = pos_;
+        return d;
+      }
       if (!Is("[")) throw ParseError{"function pointer"};
     } else if (IsNameAt(pos_)) {
       d.name_token = pos_++;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/full/constants.h"
 #include "engine/full/parser.h"
 #include "engine/full/preprocess.h"
 #include "engine/text.h"
@@ -18,6 +19,20 @@ bool SameShape(const Binding& a, const CType& type, const Declarator& d,
   return a.type.base == type.base && a.type.is_static == type.is_static &&
          a.pointers == d.pointers && a.reference == d.reference &&
          a.is_array == (d.dims_count > 0) && a.dims == dims && name_a == name_b;
+}
+
+// Names that WriteName gives a meaning of their own when no variable has
+// them, C's words that E would take for a C text left untranslated, and
+// E's own words.
+bool IsReservedName(std::string_view name) {
+  static constexpr std::string_view kWords[] = {"true", "false", "TRUE", "FALSE", "NULL",
+                                                "nullptr", "bool"};
+  for (const std::string_view word : kWords) {
+    if (name == word) return true;
+  }
+  if (IsEWord(name)) return true;
+  // The library's constants are upper case: most names are spared the search.
+  return name.front() >= 'A' && name.front() <= 'Z' && FindLibraryConstant(name) != nullptr;
 }
 
 }  // namespace
@@ -97,7 +112,9 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
   auto& same_name = by_name_[name];
   // A second local of a name, in another block or shadowing one in sight,
   // is a variable of its own in C: E gets a second name for it, "i_2".
-  clash = clash || (!is_param && !same_name.empty());
+  // So does a name that the translation writes as something else where no
+  // variable has it (true is 真, M_PI is #pi): "true_2".
+  clash = clash || (!is_param && !same_name.empty()) || IsReservedName(name);
   {
     Binding b;
     b.e_name = std::string(name);
@@ -122,6 +139,7 @@ std::uint32_t Translator::Declare(const CType& type, const Declarator& d, bool i
     b.type = type;
     b.pointers = d.pointers;
     b.reference = d.reference;
+    b.function = d.function;
     b.is_param = is_param;
     b.is_array = d.dims_count > 0;
     b.rank = d.dims_count;
@@ -315,6 +333,7 @@ void Translator::ResolveStmt(NodeId id) {
       }
       return;
     case StmtKind::kFor:
+      if (HasIncrement(s.expr)) AddLoopFlag(id);
       OpenScope();
       ResolveStmt(s.init);
       ResolveExpr(s.expr, kRead);
@@ -322,16 +341,8 @@ void Translator::ResolveStmt(NodeId id) {
       ResolveStmt(s.body);
       CloseScope();
       return;
-    case StmtKind::kWhile:
-      if (HasIncrement(s.expr) && loop_flags_.count(id) == 0) {
-        Binding flag;
-        flag.temp = true;
-        flag.type.base = BaseType::kBool;
-        flag.e_name = loop_flags_.empty() ? "循环条件" : "循环条件" + std::to_string(loop_flags_.size() + 1);
-        flag.declared = static_cast<std::uint32_t>(bindings_.size());
-        bindings_.push_back(std::move(flag));
-        loop_flags_.emplace(id, static_cast<std::uint32_t>(bindings_.size() - 1));
-      }
+    case StmtKind::kWhile: case StmtKind::kDo:
+      if (HasIncrement(s.expr)) AddLoopFlag(id);
       ResolveExpr(s.expr, kRead);
       ResolveStmt(s.body);
       return;
@@ -350,6 +361,19 @@ void Translator::ResolveStmt(NodeId id) {
       ResolveStmt(s.other);
       return;
   }
+}
+
+// A loop whose condition changes a variable keeps the condition's truth in
+// a 逻辑型 local of its own, declared only where a line sets it.
+void Translator::AddLoopFlag(NodeId loop) {
+  if (loop_flags_.count(loop) > 0) return;
+  Binding flag;
+  flag.temp = true;
+  flag.type.base = BaseType::kBool;
+  flag.e_name = loop_flags_.empty() ? "循环条件" : "循环条件" + std::to_string(loop_flags_.size() + 1);
+  flag.declared = static_cast<std::uint32_t>(bindings_.size());
+  bindings_.push_back(std::move(flag));
+  loop_flags_.emplace(loop, static_cast<std::uint32_t>(bindings_.size() - 1));
 }
 
 void Translator::Resolve(const Function& f) {
@@ -409,6 +433,7 @@ std::string Translator::ETypeOf(const CType& type, std::uint8_t pointers) const 
 }
 
 std::string Translator::ETypeOf(const Binding& b) const {
+  if (b.function) return "子程序指针";
   return b.text ? "文本型" : ETypeOf(b.type, b.pointers);
 }
 
@@ -600,6 +625,7 @@ void Translator::EmitStmt(NodeId id) {
       }
       writer_.Account(s.first, s.end);
       EmitLines(step, s.end);
+      if (loop->tail_lines != nullptr) EmitLines(*loop->tail_lines, s.end);
       writer_.Line("到循环尾 ()", s.end);
       return;
     }
@@ -670,10 +696,34 @@ bool Translator::EmitStmtOrFail(NodeId id) {
 // variable is used once in the statement.
 bool Translator::FinishHoist(std::initializer_list<NodeId> exprs, std::string line,
                              std::vector<std::string>& lines) {
+  if (!CheckHoisted(exprs)) return false;
+  lines.insert(lines.end(), hoist_.pre.begin(), hoist_.pre.end());
+  if (!line.empty()) lines.push_back(std::move(line));
+  lines.insert(lines.end(), hoist_.post.begin(), hoist_.post.end());
+  hoist_.Reset();
+  return true;
+}
+
+// An assignment inside the expressions ("t2 = (t1 = n) - 1") moved before
+// them is also the same only when no other call of the statement can see
+// the order: the calls that change something are all in the one moved value.
+bool Translator::CheckHoisted(std::initializer_list<NodeId> exprs) {
   for (std::uint32_t b : hoist_.bindings) {
     std::size_t uses = 0;
     for (NodeId e : exprs) uses += CountUses(e, b);
     if (uses != 1) return Fail("order of side effects", *exprs.begin());
+  }
+  for (NodeId path : hoist_.paths) {
+    std::size_t uses = 0;
+    for (NodeId e : exprs) uses += CountPathUses(e, path);
+    if (uses != 1) return Fail("order of side effects", *exprs.begin());
+  }
+  if (hoist_.assignments > 0) {
+    std::size_t calls = 0;
+    for (NodeId e : exprs) calls += CountEffectCalls(e);
+    if (calls != hoist_.assigned_calls || hoist_.assignments_with_calls > 1) {
+      return Fail("order of side effects", *exprs.begin());
+    }
   }
   // A call computed before its statement must be all that the statement
   // does: beside another call or assignment, C's order would be the
@@ -684,12 +734,7 @@ bool Translator::FinishHoist(std::initializer_list<NodeId> exprs, std::string li
       if (HasEffectsBeside(e, temp)) return Fail("order of side effects", temp);
     }
   }
-  if (Failed()) return false;
-  lines.insert(lines.end(), hoist_.pre.begin(), hoist_.pre.end());
-  if (!line.empty()) lines.push_back(std::move(line));
-  lines.insert(lines.end(), hoist_.post.begin(), hoist_.post.end());
-  hoist_.Reset();
-  return true;
+  return !Failed();
 }
 
 bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind target,
@@ -715,6 +760,14 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
     line.append(lhs_text);
   }
   line.append(" ＝ ");
+  WriteAssignedValue(lhs, target, op, rhs, line);
+  return FinishHoist({lhs, rhs}, std::move(line), lines);
+}
+
+// The value that "lhs op= rhs" stores, for a line "lhs ＝ ..."; lhs may be
+// kNone for a variable of init_store_'s type.
+void Translator::WriteAssignedValue(NodeId lhs, ValueKind target, Op op, NodeId rhs,
+                                    std::string& line) {
   if (op == Op::kAssign) {
     WriteValueFor(target, rhs, line, lhs != kNone ? ValueBase(lhs) : init_store_);
   } else {
@@ -735,7 +788,6 @@ bool Translator::AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind ta
     if (truncate) line.push_back(')');
     if (wrap) line.append(", 65535)");
   }
-  return FinishHoist({lhs, rhs}, std::move(line), lines);
 }
 
 bool Translator::EmitAssign(NodeId lhs, std::string_view lhs_text, ValueKind target,
@@ -786,9 +838,7 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       return TranslateSimple(e.a, lines) && TranslateSimple(e.b, lines);
     case ExprKind::kAssign: {
       const ExprKind r = tree_.exprs[e.b].kind;
-      if (r == ExprKind::kConditional || r == ExprKind::kAssign) {
-        return Fail("assignment inside an expression", e.b);
-      }
+      if (r == ExprKind::kConditional) return Fail("assignment inside an expression", e.b);
       if (Kind(e.b) == ValueKind::kBool && Kind(e.a) != ValueKind::kBool) {
         return Fail("truth value stored as a number", e.b);
       }
@@ -805,7 +855,7 @@ bool Translator::TranslateSimple(NodeId id, std::vector<std::string>& lines) {
       Write(e.a, target);
       std::string line = StepLine(target, op == Op::kIncrement, ValueBase(e.a));
       // "a[i++]++" would need i twice.
-      if (!hoist_.bindings.empty()) return Fail("order of side effects", id);
+      if (!hoist_.bindings.empty() || !hoist_.paths.empty()) return Fail("order of side effects", id);
       return FinishHoist({e.a}, std::move(line), lines);
     }
     case ExprKind::kCall: {
@@ -850,7 +900,9 @@ bool Translator::EmitExpressionStatement(NodeId expr, std::uint32_t end_token) {
     std::string target;
     hoist_.Reset();
     Write(e.a, target);
-    if (!hoist_.bindings.empty()) return Fail("side effect inside an expression", e.a);
+    if (!hoist_.bindings.empty() || !hoist_.paths.empty()) {
+      return Fail("side effect inside an expression", e.a);
+    }
     const std::string line = StepLine(target, e.op == Op::kPlusAssign, ValueBase(e.a));
     const Emit then = [this, line, end_token] { writer_.Line(line, end_token); };
     return EmitIf(e.b, then, nullptr);
@@ -932,15 +984,23 @@ bool Translator::NeedsSplit(NodeId id) const {
 
 // Every part of a condition translates, with no side effect and no
 // short-circuit hidden below the parts EmitIf splits.
-bool Translator::CheckCondition(NodeId id) {
+// With `hoisting`, a part may have increments and assignments, which
+// EmitIfSplit writes as lines before its block (and after its test).
+bool Translator::CheckCondition(NodeId id, bool hoisting) {
   const Expr& e = tree_.exprs[id];
   if (e.kind == ExprKind::kBinary && (e.op == Op::kAndAnd || e.op == Op::kOrOr)) {
-    return CheckCondition(e.a) && CheckCondition(e.b);
+    return CheckCondition(e.a, hoisting) && CheckCondition(e.b, hoisting);
+  }
+  if (hoisting && e.kind == ExprKind::kUnary && e.op == Op::kNot && NeedsSplit(e.a)) {
+    return CheckCondition(e.a, hoisting);
   }
   if (HasHiddenShortCircuit(id)) return Fail("condition needs short-circuit", id);
   hoist_.Reset();
+  hoist_.allowed = hoist_.post_allowed = hoisting;
   std::string probe;
   WriteBool(id, 0, probe);
+  if (hoisting) CheckHoisted({id});
+  hoist_.Reset();
   if (Failed() && std::string_view(failure_.reason) == "side effect inside an expression") {
     failure_.reason = "side effect in a condition";
   }
@@ -948,13 +1008,19 @@ bool Translator::CheckCondition(NodeId id) {
 }
 
 bool Translator::EmitIf(NodeId cond, const Emit& then, const Emit* otherwise) {
-  if (!CheckCondition(cond)) return false;
+  if (!CheckCondition(cond, true)) return false;
   EmitIfSplit(cond, then, otherwise);
   return !Failed();
 }
 
+// "if (!(a && b)) T" is "if (a && b) {} else T", split as that one.
 void Translator::EmitIfSplit(NodeId cond, const Emit& then, const Emit* otherwise) {
   const Expr& e = tree_.exprs[cond];
+  if (e.kind == ExprKind::kUnary && e.op == Op::kNot && NeedsSplit(e.a)) {
+    const Emit nothing = [] {};
+    EmitIfSplit(e.a, otherwise != nullptr ? *otherwise : nothing, &then);
+    return;
+  }
   if (e.kind == ExprKind::kBinary && NeedsSplit(cond)) {
     const NodeId a = e.a, b = e.b;
     if (e.op == Op::kAndAnd) {
@@ -966,14 +1032,32 @@ void Translator::EmitIfSplit(NodeId cond, const Emit& then, const Emit* otherwis
     }
     return;
   }
-  std::string line = otherwise != nullptr ? ".如果 (" : ".如果真 (";
-  WriteBool(cond, 0, line);
-  line.push_back(')');
-  writer_.BlockLine(line);
-  EmitInBlock(then);
-  if (otherwise != nullptr) {
+  // The condition's increments and assignments: those C does before the
+  // test as lines before the block, those after it ("n-- > 0") at the top
+  // of both branches.
+  hoist_.Reset();
+  hoist_.allowed = hoist_.post_allowed = true;
+  std::string test;
+  WriteBool(cond, 0, test);
+  // CheckCondition saw the parts of "a 且 b" one by one.
+  if (!CheckHoisted({cond})) return;
+  const std::vector<std::string> pre = std::move(hoist_.pre);
+  const std::vector<std::string> post = std::move(hoist_.post);
+  hoist_.Reset();
+  const std::uint32_t end_token = e.end;
+  EmitLines(pre, end_token);
+  const bool both = otherwise != nullptr || !post.empty();
+  writer_.BlockLine((both ? ".如果 (" : ".如果真 (") + test + ")");
+  EmitInBlock([&] {
+    EmitLines(post, end_token);
+    then();
+  });
+  if (both) {
     writer_.BlockLine(".否则");
-    EmitInBlock(*otherwise);
+    EmitInBlock([&] {
+      EmitLines(post, end_token);
+      if (otherwise != nullptr) (*otherwise)();
+    });
     writer_.BlockLine(".如果结束");
   } else {
     writer_.BlockLine(".如果真结束");
@@ -988,7 +1072,7 @@ bool Translator::EmitIfStatement(const Stmt& s) {
     chain.push_back(&tree_.stmts[chain.back()->other]);
   }
   const bool judge = chain.size() >= 2 && std::none_of(chain.begin(), chain.end(), [&](const Stmt* c) {
-    return NeedsSplit(c->expr);
+    return NeedsSplit(c->expr) || HasIncrement(c->expr);
   });
   if (!judge) {
     const Emit then = [&] { EmitStmt(s.body); };
@@ -1096,24 +1180,56 @@ bool Translator::EmitWhile(const Stmt& s) {
   return EmitLoopHead(s.expr, ".判断循环首 (", ".判断循环尾 ()", kNone, s.body);
 }
 
+// A condition that changes a variable ("while (--k)") is lines at the end
+// of the body, written again before each 到循环尾 (), which goes to the test:
+//   .循环判断首 () / body / k ＝ k － 1 / .循环判断尾 (k ≠ 0)
+// With an increment after the test ("while (n-- > 0)"), the truth is kept
+// in a local first: 循环条件 ＝ n ＞ 0 / n ＝ n － 1 / .循环判断尾 (循环条件).
 bool Translator::EmitDo(const Stmt& s) {
   if (NeedsSplit(s.expr)) return Fail("condition needs short-circuit", s.expr);
-  if (!CheckCondition(s.expr)) return false;
+  const auto flag = loop_flags_.find(static_cast<NodeId>(&s - tree_.stmts.data()));
+  std::vector<std::string> tail_lines;
+  std::string test;
+  if (flag == loop_flags_.end()) {
+    if (!CheckCondition(s.expr)) return false;
+    WriteBool(s.expr, 0, test);
+  } else {
+    if (HasHiddenShortCircuit(s.expr)) return Fail("condition needs short-circuit", s.expr);
+    hoist_.Reset();
+    hoist_.allowed = hoist_.post_allowed = true;
+    WriteBool(s.expr, 0, test);
+    if (!CheckHoisted({s.expr})) {
+      if (std::string_view(failure_.reason) == "side effect inside an expression") {
+        failure_.reason = "side effect in a condition";
+      }
+      return false;
+    }
+    tail_lines = std::move(hoist_.pre);
+    if (!hoist_.post.empty()) {
+      const std::string& name = bindings_[flag->second].e_name;
+      tail_lines.push_back(name + " ＝ " + test);
+      tail_lines.insert(tail_lines.end(), hoist_.post.begin(), hoist_.post.end());
+      test = name;
+      used_temps_.push_back(flag->second);
+    }
+    hoist_.Reset();
+  }
   writer_.BlockLine(".循环判断首 ()");
-  contexts_.push_back({true, kNone});
+  contexts_.push_back({true, kNone, &tail_lines});
   loop_spans_.emplace_back(s.first, s.end);
-  EmitBody(s.body);
+  EmitInBlock([&] {
+    EmitStmt(s.body);
+    EmitLines(tail_lines, s.end);
+  });
   loop_spans_.pop_back();
   contexts_.pop_back();
-  std::string line = ".循环判断尾 (";
-  WriteBool(s.expr, 0, line);
-  line.push_back(')');
-  writer_.BlockLine(line);
+  writer_.BlockLine(".循环判断尾 (" + test + ")");
   return !Failed();
 }
 
 bool Translator::EmitFor(const Stmt& s) {
-  if (EmitCountingLoop(s)) return true;
+  const auto flag = loop_flags_.find(static_cast<NodeId>(&s - tree_.stmts.data()));
+  if (flag == loop_flags_.end() && EmitCountingLoop(s)) return true;
   failure_ = {};
   if (s.step != kNone) {
     std::vector<std::string> probe;
@@ -1128,6 +1244,7 @@ bool Translator::EmitFor(const Stmt& s) {
     if (!ok) return false;
     writer_.Account(init.first, init.end);
   }
+  if (flag != loop_flags_.end()) return EmitWhileWithIncrement(s, flag->second);
   return EmitLoopHead(s.expr, ".判断循环首 (", ".判断循环尾 ()", s.step, s.body);
 }
 

@@ -59,6 +59,7 @@ struct Binding {
   bool reference = false;
   bool is_param = false;
   bool is_array = false;     // declared with dimensions
+  bool function = false;     // a parameter that holds a function's address
   bool text = false;         // a char pointer used as 文本型
   bool opaque = false;       // a pointer local, which E cannot hold
   bool subscripted = false;  // p[i] somewhere
@@ -166,8 +167,10 @@ class Translator {
                   Op op, NodeId rhs, std::uint32_t end_token);
   bool AssignLines(NodeId lhs, std::string_view lhs_text, ValueKind target,
                    Op op, NodeId rhs, std::vector<std::string>& lines);
+  void WriteAssignedValue(NodeId lhs, ValueKind target, Op op, NodeId rhs, std::string& line);
   bool FinishHoist(std::initializer_list<NodeId> exprs, std::string line,
                    std::vector<std::string>& lines);
+  bool CheckHoisted(std::initializer_list<NodeId> exprs);
   bool EmitLines(const std::vector<std::string>& lines, std::uint32_t end_token);
   bool EmitIf(NodeId cond, const Emit& then, const Emit* otherwise);
   void EmitIfSplit(NodeId cond, const Emit& then, const Emit* otherwise);
@@ -187,7 +190,7 @@ class Translator {
   bool EmitFor(const Stmt& s);
   bool EmitCountingLoop(const Stmt& s);
   bool EmitReturn(const Stmt& s);
-  bool CheckCondition(NodeId cond);
+  bool CheckCondition(NodeId cond, bool hoisting = false);
   bool TranslateSimple(NodeId expr, std::vector<std::string>& lines);
   void Keep(const Stmt& s, std::string_view reason, std::string_view piece);
   void AccountHeader(const Stmt& s);
@@ -208,6 +211,7 @@ class Translator {
 
   // --- values computed before their statement (hoist.cpp) ---
   void NoteTemps(NodeId id);
+  void AddLoopFlag(NodeId loop);
   void MakeTemp(NodeId id, bool call = false);
   [[nodiscard]] bool HasEffectsBeside(NodeId id, NodeId skip) const;
   // The return type of a function of the text that returns a data type by
@@ -216,6 +220,11 @@ class Translator {
   void NameTemps();
   void NameUsedTemps();
   bool HasIncrement(NodeId e) const;
+  std::size_t CountEffectCalls(NodeId e) const;
+  bool IsLocalMemberPath(NodeId e) const;
+  std::size_t CountPathUses(NodeId e, NodeId path) const;
+  bool SamePath(NodeId x, NodeId y) const;
+  void WriteInnerAssignment(NodeId id, std::string& out);
 
   // --- struct definitions of the text (structs.cpp) ---
   struct StructMember {
@@ -343,7 +352,12 @@ class Translator {
     bool post_allowed = false;
     std::vector<std::string> pre, post;
     std::vector<std::uint32_t> bindings;
+    std::vector<NodeId> paths;  // members of local structs ("v.n") that change
     std::vector<NodeId> temps;  // whose lines are in pre already
+    // Assignments moved into pre, those not inside another's value; the
+    // calls that change something in their values, and how many have some.
+    std::size_t assignments = 0, assigned_calls = 0, assignments_with_calls = 0;
+    bool in_assigned_value = false;
     // Empties it for the next statement; the lists keep their memory,
     // which spares an allocation per statement.
     // Example: hoist_.Reset(); hoist_.allowed = true;
@@ -352,12 +366,17 @@ class Translator {
       pre.clear();
       post.clear();
       bindings.clear();
+      paths.clear();
       temps.clear();
+      assignments = assigned_calls = assignments_with_calls = 0;
+      in_assigned_value = false;
     }
   };
   struct Context {
     bool is_loop;          // else a switch
     NodeId step;           // the for step to repeat before 到循环尾 (), or kNone
+    // Lines of a do-while's condition, also repeated before 到循环尾 ().
+    const std::vector<std::string>* tail_lines = nullptr;
   };
 
   std::string_view source_;

@@ -85,6 +85,7 @@ struct Declarator {
   std::uint8_t pointers = 0;
   bool reference = false;          // "T &x" and "T (&x)[N]"
   bool unsized = false;            // "T x[]": the first dimension is empty
+  bool function = false;           // "int (*f)(int)", a parameter: f is a function's address
   std::uint32_t dims_begin = 0, dims_count = 0;  // into Tree::lists (exprs)
   NodeId init = kNone;
   std::uint32_t first = 0, end = 0;

@@ -69,6 +69,10 @@ TEST(FullHeads, ParametersAndReturnTypes) {
        ".子程序 f\n.参数 r, 整数型, 参考\n.参数 out, 整数型, 参考\n.参数 a, 小数型, 参考 数组\n"
        ".参数 m, 小数型, 参考 数组\n.参数 v, 整数型, 参考 数组\n\nr ＝ 1\nout ＝ 2\n"
        "v [1] ＝ 绝对取整 (a [1] ＋ m [1])\n"},
+      {"a function pointer parameter is a 子程序指针, passed on as it is",
+       "int f(int x, boolean(*done)(line_t*), void (*g)(int, int (*)(int))) { walk(done, x); return x; }",
+       ".子程序 f, 整数型\n.参数 x, 整数型\n.参数 done, 子程序指针\n.参数 g, 子程序指针\n\n"
+       "walk (done, x)\n返回 (x)\n"},
       {"text parameter and return", "const char *f(const char *s) { return s; }",
        ".子程序 f, 文本型\n.参数 s, 文本型\n\n返回 (s)\n"},
       {"unknown type names taken as written", "Vec3 f(Vec3 v) { return v; }",
@@ -129,6 +133,18 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "int f(int x) { int s = x; { int s = 2; x = s; } return s + x; }",
        ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, 整数型\n.局部变量 s_2, 整数型\n\n"
        "s ＝ x\ns_2 ＝ 2\nx ＝ s_2\n返回 (s ＋ x)\n"},
+      {"a variable named as one of E's words gets a second name",
+       "int f(int 或, int n) { int 真 = n; return 或 + 真; }",
+       ".子程序 f, 整数型\n.参数 或_2, 整数型\n.参数 n, 整数型\n.局部变量 真_2, 整数型\n\n真_2 ＝ n\n返回 (或_2 ＋ 真_2)\n"},
+      {"C++'s new and delete are names in C",
+       "double f(double x) { double new = 0.5, delete = x; new -= delete; return x / new; }",
+       ".子程序 f, 双精度小数型\n.参数 x, 双精度小数型\n.局部变量 new, 双精度小数型\n"
+       ".局部变量 delete, 双精度小数型\n\nnew ＝ 0.5\ndelete ＝ x\nnew ＝ new － delete\n返回 (x ÷ new)\n"},
+      {"a variable named as a word the translation gives a meaning gets a second name",
+       "int f(int NULL) { int true = NULL > 0, M_PI = 2; return true + M_PI; }",
+       ".子程序 f, 整数型\n.参数 NULL_2, 整数型\n.局部变量 true_2, 整数型\n.局部变量 M_PI_2, 整数型\n\n"
+       ".如果 (NULL_2 ＞ 0)\n    true_2 ＝ 1\n.否则\n    true_2 ＝ 0\n.如果结束\nM_PI_2 ＝ 2\n"
+       "返回 (true_2 ＋ M_PI_2)\n"},
       {"static with a value: set once, remembered by a second static",
        "void f() { static int n = 5; n++; }",
        ".子程序 f\n.局部变量 n, 整数型, 静态\n.局部变量 n_已赋初值, 逻辑型, 静态\n\n"
@@ -234,6 +250,11 @@ TEST(FullExpressions, OperatorsTypesAndPrecedence) {
 // each computed into a local by a .如果 block before the statement.
 TEST(FullExpressions, ValuesComputedBeforeTheStatement) {
   const Case cases[] = {
+      {"a local struct's member incremented inside a subscript; used twice, it stays C",
+       "typedef struct { int n; int v[4]; } S;\nint f(int x) { S s; s.n = 0; s.v[s.n++] = x; s.v[s.n] = s.n++; return s.v[--s.n]; }",
+       ".数据类型 S\n    .成员 n, 整数型\n    .成员 v, 整数型, , \"4\"\n\n"
+       ".子程序 f, 整数型\n.参数 x, 整数型\n.局部变量 s, S\n\ns.n ＝ 0\ns.v [s.n ＋ 1] ＝ x\ns.n ＝ s.n ＋ 1\n"
+       "' C: s.v[s.n] = s.n++;\ns.n ＝ s.n － 1\n返回 (s.v [s.n ＋ 1])\n"},
       {"a truth value added to a count", "int f(int c, int n) { return c + !n; }",
        ".子程序 f, 整数型\n.参数 c, 整数型\n.参数 n, 整数型\n.局部变量 临时值1, 整数型\n\n"
        ".如果 (n ＝ 0)\n    临时值1 ＝ 1\n.否则\n    临时值1 ＝ 0\n.如果结束\n返回 (c ＋ 临时值1)\n"},
@@ -338,6 +359,16 @@ TEST(FullStatements, Branches) {
        ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.参数 i, 整数型\n\n"
        ".如果 (i ＜ n)\n    .如果 (a [i ＋ 1] ＞ 0)\n        返回 (1)\n    .否则\n        返回 (0)\n    .如果结束\n"
        ".否则\n    返回 (0)\n.如果结束\n"},
+      {"a condition's assignment before the block, its decrement at the top of both branches",
+       "int f(int n, int m) { if ((m = n % 7) > 3) g(m); else if (n-- > 2) g(n); return n; }",
+       ".子程序 f, 整数型\n.参数 n, 整数型\n.参数 m, 整数型\n\nm ＝ 求余数 (n, 7)\n.如果 (m ＞ 3)\n    g (m)\n"
+       ".否则\n    .如果 (n ＞ 2)\n        n ＝ n － 1\n        g (n)\n    .否则\n        n ＝ n － 1\n    .如果结束\n"
+       ".如果结束\n返回 (n)\n"},
+      {"not of a guarded condition: the same blocks, branches swapped",
+       "int f(int a[], int n, int i) { if (!(i < n && a[i] > 0)) return 1; return 0; }",
+       ".子程序 f, 整数型\n.参数 a, 整数型, 参考 数组\n.参数 n, 整数型\n.参数 i, 整数型\n\n"
+       ".如果 (i ＜ n)\n    .如果 (a [i ＋ 1] ＞ 0)\n\n    .否则\n        返回 (1)\n    .如果结束\n"
+       ".否则\n    返回 (1)\n.如果结束\n返回 (0)\n"},
   };
   Check(cases);
 }
@@ -373,6 +404,12 @@ TEST(FullStatements, Loops) {
        ".局部变量 循环条件, 逻辑型\n\ns ＝ 0\n.判断循环首 (真)\n    循环条件 ＝ n ＞ 0\n    n ＝ n － 1\n"
        "    .如果真 (取反 (循环条件))\n        跳出循环 ()\n    .如果真结束\n    s ＝ s ＋ v [n ＋ 1]\n"
        ".判断循环尾 ()\n返回 (n)\n"},
+      {"a do-while condition that changes its variable: at the end of the body and before 到循环尾 ()",
+       "int f(int k, int n) { do { if (k == 2) continue; n += k; } while (--k > 0); do n++; while (k++ < 3); return n; }",
+       ".子程序 f, 整数型\n.参数 k, 整数型\n.参数 n, 整数型\n.局部变量 循环条件, 逻辑型\n\n"
+       ".循环判断首 ()\n    .如果真 (k ＝ 2)\n        k ＝ k － 1\n        到循环尾 ()\n    .如果真结束\n"
+       "    n ＝ n ＋ k\n    k ＝ k － 1\n.循环判断尾 (k ＞ 0)\n.循环判断首 ()\n    n ＝ n ＋ 1\n"
+       "    循环条件 ＝ k ＜ 3\n    k ＝ k ＋ 1\n.循环判断尾 (循环条件)\n返回 (n)\n"},
       {"the counter of a second loop is a second local",
        "void f(int a[]) { for (int i = 0; i < 3; i++) a[i] = 0; for (int i = 0; i < 3; i++) a[i] += i; }",
        ".子程序 f\n.参数 a, 整数型, 参考 数组\n.局部变量 i, 整数型\n.局部变量 i_2, 整数型\n\n"
@@ -598,8 +635,15 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
       {"goto", "void f() {\ngoto done;\ndone: ;\n}", "' C: goto done;", "goto", "goto done;"},
       {"pointer cast", "void f(void *v) {\nint *p;\nx = (char *)v;\n}", "' C: int *p;",
        "pointer variable", "int *p;"},
-      {"side effect in a condition", "void f(int n) {\nif (n--) g();\n}",
-       "' C: if (n--) g();", "side effect in a condition", "n--"},
+      {"a call through a function pointer parameter", "int f(int (*g)(int), int x) {\nreturn g(x);\n}",
+       "' C: return g(x);", "call through a pointer", "g(x)"},
+      {"an increment left of && whose variable the right side reads",
+       "int f(int x, int n) {\nif (x++ > 0 && x < 5) n = 1;\nreturn n; }",
+       "' C: if (x++ > 0 && x < 5) n = 1;", "order of side effects", "x++ > 0 && x < 5"},
+      {"an undeclared name that is one of E's words", "int f(int n) {\nreturn n + 且;\n}",
+       "' C: return n + 且;", "name that is a word of E", "且"},
+      {"side effect in a condition", "void f(void) {\nif (total--) g();\n}",
+       "' C: if (total--) g();", "side effect in a condition", "total--"},
       {"a macro whose argument is a type", "void f(int x) {\nFOO(int, x);\n}", "' C: FOO(int, x);",
        "unexpected word", "FOO(int, x);"},
       {"a macro with a block after it", "void f(int x) {\nEACH(x) { x++; }\n}",

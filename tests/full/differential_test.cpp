@@ -154,6 +154,9 @@ namespace c_comparisons_as_numbers {
 namespace c_post_decrement {
 #include "functions/post_decrement.c"
 }
+namespace c_inner_effects {
+#include "functions/inner_effects.c"
+}
 namespace c_array_helpers {
 #include "functions/array_helpers.c"
 }
@@ -424,6 +427,15 @@ std::vector<Case> Cases() {
       {"bits.c", "popcount",
        [](Args& a) { return Value::Int(c_bits::popcount(static_cast<unsigned>(Int(a, 0)))); },
        {{I(0)}, {I(1)}, {I(7)}, {I(-1)}, {I(-2147483647 - 1)}, {I(12345)}}},
+      {"bits.c", "unsigned_shifts",
+       [](Args& a) { return Value::Int(c_bits::unsigned_shifts(static_cast<unsigned>(Int(a, 0)), Int(a, 1))); },
+       [] {
+         std::vector<Args> inputs;
+         for (const int x : {0, 1, -1, 12345, -2147483647 - 1, 2147483647, -98765}) {
+           for (const int n : {0, 1, 7, 30, 31}) inputs.push_back({I(x), I(n)});
+         }
+         return inputs;
+       }()},
       {"bits.c", "reverse_byte", [](Args& a) { return Value::Int(c_bits::reverse_byte(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(0x80)}, {I(0xFF)}, {I(0x5A)}}},
       {"float_to_int.c", "to_fixed", [](Args& a) { return Value::Int(c_float_to_int::to_fixed(Dbl(a, 0))); },
@@ -591,6 +603,33 @@ std::vector<Case> Cases() {
       {"post_decrement.c", "skip_thirds",
        [](Args& a) { return Value::Int(c_post_decrement::skip_thirds(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(7)}, {I(12)}, {I(-1)}}},
+      // Assignments and increments inside expressions and conditions, as lines
+      // of their own in C's order.
+      {"inner_effects.c", "chained",
+       [](Args& a) {
+         Buffer<int> out(a[0]);
+         return Value::Int(c_inner_effects::chained(out.get(), Int(a, 1)));
+       },
+       {{Ints({0, 0, 0, 0, 0, 0}), I(1)}, {Ints({0, 0, 0, 0, 0, 0}), I(4)}, {Ints({0, 0, 0, 0, 0, 0}), I(7)},
+        {Ints({9, 9, 9, 9, 9, 9}), I(-2)}}},
+      {"inner_effects.c", "count_down", [](Args& a) { return Value::Int(c_inner_effects::count_down(Int(a, 0))); },
+       {{I(5)}, {I(1)}, {I(0)}, {I(-3)}}},
+      {"inner_effects.c", "count_up",
+       [](Args& a) { return Value::Int(c_inner_effects::count_up(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(7)}, {I(3), I(3)}, {I(5), I(2)}, {I(-4), I(4)}}},
+      {"inner_effects.c", "bits_and_tests",
+       [](Args& a) { return Value::Int(c_inner_effects::bits_and_tests(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(0)}, {I(1), I(6)}, {I(1024), I(3)}, {I(77), I(13)}, {I(2147483647), I(2)}, {I(5), I(-9)}}},
+      {"inner_effects.c", "stage_sum",
+       [](Args& a) { return Value::Int(c_inner_effects::stage_sum(Int(a, 0), Int(a, 1))); },
+       {{I(0), I(1)}, {I(1), I(1)}, {I(5), I(2)}, {I(8), I(0)}}},
+      {"inner_effects.c", "guarded",
+       [](Args& a) {
+         Buffer<int> v(a[0]);
+         return Value::Int(c_inner_effects::guarded(v.get(), Int(a, 1), Int(a, 2)));
+       },
+       {{Ints({3, 0, -2}), I(3), I(0)}, {Ints({3, 0, -2}), I(3), I(1)}, {Ints({3, 0, -2}), I(3), I(2)},
+        {Ints({3, 0, -2}), I(3), I(3)}}},
       {"array_helpers.c", "project",
        [](Args& a) {
          Buffer<double> v(a[0]), u(a[1]), out(a[2]);

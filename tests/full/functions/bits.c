@@ -18,3 +18,11 @@ int reverse_byte(int b)
     }
     return r ^ 0x0F;
 }
+
+/* Unsigned shifts by a count that is a variable, 0 to 31, and by 0. */
+int unsigned_shifts(unsigned int x, int n)
+{
+    unsigned int y = x;
+    y >>= n;
+    return (int)((y ^ (x >> (31 - n))) ^ ((x >> 0) & 0xff));
+}
