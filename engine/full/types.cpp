@@ -31,6 +31,20 @@ bool IsKnownName(std::string_view name) {
   return name == "true" || name == "false" || name == "NULL" || FindLibraryConstant(name) != nullptr;
 }
 
+// A name no definition of E can take: C's keywords (only broken C declares
+// them), E's own words, and the names above.
+bool IsUnfitName(std::string_view name) {
+  static constexpr std::string_view kKeywords[] = {
+      "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum",
+      "extern", "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict",
+      "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union",
+      "unsigned", "void", "volatile", "while", "_Bool"};
+  for (const std::string_view k : kKeywords) {
+    if (name == k) return true;
+  }
+  return IsEWord(name) || IsKnownName(name);
+}
+
 // "#define NAME" with no value.
 bool IsFlag(std::string_view directive);
 
@@ -549,8 +563,9 @@ void Definitions::TakeComments(std::size_t item, const TopItem& span, const std:
 void Definitions::PushConstant(Constant c) {
   if (c.c_name.empty()) c.c_name = c.name;
   // A name the translation knows already ("M_PI", "false"): each use is
-  // written as it always is, and E needs no constant of it.
-  if (IsKnownName(c.c_name)) return;
+  // written as it always is, and E needs no constant of it; nor can E have
+  // one of a keyword's or E word's name.
+  if (IsUnfitName(c.c_name)) return;
   c.from_header = reading_header_;
   constant_index_[c.c_name] = constants_.size();
   constants_.push_back(std::move(c));
@@ -779,7 +794,7 @@ bool Definitions::ReadTypeDefinition(std::uint32_t first, std::uint32_t end) {
     return true;
   }
   std::string name = !alias.empty() ? alias : tag;
-  if (name.empty() || !ReadStruct(at, close, name)) return false;
+  if (name.empty() || IsUnfitName(name) || !ReadStruct(at, close, name)) return false;
   if (!tag.empty()) type_names_[tag] = name;
   if (!alias.empty()) type_names_[alias] = name;
   return true;
@@ -859,6 +874,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
       DataMember m;
       m.at = (*code_)[at].offset;
       m.name = std::string(Text(at++));
+      if (IsUnfitName(m.name)) return false;
       m.type = e_type;
       while (at < close && Text(at) == "[") {
         const std::uint32_t start = ++at;
@@ -985,6 +1001,7 @@ Definitions::Use Definitions::ReadDeclaration(std::uint32_t first, std::uint32_t
     Global g;
     g.at = (*code_)[at].offset;
     g.name = std::string(Text(at++));
+    if (IsUnfitName(g.name)) return Use::kKept;
     if (pointers == 1 && is_char) {
       g.type = "文本型";
       g.kind = ValueKind::kText;
