@@ -155,6 +155,8 @@ class Lexer {
     // Reserved generously: pages that are never written cost nothing.
     ClearPool(tokens.code, source_.size() / 2 + 16);
     tokens.comments.clear();
+    tokens.expanded_from.clear();
+    tokens.expansions.clear();
     while (true) {
       SkipWhitespace();
       if (pos_ >= source_.size()) break;

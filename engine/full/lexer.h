@@ -43,9 +43,21 @@ struct Token {
   Op op = Op::kNone;     // kPunctuator: the operator it is, if any
 };
 
+// The bytes of the user's text that one macro call spans, from the first
+// byte of the macro's name to the last of its ")" (see macros.h).
+struct Expansion {
+  std::uint32_t begin, end;
+};
+
 struct Tokens {
   std::vector<Token> code;      // ends with one kEnd token
   std::vector<Token> comments;  // comments, and directives and left-out lines inside braces, in source order
+  // Per code token, the index in expansions of the macro call whose
+  // expansion it belongs to, or kNotExpanded; empty while no call is
+  // expanded. Lex empties both.
+  static constexpr std::uint32_t kNotExpanded = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> expanded_from;
+  std::vector<Expansion> expansions;
 };
 
 // Every byte of source lies in exactly one token or is whitespace. tokens

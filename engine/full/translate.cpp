@@ -40,6 +40,7 @@ bool IsReservedName(std::string_view name) {
 Translator::Translator(std::string_view source, const Tree& tree, Writer& writer,
                        Workspace& workspace)
     : source_(source), tokens_(workspace.tokens), tree_(tree), writer_(writer),
+      macros_(workspace.macros),
       expr_binding_(workspace.expr_binding), kind_cache_(workspace.kind_cache),
       value_base_cache_(workspace.value_base_cache), unsigned_cache_(workspace.unsigned_cache),
       declarator_binding_(workspace.declarator_binding), use_lists_(workspace.use_lists),
@@ -530,9 +531,18 @@ void Translator::WriteKeptHead(const Function& f) {
 // --- statements -------------------------------------------------------------
 
 void Translator::Keep(const Stmt& s, std::string_view reason, std::string_view piece) {
-  writer_.Kept(s.first, s.end, reason,
-               piece.empty() ? writer_.Piece(s.first, s.end) : piece);
+  KeepSpan(s.first, s.end, reason, piece.empty() ? writer_.Piece(s.first, s.end) : piece);
   failure_ = {};
+}
+
+void Translator::KeepSpan(std::uint32_t first, std::uint32_t end, std::string_view reason,
+                          std::string_view piece) {
+  if (writer_.SplitsExpansion(first, end)) {
+    // Part of a macro call's expansion: the statement that holds the whole
+    // call is kept instead, as the call the user wrote.
+    if (split_keeps_++ == 0) split_reason_ = reason;
+  }
+  writer_.Kept(first, end, reason, piece);
 }
 
 void Translator::AccountHeader(const Stmt& s) {
@@ -588,7 +598,21 @@ void Translator::EmitStmt(NodeId id) {
     case StmtKind::kBlock:
       writer_.Account(s.first, s.first + 1);
       writer_.Account(s.end - 1, s.end);
-      for (std::uint32_t i = 0; i < s.list_count; ++i) EmitStmt(tree_.lists[s.list_begin + i]);
+      for (std::uint32_t i = 0; i < s.list_count;) {
+        // The statements of one macro call ("#define SWAP(a, b) t = a; a = b; b = t")
+        // are translated together or kept together.
+        std::uint32_t j = i + 1;
+        while (j < s.list_count && writer_.SameExpansion(tree_.stmts[tree_.lists[s.list_begin + j - 1]].end - 1,
+                                                         tree_.stmts[tree_.lists[s.list_begin + j]].first)) {
+          ++j;
+        }
+        if (j == i + 1) {
+          EmitStmt(tree_.lists[s.list_begin + i]);
+        } else {
+          EmitStatementsOfOneCall(s.list_begin + i, s.list_begin + j);
+        }
+        i = j;
+      }
       writer_.CommentsBefore(s.end - 1);
       return;
     case StmtKind::kGoto:
@@ -637,12 +661,32 @@ void Translator::EmitStmt(NodeId id) {
   }
 }
 
+void Translator::EmitStatementsOfOneCall(std::uint32_t begin, std::uint32_t end) {
+  const Writer::Mark mark = writer_.Save();
+  const std::size_t used_temps = used_temps_.size();
+  const std::size_t unknown_calls = unknown_calls_.size();
+  const std::size_t used_helpers = used_helpers_.size();
+  const std::size_t splits = split_keeps_;
+  for (std::uint32_t k = begin; k < end; ++k) EmitStmt(tree_.lists[k]);
+  if (split_keeps_ == splits) return;
+  const std::string reason = split_reason_;
+  writer_.Restore(mark);
+  used_temps_.resize(used_temps);
+  unknown_calls_.resize(unknown_calls);
+  used_helpers_.resize(used_helpers);
+  split_keeps_ = splits;
+  const std::uint32_t first = tree_.stmts[tree_.lists[begin]].first;
+  const std::uint32_t last = tree_.stmts[tree_.lists[end - 1]].end;
+  KeepSpan(first, last, reason, writer_.Piece(first, last));
+}
+
 bool Translator::EmitStmtOrFail(NodeId id) {
   const Stmt& s = tree_.stmts[id];
   const Writer::Mark mark = writer_.Save();
   const std::size_t used_temps = used_temps_.size();
   const std::size_t unknown_calls = unknown_calls_.size();
   const std::size_t used_helpers = used_helpers_.size();
+  const std::size_t splits = split_keeps_;
   failure_ = {};
   hoist_.Reset();
   bool ok = false;
@@ -675,17 +719,21 @@ bool Translator::EmitStmtOrFail(NodeId id) {
       break;
   }
   hoist_.Reset();
-  if (ok && !Failed()) {
+  if (ok && !Failed() && split_keeps_ == splits) {
     AccountHeader(s);
     NoteUnknownCalls(mark, unknown_calls);
     return true;
   }
   const Failure failure = failure_;
+  const std::string split_reason = split_keeps_ != splits ? split_reason_ : std::string();
   writer_.Restore(mark);
   used_temps_.resize(used_temps);
   unknown_calls_.resize(unknown_calls);
   used_helpers_.resize(used_helpers);
-  Keep(s, failure.reason != nullptr ? failure.reason : "not translated",
+  split_keeps_ = splits;
+  Keep(s, failure.reason != nullptr ? std::string_view(failure.reason)
+          : !split_reason.empty()   ? std::string_view(split_reason)
+                                    : std::string_view("not translated"),
        failure.end > failure.first ? writer_.Piece(failure.first, failure.end)
                                    : std::string_view());
   return false;
@@ -1180,12 +1228,36 @@ bool Translator::EmitWhile(const Stmt& s) {
   return EmitLoopHead(s.expr, ".判断循环首 (", ".判断循环尾 ()", kNone, s.body);
 }
 
+// True when a break or continue in the statement leaves the loop around it.
+bool Translator::HasLoopExit(NodeId id) const {
+  const Stmt& s = tree_.stmts[id];
+  switch (s.kind) {
+    case StmtKind::kBreak: case StmtKind::kContinue: case StmtKind::kSwitch:
+      return true;
+    case StmtKind::kBlock:
+      for (std::uint32_t i = 0; i < s.list_count; ++i) {
+        if (HasLoopExit(tree_.lists[s.list_begin + i])) return true;
+      }
+      return false;
+    case StmtKind::kIf:
+      return HasLoopExit(s.body) || (s.other != kNone && HasLoopExit(s.other));
+    default:
+      return false;  // the loops inside have their own
+  }
+}
+
 // A condition that changes a variable ("while (--k)") is lines at the end
 // of the body, written again before each 到循环尾 (), which goes to the test:
 //   .循环判断首 () / body / k ＝ k － 1 / .循环判断尾 (k ≠ 0)
 // With an increment after the test ("while (n-- > 0)"), the truth is kept
 // in a local first: 循环条件 ＝ n ＞ 0 / n ＝ n － 1 / .循环判断尾 (循环条件).
 bool Translator::EmitDo(const Stmt& s) {
+  if (s.expr != kNone && tree_.exprs[s.expr].kind == ExprKind::kNumber &&
+      Text(tree_.exprs[s.expr].token) == "0" && !HasLoopExit(s.body)) {
+    // "do { ... } while (0)", the body of a statement macro: it runs once.
+    EmitStmt(s.body);
+    return !Failed();
+  }
   if (NeedsSplit(s.expr)) return Fail("condition needs short-circuit", s.expr);
   const auto flag = loop_flags_.find(static_cast<NodeId>(&s - tree_.stmts.data()));
   std::vector<std::string> tail_lines;
@@ -1490,7 +1562,8 @@ bool Translator::MayBeUnsigned(const Function& f) const {
 // resolved by the lexer (see preprocess.h), a #pragma.
 bool Translator::IsUnderstoodDirective(const TopItem& item) const {
   return item.end == item.first + 1 && tokens_.code[item.first].kind == TokenKind::kPreprocessor &&
-         ClassifyDirective(DirectiveWord(Text(item.first))) != DirectiveKind::kKept;
+         (ClassifyDirective(DirectiveWord(Text(item.first))) != DirectiveKind::kKept ||
+          macros_.IsExpanded(Text(item.first)));
 }
 
 std::string_view Translator::IncludedHeader(const TopItem& item) const {
@@ -1750,10 +1823,13 @@ Translation TranslateSource(std::string_view source, Workspace& workspace,
     return result;
   }
   Lex(source, workspace.tokens);
-  ParseUnit(source, workspace.tokens, workspace.tree, workspace.word_classes,
+  workspace.macros.Clear();
+  const std::string_view text =
+      workspace.macros.Expand(source, workspace.tokens, workspace.expanded_text);
+  ParseUnit(text, workspace.tokens, workspace.tree, workspace.word_classes,
             workspace.expr_depths);
-  Writer writer(source, workspace.tokens, workspace.accounted);
-  Translator translator(source, workspace.tree, writer, workspace);
+  Writer writer(text, workspace.tokens, workspace.accounted);
+  Translator translator(text, workspace.tree, writer, workspace);
   if (headers != nullptr) translator.UseHeaders(*headers, 0);
   translator.Run();
   result.unaccounted_tokens = writer.UnaccountedTokens();

@@ -28,6 +28,7 @@
 #include "engine/full/result.h"
 #include "engine/full/lexer.h"
 #include "engine/full/library.h"
+#include "engine/full/macros.h"
 #include "engine/full/pointers.h"
 #include "engine/full/tree.h"
 #include "engine/full/types.h"
@@ -160,6 +161,8 @@ class Translator {
   void EmitBody(NodeId id);
   void EmitInBlock(const Emit& emit);
   bool EmitStmtOrFail(NodeId id);
+  // The statements lists[begin, end) of one macro call's expansion.
+  void EmitStatementsOfOneCall(std::uint32_t begin, std::uint32_t end);
   bool EmitDeclaration(const Stmt& s);
   bool EmitInitialiser(NodeId declarator);
   bool EmitExpressionStatement(NodeId expr, std::uint32_t end_token);
@@ -187,12 +190,15 @@ class Translator {
   bool EmitIfStatement(const Stmt& s);
   bool EmitWhile(const Stmt& s);
   bool EmitDo(const Stmt& s);
+  bool HasLoopExit(NodeId id) const;
   bool EmitFor(const Stmt& s);
   bool EmitCountingLoop(const Stmt& s);
   bool EmitReturn(const Stmt& s);
   bool CheckCondition(NodeId cond, bool hoisting = false);
   bool TranslateSimple(NodeId expr, std::vector<std::string>& lines);
   void Keep(const Stmt& s, std::string_view reason, std::string_view piece);
+  void KeepSpan(std::uint32_t first, std::uint32_t end, std::string_view reason,
+                std::string_view piece);
   void AccountHeader(const Stmt& s);
 
   bool IsUnderstoodDirective(const TopItem& item) const;
@@ -383,6 +389,11 @@ class Translator {
   const Tokens& tokens_;
   const Tree& tree_;
   Writer& writer_;
+  const Macros& macros_;
+  // Statements kept as C that hold part of a macro call's expansion, and
+  // the reason of the first: the statement around them fails with it.
+  std::size_t split_keeps_ = 0;
+  std::string split_reason_;
   // The first node whose node kPrefetchDistance on is not in the tree.
   NodeId prefetch_limit_ = 0;
 

@@ -13,10 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/full/lexer.h"
+#include "engine/full/macros.h"
 #include "engine/full/tree.h"
 #include "engine/text.h"
 
@@ -27,6 +29,10 @@ using UseList = std::vector<std::pair<std::uint32_t, std::uint8_t>>;
 
 struct Workspace {
   Tokens tokens;
+  // The macros of the conversion, and the text its tokens index when an
+  // expansion made text of its own (see Macros::Expand).
+  Macros macros;
+  std::string expanded_text;
   Tree tree;
   std::vector<std::uint8_t> word_classes;         // the parser's, per code token
   std::vector<std::uint16_t> expr_depths;         // the parser's, per expression

@@ -160,7 +160,7 @@ void Writer::CommentLines(const Token& comment) {
 }
 
 void Writer::CommentsBefore(std::uint32_t token) {
-  const std::uint32_t offset = tokens_.code[token].offset;
+  const std::uint32_t offset = UserBegin(token);
   while (comment_ < tokens_.comments.size() &&
          tokens_.comments[comment_].offset < offset) {
     CommentLines(tokens_.comments[comment_++]);
@@ -184,9 +184,8 @@ void Writer::PassOver(std::uint32_t token) {
 
 std::string_view Writer::SourceText(std::uint32_t first, std::uint32_t end) const {
   if (first >= end) return {};
-  const Token& last = tokens_.code[end - 1];
-  const std::uint32_t begin = tokens_.code[first].offset;
-  return source_.substr(begin, last.offset + last.length - begin);
+  const std::uint32_t begin = UserBegin(first);
+  return source_.substr(begin, UserEnd(end - 1) - begin);
 }
 
 std::string_view Writer::Piece(std::uint32_t first, std::uint32_t end) const {
@@ -200,7 +199,7 @@ void Writer::Kept(std::uint32_t first, std::uint32_t end, std::string_view reaso
   if (first >= end) return;
   Account(first, end);
   // The comments inside the span are part of the kept text.
-  const std::uint32_t stop = tokens_.code[end - 1].offset;
+  const std::uint32_t stop = UserEnd(end - 1);
   while (comment_ < tokens_.comments.size() &&
          tokens_.comments[comment_].offset < stop) {
     ++comment_;

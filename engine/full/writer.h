@@ -65,9 +65,22 @@ class Writer {
                     std::string_view piece);
 
   // The bytes of the code tokens [first, end), from the first byte of the
-  // first token to the last byte of the last.
+  // first token to the last byte of the last; for a token of a macro's
+  // expansion, from or to the end of the call that the user wrote.
   [[nodiscard]] std::string_view SourceText(std::uint32_t first,
                                             std::uint32_t end) const;
+  // True when the tokens [first, end) hold part of a macro call's expansion
+  // but not all of it: kept as C, they would show the whole call.
+  [[nodiscard]] bool SplitsExpansion(std::uint32_t first, std::uint32_t end) const {
+    return !tokens_.expanded_from.empty() &&
+           ((first > 0 && SameExpansion(first - 1, first)) ||
+            (end < tokens_.code.size() && SameExpansion(end - 1, end)));
+  }
+  // True when the tokens a and b come from the expansion of one macro call.
+  [[nodiscard]] bool SameExpansion(std::uint32_t a, std::uint32_t b) const {
+    return !tokens_.expanded_from.empty() && tokens_.expanded_from[a] != Tokens::kNotExpanded &&
+           tokens_.expanded_from[a] == tokens_.expanded_from[b];
+  }
   // A short piece of source for a note: the first line of the span, cut on a
   // character boundary.
   [[nodiscard]] std::string_view Piece(std::uint32_t first,
@@ -104,6 +117,20 @@ class Writer {
   void EndLine();
   void CommentLines(const Token& comment);
   void DirectiveLines(const Token& directive);
+  // The first byte in the user's text of the code token, and the byte
+  // after its last: those of the macro call for a token of an expansion.
+  std::uint32_t UserBegin(std::uint32_t token) const {
+    if (!tokens_.expanded_from.empty() && tokens_.expanded_from[token] != Tokens::kNotExpanded) {
+      return tokens_.expansions[tokens_.expanded_from[token]].begin;
+    }
+    return tokens_.code[token].offset;
+  }
+  std::uint32_t UserEnd(std::uint32_t token) const {
+    if (!tokens_.expanded_from.empty() && tokens_.expanded_from[token] != Tokens::kNotExpanded) {
+      return tokens_.expansions[tokens_.expanded_from[token]].end;
+    }
+    return tokens_.code[token].offset + tokens_.code[token].length;
+  }
 
   std::string_view source_;
   const Tokens& tokens_;
