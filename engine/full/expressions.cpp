@@ -798,6 +798,11 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
     Fail("call through a pointer", id);
     return;
   }
+  if (!tokens_.unexpanded.empty() &&
+      std::binary_search(tokens_.unexpanded.begin(), tokens_.unexpanded.end(), callee.token)) {
+    Fail("macro not expanded", id);
+    return;
+  }
   const std::string_view name = Text(callee.token);
   const NodeId* args = tree_.lists.data() + e.list_begin;
   const LibraryCall* call = LibraryCallOf(callee.token);

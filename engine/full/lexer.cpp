@@ -157,6 +157,7 @@ class Lexer {
     tokens.comments.clear();
     tokens.expanded_from.clear();
     tokens.expansions.clear();
+    tokens.unexpanded.clear();
     while (true) {
       SkipWhitespace();
       if (pos_ >= source_.size()) break;

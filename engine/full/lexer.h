@@ -54,10 +54,13 @@ struct Tokens {
   std::vector<Token> comments;  // comments, and directives and left-out lines inside braces, in source order
   // Per code token, the index in expansions of the macro call whose
   // expansion it belongs to, or kNotExpanded; empty while no call is
-  // expanded. Lex empties both.
+  // expanded. Lex empties these three.
   static constexpr std::uint32_t kNotExpanded = 0xFFFFFFFFu;
   std::vector<std::uint32_t> expanded_from;
   std::vector<Expansion> expansions;
+  // The code tokens, in order, that name a macro whose call was left as
+  // written: its expansion is empty, or could not be built within bounds.
+  std::vector<std::uint32_t> unexpanded;
 };
 
 // Every byte of source lies in exactly one token or is whitespace. tokens

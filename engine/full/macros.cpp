@@ -1,5 +1,6 @@
 #include "engine/full/macros.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 
@@ -15,8 +16,11 @@ constexpr int kMaxNesting = 64;
 // Pieces that the expansions of one source may add, in all: enough for
 // every token to be a call of a few dozen tokens, and linear in the source,
 // however many copies of an argument a macro makes.
-constexpr std::size_t kBudgetPerToken = 8;
+constexpr std::size_t kBudgetPerToken = 16;
 constexpr std::size_t kBudgetBase = std::size_t{1} << 16;
+// Of which one call may take this much.
+constexpr std::size_t kCallBudgetPerToken = 64;
+constexpr std::size_t kCallBudgetBase = std::size_t{1} << 14;
 // Bytes of new text ("#" and "##" results, bodies of other texts) likewise.
 constexpr std::size_t kTextBudgetBase = std::size_t{1} << 20;
 constexpr std::size_t kTextBudgetPerByte = 4;
@@ -54,6 +58,21 @@ bool ContainsText(std::string_view outer, std::string_view inner) {
   const std::less<const char*> before;
   return !before(inner.data(), outer.data()) &&
          !before(outer.data() + outer.size(), inner.data() + inner.size());
+}
+
+// Moves at from the "(" after a macro's name past its ")"; false when no
+// "(" is there or its ")" is missing before the end or a directive.
+bool PastArguments(std::string_view source, const std::vector<Token>& code, std::size_t& at) {
+  if (!IsPunctuator(source, code[at], "(")) return false;
+  int depth = 0;
+  for (std::size_t k = at; code[k].kind != TokenKind::kEnd && code[k].kind != TokenKind::kPreprocessor; ++k) {
+    if (IsPunctuator(source, code[k], "(")) ++depth;
+    if (IsPunctuator(source, code[k], ")") && --depth == 0) {
+      at = k + 1;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -410,6 +429,7 @@ std::string_view Macros::Expand(std::string_view source, Tokens& tokens, std::st
   std::vector<std::uint32_t> from;
   std::vector<Expansion> expansions;
   std::string made;  // the text of tokens that source does not hold
+  std::vector<std::uint32_t> unexpanded;
   Pieces call, result;
   std::size_t comment = 0;
   const auto keep = [&](std::size_t first, std::size_t end) {
@@ -432,36 +452,44 @@ std::string_view Macros::Expand(std::string_view source, Tokens& tokens, std::st
     }
     // The call: the name, and for a function-like macro its bracketed arguments.
     std::size_t end = i + 1;
-    if (macro->function_like) {
-      if (!IsPunctuator(source, code[end], "(")) {
-        keep(i, i + 1);
-        ++i;
-        continue;
-      }
-      int depth = 0;
-      for (; code[end].kind != TokenKind::kEnd && code[end].kind != TokenKind::kPreprocessor; ++end) {
-        if (IsPunctuator(source, code[end], "(")) ++depth;
-        if (IsPunctuator(source, code[end], ")") && --depth == 0) break;
-      }
-      if (depth != 0) {
-        keep(i, i + 1);
-        ++i;
-        continue;
-      }
-      ++end;
+    if (macro->function_like && !PastArguments(source, code, end)) {
+      keep(i, i + 1);
+      ++i;
+      continue;
     }
     call.clear();
     result.clear();
     AppendPieces(source, code, i, end, call);
     active_.clear();
+    // One call may take a share of what is left, so that a call too large
+    // to expand leaves room for the others.
+    const std::size_t left = budget_;
+    budget_ = std::min(left, kCallBudgetBase + kCallBudgetPerToken * call.size());
+    const std::size_t granted = budget_;
     std::size_t at = 0;
-    bool ok = ExpandCall(*macro, call, at, result, 0) && at == call.size() && !result.empty();
+    bool ok = ExpandCall(*macro, call, at, result, 0) && at == call.size();
+    // A function-like macro's name that ends an expansion takes its
+    // arguments from the text after the call: "#define F G" and "F(x)".
+    while (ok && !result.empty()) {
+      const Piece& tail = result.back();
+      const Macro* next = tail.kind == TokenKind::kIdentifier && !tail.painted ? Find(tail.text) : nullptr;
+      std::size_t after = end;
+      if (next == nullptr || !next->function_like || !PastArguments(source, code, after)) break;
+      call = result;
+      AppendPieces(source, code, end, after, call);
+      result.clear();
+      ok = ExpandPieces(call, result, 0);
+      end = after;
+    }
+    budget_ = left - (granted - budget_);
+    ok = ok && !result.empty();
     std::size_t new_text = 0;
     for (std::size_t k = 0; ok && k < result.size(); ++k) {
       if (!ContainsText(source, result[k].text)) new_text += result[k].text.size();
     }
     if (!ok || new_text > text_budget ||
         source.size() + made.size() + new_text >= std::size_t{0xFFFFFFF0u}) {
+      unexpanded.push_back(static_cast<std::uint32_t>(out.size()));
       keep(i, end);
       i = end;
       continue;
@@ -486,7 +514,11 @@ std::string_view Macros::Expand(std::string_view source, Tokens& tokens, std::st
     i = end;
   }
   active_.clear();
-  if (expansions.empty()) return source;
+  if (expansions.empty()) {
+    tokens.unexpanded = std::move(unexpanded);  // the tokens are the same
+    return source;
+  }
+  tokens.unexpanded = std::move(unexpanded);
   tokens.code = std::move(out);
   tokens.expanded_from = std::move(from);
   tokens.expansions = std::move(expansions);

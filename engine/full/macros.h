@@ -16,7 +16,8 @@
 // numbers, enum members, library constants and other such macros) stays a
 // name, which becomes an E constant (see types.h). A call whose expansion
 // is empty, cannot be built (a paste that gives no token, nesting too deep)
-// or goes beyond the budget (see Expand) stays as written.
+// or goes beyond the budget (see Expand) stays as written, its name listed
+// in Tokens::unexpanded: the translation keeps its statement as C.
 //
 // Every token of an expansion remembers the call it came from: its line is
 // the line of the macro's name, and Tokens::expansions holds the bytes of the

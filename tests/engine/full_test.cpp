@@ -662,8 +662,11 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
       {"a struct with a pointer member", "struct Node { struct Node *next; int v; };\nint f() { return 1; }",
        "' C: struct Node { struct Node *next; int v; };", "type definition",
        "struct Node { struct Node *next; int v; };"},
-      {"a macro with parameters", "#define SQ(x) ((x) * (x))\nint f() { return 1; }",
-       "' C: #define SQ(x) ((x) * (x))", "preprocessor line", "#define SQ(x) ((x) * (x))"},
+      {"a macro call whose expansion does not translate, as the user wrote it",
+       "#define AT(p, i) (*((p) + (i)))\nint f(int *p) {\nreturn AT(p,\n 2);\n}",
+       "' C: return AT(p,", "pointer arithmetic", "AT(p,"},
+      {"a macro whose parameters are no names", "#define SQ(1) 1\nint f() { return 1; }",
+       "' C: #define SQ(1) 1", "preprocessor line", "#define SQ(1) 1"},
       {"a struct definition with a variable", "struct P { int a; } origin = { 0 };\nint f() { return 1; }",
        "' C: struct P { int a; } origin = { 0 };", "type definition", "struct P { int a; } origin = { 0 };"},
       {"a type definition inside a function", "int f(int a) {\nenum { LOW, HIGH } level;\nreturn a; }",
@@ -708,6 +711,108 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
     }
     EXPECT_EQ(text.substr(at, text.find('\n', at) - at), c.line) << text;
   }
+}
+
+// The macros of the text are expanded before the parse, as the C
+// preprocessor expands them; their #define lines become plain comments.
+TEST(FullMacros, ExpandedAsThePreprocessorWould) {
+  const Case cases[] = {
+      {"arguments with brackets and commas; a macro in another's body and argument; a constant inside",
+       "#define SUM2(a, b) ((a) + (b))\n#define K 2\n#define TWICE(x) SUM2(x, x) * K\n"
+       "int f(int a) {\nreturn TWICE(g(a, 1)) - SUM2(TWICE(a), (a));\n}",
+       ".常量 K, 2\n\n' #define SUM2(a, b) ((a) + (b))\n' #define TWICE(x) SUM2(x, x) * K\n\n"
+       ".子程序 f, 整数型\n.参数 a, 整数型\n\n返回 ((g (a, 1) ＋ g (a, 1)) × #K － ((a ＋ a) × #K ＋ a))\n"},
+      {"a name without \"(\" and a macro inside its own expansion stay names; a name that ends an "
+       "expansion takes the \"(\" after the call",
+       "#define f(x) (x + f)\n#define g(x) g(x + 1)\n#define h g\nint k(int f) {\nreturn f(1) + f + h(2);\n}",
+       "' #define f(x) (x + f)\n' #define g(x) g(x + 1)\n' #define h g\n\n"
+       ".子程序 k, 整数型\n.参数 f, 整数型\n\n返回 (1 ＋ f ＋ f ＋ g (2 ＋ 1))\n"},
+      {"\"#\" makes a string (blanks made one, quotes and backslashes escaped), \"##\" a name",
+       "#define NAME(x) #x\n#define VAR(p, n) p##n\nvoid f() {\nconst char *s = NAME(a   \"b\\\\\" + 1);\n"
+       "int VAR(x, 2) = 3;\nx2++;\n}",
+       "' #define NAME(x) #x\n' #define VAR(p, n) p##n\n\n.子程序 f\n.局部变量 s, 文本型\n.局部变量 x2, 整数型\n\n"
+       "s ＝ “a ” ＋ #引号 ＋ “b\\\\” ＋ #引号 ＋ “ + 1”\nx2 ＝ 3\nx2 ＝ x2 ＋ 1\n"},
+      {"\"...\" and __VA_ARGS__, with none and with several",
+       "#define CALL(f, ...) f(__VA_ARGS__)\nint f(int a) {\nreturn CALL(abs, a) + CALL(g, a, (a + 2), 3) + CALL(h);\n}",
+       "' #define CALL(f, ...) f(__VA_ARGS__)\n\n.子程序 f, 整数型\n.参数 a, 整数型\n\n"
+       "返回 (取绝对值 (a) ＋ g (a, a ＋ 2, 3) ＋ h ())\n"},
+      {"object-like: a list and an expression of variables are expanded, a constant stays a name",
+       "#define ORIGIN {0, 1, 2}\n#define BASE (v[0] + 1)\n#define N 4\nint f(int *v) {\nint o[3] = ORIGIN;\n"
+       "return o[1] + BASE + N;\n}",
+       ".常量 N, 4\n\n' #define ORIGIN {0, 1, 2}\n' #define BASE (v[0] + 1)\n\n.子程序 f, 整数型\n"
+       ".参数 v, 整数型, 参考 数组\n.局部变量 o, 整数型, , \"3\"\n\no [2] ＝ 1\no [3] ＝ 2\n返回 (o [2] ＋ (v [1] ＋ 1) ＋ #N)\n"},
+      {"do { } while (0) runs its body once, unless a break or continue leaves it",
+       "#define INC(x) do { x++; } while (0)\n#define STEP(x) do { x++; if (x > 9) break; } while (0)\n"
+       "void f(int x) {\nINC(x);\nSTEP(x);\n}",
+       "' #define INC(x) do { x++; } while (0)\n' #define STEP(x) do { x++; if (x > 9) break; } while (0)\n\n"
+       ".子程序 f\n.参数 x, 整数型\n\nx ＝ x ＋ 1\n.循环判断首 ()\n    x ＝ x ＋ 1\n    .如果真 (x ＞ 9)\n"
+       "        跳出循环 ()\n    .如果真结束\n.循环判断尾 (0 ≠ 0)\n"},
+      {"a call over two lines keeps its line's trailing comment",
+       "#define ADD(a, b) a += b\nvoid f(int x) {\nADD(x,\n    2); // two\n}",
+       "' #define ADD(a, b) a += b\n\n.子程序 f\n.参数 x, 整数型\n\nx ＝ x ＋ 2  ' two\n"},
+      {"#undef ends a macro; a call whose paste gives no token is kept as C",
+       "#define A(x) (x)\n#define P(x) x ## +\nint f(int a) {\nint b = A(a);\n#undef A\nreturn A(b) + A + P(a);\n}",
+       "' #define A(x) (x)\n' #define P(x) x ## +\n\n.子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 b, 整数型\n\n"
+       "b ＝ a\n' #undef A\n' C: return A(b) + A + P(a);\n"},
+  };
+  Check(cases);
+}
+
+// A statement whose expansion does not translate is kept as the call the
+// user wrote, never as its expansion, with its note on that line; the
+// statements of one call are translated or kept together.
+TEST(FullMacros, KeptAsTheCallTheUserWrote) {
+  const std::string_view c =
+      "#define CLEAR_AT(p, i) do { n++; *((p) + (i)) = 0; } while (0)\n"
+      "#define TWO(a) a = 1; goto done\n"
+      "int f(int *p, int n) {\n"
+      "    n = 1;\n"
+      "    CLEAR_AT(p,\n"
+      "             n); // cleared\n"
+      "    while (n < 3) { TWO(n); }\n"
+      "done:\n"
+      "    return n;\n"
+      "}\n";
+  const full::Translation t = full::TranslateSource(c);
+  EXPECT_EQ(t.unaccounted_tokens, 0u);
+  const std::string text = WithLf(t.conversion.text);
+  EXPECT_EQ(text.substr(std::min(text.find("n ＝ 1"), text.size())),
+            "n ＝ 1\n' C: CLEAR_AT(p,\n' C: n);  ' cleared\n.判断循环首 (n ＜ 3)\n    ' C: TWO(n);\n"
+            ".判断循环尾 ()\n' C: done:\n返回 (n)\n");
+  struct Want {
+    std::size_t line;
+    std::string_view reason, piece;
+  };
+  const Want want[] = {{11, "pointer arithmetic", "CLEAR_AT(p,"}, {14, "goto", "TWO(n);"}, {16, "label", "done:"}};
+  ASSERT_EQ(t.conversion.notes.size(), std::size(want)) << text;
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(t.conversion.notes[i].line, want[i].line) << text;
+    EXPECT_EQ(t.conversion.notes[i].reason, want[i].reason);
+    EXPECT_EQ(t.conversion.notes[i].piece, want[i].piece);
+    EXPECT_TRUE(t.conversion.notes[i].kept);
+  }
+}
+
+// Expansions that would grow without bound, or nest without end, stay the
+// calls that were written: the work stays linear in the text.
+TEST(FullMacros, BlowUpAndEndlessNestingStayCalls) {
+  std::string doubling = "#define D0(x) x + x\n";
+  for (int k = 1; k <= 40; ++k) {
+    doubling += "#define D" + std::to_string(k) + "(x) D" + std::to_string(k - 1) + "(x) + D" +
+                std::to_string(k - 1) + "(x)\n";
+  }
+  const full::Translation blown =
+      full::TranslateSource(doubling + "void f(int a) {\nD40(a);\n}\nint g(int a) {\nreturn D2(a);\n}\n");
+  EXPECT_EQ(blown.unaccounted_tokens, 0u);
+  const std::string text = WithLf(blown.conversion.text);
+  EXPECT_NE(text.find("' C: D40(a);\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("返回 (a ＋ a ＋ a ＋ a ＋ a ＋ a ＋ a ＋ a)\n"), std::string::npos) << text;
+  EXPECT_LT(text.size(), 20000u);
+  std::string chain;
+  for (int k = 0; k < 200; ++k) chain += "#define C" + std::to_string(k) + "(x) C" + std::to_string(k + 1) + "(x)\n";
+  const full::Translation deep = full::TranslateSource(chain + "int f(int a) {\nreturn C0(a);\n}\n");
+  EXPECT_EQ(deep.unaccounted_tokens, 0u);
+  EXPECT_NE(WithLf(deep.conversion.text).find("' C: return C0(a);\n"), std::string::npos) << deep.conversion.text;
 }
 
 // Resolved as a compiler with no options would: no macro is defined. The

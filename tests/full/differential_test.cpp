@@ -188,6 +188,9 @@ namespace c_initialisers {
 namespace c_bodies {
 #include "functions/bodies.c"
 }
+namespace c_macros {
+#include "functions/macros.c"
+}
 
 namespace c2e {
 namespace {
@@ -793,6 +796,15 @@ std::vector<Case> Cases() {
        {{D(0), F(0)}, {D(-0.0), F(1)}, {D(kNan), F(kNan)}, {D(kInf), F(-kInf)}, {D(-kInf), F(3e38f)},
         {D(1e308), F(-1)}, {D(-1e308), F(kNan)}, {D(5e-324), F(1e-45f)}}},
       // Every turn of the loop starts from the lists' values; each turn changes them.
+      {"macros.c", "macro_vectors",
+       [](Args& a) {
+         Buffer<double> v(a[0]), w(a[1]);
+         return Value::Double(c_macros::macro_vectors(v.get(), w.get(), Dbl(a, 2)));
+       },
+       {{Doubles({1, 2, 3}), Doubles({0.5, -1, 2}), D(0.5)}, {Doubles({-1, 0, 4}), Doubles({2, 2, 2}), D(-3)},
+        {Doubles({0, 0, 0}), Doubles({1, 1, 1}), D(2)}}},
+      {"macros.c", "macro_names", [](Args& a) { return Value::Int(c_macros::macro_names(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(5)}, {I(-7)}, {I(100)}}},
       {"initialisers.c", "lists_in_loop",
        [](Args& a) { return Value::Int(c_initialisers::lists_in_loop(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(2)}, {I(5)}, {I(13)}}},

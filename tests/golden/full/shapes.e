@@ -30,7 +30,7 @@
 ' C: float f;
 ' C: unsigned int bits;
 ' C: } FloatBits;
-' C: #define SQUARE(x) ((x) * (x))
+' #define SQUARE(x) ((x) * (x))
 ' C: static const Vec2 kOrigin = {0, 0};
 ' double Area2(const Polygon *p);
 
