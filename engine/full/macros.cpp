@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 
 #include "engine/full/constants.h"
 #include "engine/full/parser.h"
@@ -430,6 +431,7 @@ std::string_view Macros::Expand(std::string_view source, Tokens& tokens, std::st
   std::vector<Expansion> expansions;
   std::string made;  // the text of tokens that source does not hold
   std::vector<std::uint32_t> unexpanded;
+  std::vector<Token> emptied;
   Pieces call, result;
   std::size_t comment = 0;
   const auto keep = [&](std::size_t first, std::size_t end) {
@@ -482,7 +484,15 @@ std::string_view Macros::Expand(std::string_view source, Tokens& tokens, std::st
       end = after;
     }
     budget_ = left - (granted - budget_);
-    ok = ok && !result.empty();
+    if (ok && result.empty()) {
+      // A call that expands to nothing ("#define TRACE(x)") is written as
+      // a comment where it stood: E misses nothing, and the text stays.
+      const Token& last = code[end - 1];
+      emptied.push_back({t.offset, last.offset + last.length - t.offset, t.line, TokenKind::kComment,
+                         t.first_on_line});
+      i = end;
+      continue;
+    }
     std::size_t new_text = 0;
     for (std::size_t k = 0; ok && k < result.size(); ++k) {
       if (!ContainsText(source, result[k].text)) new_text += result[k].text.size();
@@ -514,12 +524,19 @@ std::string_view Macros::Expand(std::string_view source, Tokens& tokens, std::st
     i = end;
   }
   active_.clear();
-  if (expansions.empty()) {
+  if (expansions.empty() && emptied.empty()) {
     tokens.unexpanded = std::move(unexpanded);  // the tokens are the same
     return source;
   }
   tokens.unexpanded = std::move(unexpanded);
   tokens.code = std::move(out);
+  if (!emptied.empty()) {
+    std::vector<Token> merged;
+    merged.reserve(comments.size() + emptied.size());
+    std::merge(comments.begin(), comments.end(), emptied.begin(), emptied.end(), std::back_inserter(merged),
+               [](const Token& a, const Token& b) { return a.offset < b.offset; });
+    tokens.comments = std::move(merged);
+  }
   tokens.expanded_from = std::move(from);
   tokens.expansions = std::move(expansions);
   if (made.empty()) return source;

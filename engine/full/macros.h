@@ -14,8 +14,9 @@
 // without "(" after it stays as written. An object-like macro is expanded
 // only where it is no constant: a constant ("#define N 4", an expression of
 // numbers, enum members, library constants and other such macros) stays a
-// name, which becomes an E constant (see types.h). A call whose expansion
-// is empty, cannot be built (a paste that gives no token, nesting too deep)
+// name, which becomes an E constant (see types.h). A call that expands to
+// nothing becomes a comment token where it stood. A call whose expansion
+// cannot be built (a paste that gives no token, nesting too deep)
 // or goes beyond the budget (see Expand) stays as written, its name listed
 // in Tokens::unexpanded: the translation keeps its statement as C.
 //

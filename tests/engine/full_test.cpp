@@ -750,6 +750,10 @@ TEST(FullMacros, ExpandedAsThePreprocessorWould) {
       {"a call over two lines keeps its line's trailing comment",
        "#define ADD(a, b) a += b\nvoid f(int x) {\nADD(x,\n    2); // two\n}",
        "' #define ADD(a, b) a += b\n\n.子程序 f\n.参数 x, 整数型\n\nx ＝ x ＋ 2  ' two\n"},
+      {"a call that expands to nothing is a comment where it stood",
+       "#define TRACE(x)\nvoid f(int x) {\n    TRACE(x);\n    x = 1; TRACE(\"a\");\n    if (x) TRACE(x); else x = 2;\n}\n",
+       "' #define TRACE(x)\n\n.子程序 f\n.参数 x, 整数型\n\n' TRACE(x)\nx ＝ 1  ' TRACE(\"a\")\n.如果 (x ≠ 0)\n"
+       "    ' TRACE(x)\n.否则\n    x ＝ 2\n.如果结束\n"},
       {"#undef ends a macro; a call whose paste gives no token is kept as C",
        "#define A(x) (x)\n#define P(x) x ## +\nint f(int a) {\nint b = A(a);\n#undef A\nreturn A(b) + A + P(a);\n}",
        "' #define A(x) (x)\n' #define P(x) x ## +\n\n.子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 b, 整数型\n\n"
