@@ -63,6 +63,22 @@ struct Tokens {
   std::vector<std::uint32_t> unexpanded;
 };
 
+// The first byte in the user's text of the code token at index, and the
+// byte after its last: for a token of a macro's expansion, those of the call.
+// Example: for the "(" that "SQR(a)" expands to, the offsets of "S" and past ")".
+[[nodiscard]] inline std::uint32_t UserBegin(const Tokens& tokens, std::uint32_t index) {
+  if (!tokens.expanded_from.empty() && tokens.expanded_from[index] != Tokens::kNotExpanded) {
+    return tokens.expansions[tokens.expanded_from[index]].begin;
+  }
+  return tokens.code[index].offset;
+}
+[[nodiscard]] inline std::uint32_t UserEnd(const Tokens& tokens, std::uint32_t index) {
+  if (!tokens.expanded_from.empty() && tokens.expanded_from[index] != Tokens::kNotExpanded) {
+    return tokens.expansions[tokens.expanded_from[index]].end;
+  }
+  return tokens.code[index].offset + tokens.code[index].length;
+}
+
 // Every byte of source lies in exactly one token or is whitespace. tokens
 // is emptied first; its capacity is reused.
 // Sources of 4 GB and more are beyond the 32-bit offsets and not supported.

@@ -26,7 +26,7 @@ constexpr std::size_t kCallBudgetBase = std::size_t{1} << 14;
 constexpr std::size_t kTextBudgetBase = std::size_t{1} << 20;
 constexpr std::size_t kTextBudgetPerByte = 4;
 
-bool IsPunctuator(const Macros::Piece& p, std::string_view text) {
+bool IsPunctuator(const MacroExpander::Piece& p, std::string_view text) {
   return p.kind == TokenKind::kPunctuator && p.text == text;
 }
 
@@ -36,7 +36,7 @@ bool IsPunctuator(std::string_view source, const Token& t, std::string_view text
 
 // The pieces of the code tokens [first, end) of text.
 void AppendPieces(std::string_view text, const std::vector<Token>& code, std::size_t first,
-                  std::size_t end, std::vector<Macros::Piece>& out) {
+                  std::size_t end, std::vector<MacroExpander::Piece>& out) {
   for (std::size_t k = first; k < end; ++k) {
     const Token& t = code[k];
     const bool space = k == 0 || code[k - 1].offset + code[k - 1].length < t.offset;
@@ -45,7 +45,7 @@ void AppendPieces(std::string_view text, const std::vector<Token>& code, std::si
 }
 
 // True when the constant expression of a #define may hold p.
-bool IsConstantOperator(const Macros::Piece& p) {
+bool IsConstantOperator(const MacroExpander::Piece& p) {
   static constexpr std::string_view kOperators[] = {
       "(", ")", "+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^", "~", "!",
       "<", ">", "<=", ">=", "==", "!=", "&&", "||", "?", ":"};
@@ -78,7 +78,7 @@ bool PastArguments(std::string_view source, const std::vector<Token>& code, std:
 
 }  // namespace
 
-void Macros::Clear() {
+void MacroExpander::Clear() {
   macros_.clear();
   enum_members_.clear();
   expanded_directives_.clear();
@@ -87,7 +87,7 @@ void Macros::Clear() {
   first_bytes_.fill(false);
 }
 
-void Macros::Learn(std::string_view text, const Tokens& tokens) {
+void MacroExpander::Learn(std::string_view text, const Tokens& tokens) {
   LearnEnums(text, tokens.code);
   std::size_t comment = 0;
   for (const Token& t : tokens.code) {
@@ -100,7 +100,7 @@ void Macros::Learn(std::string_view text, const Tokens& tokens) {
 }
 
 // "enum [tag] { A, B = 2, C }": A, B and C are constants to a #define.
-void Macros::LearnEnums(std::string_view text, const std::vector<Token>& code) {
+void MacroExpander::LearnEnums(std::string_view text, const std::vector<Token>& code) {
   for (std::size_t k = 0; k + 2 < code.size(); ++k) {
     if (code[k].kind != TokenKind::kIdentifier || TokenText(text, code[k]) != "enum") continue;
     std::size_t at = k + 1;
@@ -126,7 +126,7 @@ void Macros::LearnEnums(std::string_view text, const std::vector<Token>& code) {
   }
 }
 
-void Macros::LearnDirective(std::string_view directive) {
+void MacroExpander::LearnDirective(std::string_view directive) {
   const std::string_view word = DirectiveWord(directive);
   if (word != "define" && word != "undef") return;
   const std::string_view rest =
@@ -188,7 +188,7 @@ void Macros::LearnDirective(std::string_view directive) {
   macros_.insert_or_assign(name, std::move(macro));
 }
 
-bool Macros::IsConstantBody(const Pieces& body) const {
+bool MacroExpander::IsConstantBody(const Pieces& body) const {
   for (const Piece& p : body) {
     switch (p.kind) {
       case TokenKind::kNumber: case TokenKind::kString: case TokenKind::kChar:
@@ -213,20 +213,20 @@ bool Macros::IsConstantBody(const Pieces& body) const {
   return true;
 }
 
-const Macros::Macro* Macros::Find(std::string_view name) const {
+const MacroExpander::Macro* MacroExpander::Find(std::string_view name) const {
   if (!first_bytes_[static_cast<unsigned char>(name.front())]) return nullptr;
   const auto it = macros_.find(name);
   return it == macros_.end() ? nullptr : &it->second;
 }
 
-bool Macros::IsActive(const Macro* macro) const {
+bool MacroExpander::IsActive(const Macro* macro) const {
   for (const Macro* m : active_) {
     if (m == macro) return true;
   }
   return false;
 }
 
-int Macros::ParameterIndex(const Macro& macro, const Piece& p) {
+int MacroExpander::ParameterIndex(const Macro& macro, const Piece& p) {
   if (!macro.function_like || p.kind != TokenKind::kIdentifier) return -1;
   for (std::size_t k = 0; k < macro.parameters.size(); ++k) {
     if (macro.parameters[k] == p.text) return static_cast<int>(k);
@@ -234,11 +234,11 @@ int Macros::ParameterIndex(const Macro& macro, const Piece& p) {
   return -1;
 }
 
-bool Macros::IsExpanded(std::string_view directive) const {
+bool MacroExpander::IsExpanded(std::string_view directive) const {
   return !expanded_directives_.empty() && expanded_directives_.count(directive) > 0;
 }
 
-bool Macros::Spend(std::size_t pieces) {
+bool MacroExpander::Spend(std::size_t pieces) {
   if (pieces > budget_) {
     budget_ = 0;
     return false;
@@ -247,12 +247,12 @@ bool Macros::Spend(std::size_t pieces) {
   return true;
 }
 
-std::string_view Macros::Keep(std::string text) {
+std::string_view MacroExpander::Keep(std::string text) {
   made_.push_back(std::move(text));
   return made_.back();
 }
 
-bool Macros::ExpandPieces(const Pieces& in, Pieces& out, int depth) {
+bool MacroExpander::ExpandPieces(const Pieces& in, Pieces& out, int depth) {
   if (depth > kMaxNesting) return false;
   for (std::size_t at = 0; at < in.size();) {
     const Piece& p = in[at];
@@ -277,7 +277,7 @@ bool Macros::ExpandPieces(const Pieces& in, Pieces& out, int depth) {
   return true;
 }
 
-bool Macros::CollectArguments(const Pieces& in, std::size_t& at, std::size_t max_split,
+bool MacroExpander::CollectArguments(const Pieces& in, std::size_t& at, std::size_t max_split,
                               std::vector<Pieces>& arguments) {
   arguments.emplace_back();
   int depth = 0;
@@ -301,7 +301,7 @@ bool Macros::CollectArguments(const Pieces& in, std::size_t& at, std::size_t max
   return false;
 }
 
-bool Macros::ExpandCall(const Macro& macro, const Pieces& in, std::size_t& at, Pieces& out,
+bool MacroExpander::ExpandCall(const Macro& macro, const Pieces& in, std::size_t& at, Pieces& out,
                         int depth) {
   const bool space = in[at].space_before;
   std::size_t next = at + 1;
@@ -324,7 +324,7 @@ bool Macros::ExpandCall(const Macro& macro, const Pieces& in, std::size_t& at, P
   return ok;
 }
 
-bool Macros::Substitute(const Macro& macro, std::vector<Pieces>& arguments, Pieces& out,
+bool MacroExpander::Substitute(const Macro& macro, std::vector<Pieces>& arguments, Pieces& out,
                         int depth) {
   std::vector<Pieces> expanded(arguments.size());
   std::vector<bool> done(arguments.size(), false);
@@ -381,7 +381,7 @@ bool Macros::Substitute(const Macro& macro, std::vector<Pieces>& arguments, Piec
   return true;
 }
 
-bool Macros::Paste(Piece& left, const Piece& right) {
+bool MacroExpander::Paste(Piece& left, const Piece& right) {
   std::string joined;
   joined.reserve(left.text.size() + right.text.size());
   joined.append(left.text).append(right.text);
@@ -403,7 +403,7 @@ bool Macros::Paste(Piece& left, const Piece& right) {
   return true;
 }
 
-Macros::Piece Macros::Stringise(const Pieces& argument) {
+MacroExpander::Piece MacroExpander::Stringise(const Pieces& argument) {
   std::string text = "\"";
   for (std::size_t k = 0; k < argument.size(); ++k) {
     const Piece& p = argument[k];
@@ -418,7 +418,7 @@ Macros::Piece Macros::Stringise(const Pieces& argument) {
   return {Keep(std::move(text)), TokenKind::kString, Op::kNone, false, false};
 }
 
-std::string_view Macros::Expand(std::string_view source, Tokens& tokens, std::string& buffer) {
+std::string_view MacroExpander::Expand(std::string_view source, Tokens& tokens, std::string& buffer) {
   if (macros_.empty() && source.find("define") == std::string_view::npos) return source;
   LearnEnums(source, tokens.code);
   const std::vector<Token>& code = tokens.code;

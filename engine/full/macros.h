@@ -43,7 +43,7 @@
 
 namespace c2e::full {
 
-class Macros {
+class MacroExpander {
  public:
   // Forgets every macro and everything learnt.
   void Clear();

@@ -1782,15 +1782,18 @@ Translation TranslateSource(std::string_view source, Workspace& workspace,
     text.append(source);
     if (text.size() < 0xFFFFFFF0u) {
       Lex(text, workspace.tokens);
-      ParseUnit(text, workspace.tokens, workspace.tree, workspace.word_classes,
+      workspace.macros.Clear();
+      const std::string_view expanded =
+          workspace.macros.Expand(text, workspace.tokens, workspace.expanded_text);
+      ParseUnit(expanded, workspace.tokens, workspace.tree, workspace.word_classes,
                 workspace.expr_depths);
       // A header that does not end where it should (an unclosed comment,
       // brace or "#if" running on into the source) would take the source's
       // text with it: then the source is converted without the headers.
       std::uint32_t first_own = 0;
       const std::vector<Token>& code = workspace.tokens.code;
-      while (first_own < code.size() && code[first_own].offset < own) ++first_own;
-      bool clean = first_own == 0 || code[first_own - 1].offset + code[first_own - 1].length <= own;
+      while (first_own < code.size() && UserBegin(workspace.tokens, first_own) < own) ++first_own;
+      bool clean = first_own == 0 || UserEnd(workspace.tokens, first_own - 1) <= own;
       for (const TopItem& item : workspace.tree.items) {
         if (item.first < first_own && item.end > first_own) clean = false;
       }
@@ -1801,8 +1804,8 @@ Translation TranslateSource(std::string_view source, Workspace& workspace,
       }
       if (clean) {
         Translation result;
-        Writer writer(text, workspace.tokens, workspace.accounted);
-        Translator translator(text, workspace.tree, writer, workspace);
+        Writer writer(expanded, workspace.tokens, workspace.accounted);
+        Translator translator(expanded, workspace.tree, writer, workspace);
         translator.UseHeaders(*headers, first_own);
         translator.Run();
         result.unaccounted_tokens = writer.UnaccountedTokens();

@@ -389,7 +389,7 @@ class Translator {
   const Tokens& tokens_;
   const Tree& tree_;
   Writer& writer_;
-  const Macros& macros_;
+  const MacroExpander& macros_;
   // Statements kept as C that hold part of a macro call's expansion, and
   // the reason of the first: the statement around them fails with it.
   std::size_t split_keeps_ = 0;

@@ -30,8 +30,8 @@ using UseList = std::vector<std::pair<std::uint32_t, std::uint8_t>>;
 struct Workspace {
   Tokens tokens;
   // The macros of the conversion, and the text its tokens index when an
-  // expansion made text of its own (see Macros::Expand).
-  Macros macros;
+  // expansion made text of its own (see MacroExpander::Expand).
+  MacroExpander macros;
   std::string expanded_text;
   Tree tree;
   std::vector<std::uint8_t> word_classes;         // the parser's, per code token

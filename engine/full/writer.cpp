@@ -176,7 +176,7 @@ void Writer::CommentsBeforeOffset(std::uint32_t offset, std::uint32_t end) {
 
 void Writer::PassOver(std::uint32_t token) {
   Account(0, token);
-  const std::uint32_t offset = tokens_.code[token].offset;
+  const std::uint32_t offset = UserBegin(token);
   while (comment_ < tokens_.comments.size() && tokens_.comments[comment_].offset < offset) {
     ++comment_;
   }

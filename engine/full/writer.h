@@ -117,20 +117,8 @@ class Writer {
   void EndLine();
   void CommentLines(const Token& comment);
   void DirectiveLines(const Token& directive);
-  // The first byte in the user's text of the code token, and the byte
-  // after its last: those of the macro call for a token of an expansion.
-  std::uint32_t UserBegin(std::uint32_t token) const {
-    if (!tokens_.expanded_from.empty() && tokens_.expanded_from[token] != Tokens::kNotExpanded) {
-      return tokens_.expansions[tokens_.expanded_from[token]].begin;
-    }
-    return tokens_.code[token].offset;
-  }
-  std::uint32_t UserEnd(std::uint32_t token) const {
-    if (!tokens_.expanded_from.empty() && tokens_.expanded_from[token] != Tokens::kNotExpanded) {
-      return tokens_.expansions[tokens_.expanded_from[token]].end;
-    }
-    return tokens_.code[token].offset + tokens_.code[token].length;
-  }
+  std::uint32_t UserBegin(std::uint32_t token) const { return full::UserBegin(tokens_, token); }
+  std::uint32_t UserEnd(std::uint32_t token) const { return full::UserEnd(tokens_, token); }
 
   std::string_view source_;
   const Tokens& tokens_;
