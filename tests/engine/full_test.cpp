@@ -797,6 +797,32 @@ TEST(FullMacros, KeptAsTheCallTheUserWrote) {
   }
 }
 
+// The macros of the headers read ahead of a whole file expand in it too; a
+// statement kept as C still shows the file's call, on the file's line.
+TEST(FullMacros, FromTheHeaders) {
+  const FullHeaders headers{{{"v.h",
+                              "typedef struct { float x, y; } V;\r\n#define DOT(a, b) ((a).x * (b).x + (a).y * (b).y)\r\n"
+                              "#define AT(p, i) (*((p) + (i)))\r\n#define NAME(x) v_##x\r\n"}},
+                            {}};
+  FullScratch scratch;
+  const FullConversion out = ConvertFull(
+      "#include \"v.h\"\r\nfloat NAME(dot)(V a, V b) {\r\n  return DOT(a, b);\r\n}\r\n"
+      "float g(float *p) {\r\n  return AT(p, 1);\r\n}\r\n",
+      headers, scratch);
+  const std::string text = WithLf(out.text);
+  EXPECT_NE(text.find(".子程序 v_dot, 小数型\n.参数 a, V\n.参数 b, V\n\n返回 (a.x × b.x ＋ a.y × b.y)\n"),
+            std::string::npos)
+      << text;
+  ASSERT_EQ(out.notes.size(), 1u) << text;
+  EXPECT_EQ(out.notes[0].piece, "AT(p, 1)");
+  std::size_t line = 1, at = 0;
+  while (line < out.notes[0].line && at != std::string::npos) {
+    at = text.find('\n', at) + 1;
+    ++line;
+  }
+  EXPECT_EQ(text.substr(at, text.find('\n', at) - at), "' C: return AT(p, 1);") << text;
+}
+
 // Expansions that would grow without bound, or nest without end, stay the
 // calls that were written: the work stays linear in the text.
 TEST(FullMacros, BlowUpAndEndlessNestingStayCalls) {
