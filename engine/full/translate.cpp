@@ -602,8 +602,9 @@ void Translator::EmitStmt(NodeId id) {
         // The statements of one macro call ("#define SWAP(a, b) t = a; a = b; b = t")
         // are translated together or kept together.
         std::uint32_t j = i + 1;
-        while (j < s.list_count && writer_.SameExpansion(tree_.stmts[tree_.lists[s.list_begin + j - 1]].end - 1,
-                                                         tree_.stmts[tree_.lists[s.list_begin + j]].first)) {
+        while (j < s.list_count &&
+               writer_.SameExpansion(tree_.stmts[tree_.lists[s.list_begin + j - 1]].end - 1,
+                                     tree_.stmts[tree_.lists[s.list_begin + j]].first)) {
           ++j;
         }
         if (j == i + 1) {
