@@ -1,13 +1,11 @@
 .版本 2
 
-.数据类型 Vec2
+.数据类型 Vec2, , A small 2-D vector library whose operations are macros， as its header     would define them.
     .成员 x, 小数型
     .成员 y, 小数型
 
 .常量 EPSILON, 1e-06
 
-' A small 2-D vector library whose operations are macros, as its header
-' would define them.
 ' #define VEC2_SET(v, a, b) do { (v).x = (a); (v).y = (b); } while (0)
 ' #define VEC2_ADD(r, a, b) VEC2_SET(r, (a).x + (b).x, (a).y + (b).y)
 ' #define VEC2_SCALE(r, a, s) VEC2_SET(r, (a).x * (s), (a).y * (s))
