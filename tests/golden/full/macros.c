@@ -1,5 +1,4 @@
-/* A small 2-D vector library whose operations are macros, as its header
-   would define them. */
+/* A small 2-D vector library whose operations are macros. */
 typedef struct { float x, y; } Vec2;
 
 #define VEC2_SET(v, a, b) do { (v).x = (a); (v).y = (b); } while (0)

@@ -1,6 +1,6 @@
 .版本 2
 
-.数据类型 Vec2, , A small 2-D vector library whose operations are macros， as its header     would define them.
+.数据类型 Vec2, , A small 2-D vector library whose operations are macros.
     .成员 x, 小数型
     .成员 y, 小数型
 
