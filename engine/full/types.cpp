@@ -345,11 +345,23 @@ std::string CommentText(std::string_view text, const Tokens& tokens) {
     if (!out.empty()) out += ' ';
     out += c;
   }
-  // One line: the comment is the last field of the declaration line.
-  for (char& ch : out) {
-    if (ch == '\r' || ch == '\n') ch = ' ';
+  // One line: the comment is the last field of the declaration line. A
+  // line break (CR LF or LF alike) and the blanks and "*" that start the
+  // next line are one space.
+  std::string line;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != '\r' && out[i] != '\n') {
+      line += out[i];
+      continue;
+    }
+    while (i + 1 < out.size() && (out[i + 1] == '\r' || out[i + 1] == '\n' || out[i + 1] == ' ' ||
+                                  out[i + 1] == '\t' || out[i + 1] == '*')) {
+      ++i;
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (!line.empty()) line += ' ';
   }
-  return out;
+  return line;
 }
 
 }  // namespace
