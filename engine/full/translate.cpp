@@ -842,6 +842,15 @@ void Translator::WriteAssignedValue(NodeId lhs, ValueKind target, Op op, NodeId 
 bool Translator::EmitAssign(NodeId lhs, std::string_view lhs_text, ValueKind target,
                             Op op, NodeId rhs, std::uint32_t end_token) {
   const Expr& r = tree_.exprs[rhs];
+  if (lhs != kNone) {
+    // Only a variable, an element or a member takes a value ("a | b = 1"
+    // is no C the compiler takes).
+    const Expr& l = tree_.exprs[lhs];
+    const bool lvalue = l.kind == ExprKind::kSubscript || l.kind == ExprKind::kMember ||
+                        l.kind == ExprKind::kArrow || (l.kind == ExprKind::kUnary && l.op == Op::kStar) ||
+                        l.kind == ExprKind::kName;
+    if (!lvalue) return Fail("assignment target", lhs);
+  }
   if (op == Op::kAssign) {
     const auto assign_to = [&](NodeId value) {
       return [this, lhs, lhs_text, target, value, end_token] {
