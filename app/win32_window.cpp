@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/box_conversion.h"
-#include "app/marked_rtf.h"
+#include "app/win32_result_view.h"
 #include "app/window_layout.h"
 #include "engine/sample.h"
 
@@ -36,9 +36,7 @@ struct Window {
   UINT dpi = kDefaultDpi;
   HFONT box_font = nullptr;
   HFONT button_font = nullptr;
-  int line_height = 1;       // of the box font, in pixels
   std::vector<LineMark> marks;  // d2's marked lines, in line order
-  bool writing = false;      // d2 is being changed by the window, not the user
   LRESULT hover_line = -1;   // d2's line under the mouse
   std::wstring tip_text;     // what the tooltip shows now
   // Which conversion wrote d2, until the user changes it.
@@ -122,33 +120,16 @@ void WriteBox(HWND box, std::string_view text) {
            SF_TEXT | SF_UNICODE);
 }
 
-// What ReadBox gives back after WriteBox(text), without the round trip
-// through the control: every line break of any kind one paragraph, and what
-// is not UTF-8 replaced as Widen replaces it.
-std::string AsShown(std::string_view text) {
-  std::wstring wide = Widen(text);
-  std::replace(wide.begin(), wide.end(), L'\v', L'\r');
-  return ToEngineLineBreaks(Narrow(wide));
-}
+// What d2 shows of a result: every line break of any kind one line break,
+// and what is not UTF-8 replaced as Widen replaces it.
+std::string AsShown(std::string_view text) { return ToEngineLineBreaks(Narrow(Widen(text))); }
 
-// Writes d2's text with its marked lines coloured, in one stream of rich
-// text: a selection and a format change per marked line took Wine's RichEdit
-// about 6 ms each, 40 s for 6,000 lines.
+// Writes d2's text and marks its marked lines, at once whatever its size.
 void WriteMarked(Window& w, std::string_view text) {
-  w.writing = true;
-  StreamIn(w.d2, MarkedRtf(text, w.marks), SF_RTF);
-  w.writing = false;
-}
-
-// Puts d2's colours back to the default, as they are without marks.
-void UnmarkLines(Window& w) {
-  CHARFORMAT2W format{};
-  format.cbSize = sizeof format;
-  format.dwMask = CFM_BACKCOLOR | CFM_COLOR;
-  format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
-  w.writing = true;
-  SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
-  w.writing = false;
+  std::vector<std::size_t> lines;
+  lines.reserve(w.marks.size());
+  for (const LineMark& mark : w.marks) lines.push_back(mark.line);
+  SetResultText(w.d2, Widen(text), lines);
 }
 
 // The boxes of the window as the conversion reads and writes them. d2 is
@@ -174,19 +155,6 @@ void Convert(Window& w, bool full) {
   WriteMarked(w, boxes.result());
   w.has_result = true;
   w.result_kind = full ? ConversionKind::kFull : ConversionKind::kDefault;
-  // Writing the result is not an edit of the user's to undo.
-  SendMessageW(w.d2, EM_EMPTYUNDOBUFFER, 0, 0);
-}
-
-// d2's line at a point of its client area, or -1 below the last line.
-LRESULT LineAt(const Window& w, POINT point) {
-  POINTL at{point.x, point.y};
-  const LRESULT character = SendMessageW(w.d2, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at));
-  const LRESULT line = SendMessageW(w.d2, EM_EXLINEFROMCHAR, 0, character);
-  POINTL top{};
-  SendMessageW(w.d2, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&top),
-               SendMessageW(w.d2, EM_LINEINDEX, line, 0));
-  return point.y >= top.y && point.y < top.y + w.line_height ? line : -1;
 }
 
 // The note of d2's line under the mouse; empty where there is none.
@@ -195,7 +163,7 @@ std::wstring NoteUnderMouse(const Window& w) {
   POINT point{};
   GetCursorPos(&point);
   ScreenToClient(w.d2, &point);
-  const LRESULT line = LineAt(w, point);
+  const LRESULT line = ResultLineAt(w.d2, point);
   const auto mark = std::lower_bound(
       w.marks.begin(), w.marks.end(), line,
       [](const LineMark& m, LRESULT l) { return static_cast<LRESULT>(m.line) < l; });
@@ -226,16 +194,6 @@ HFONT CreateButtonFont(UINT dpi) {
   return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-int LineHeight(HWND box, HFONT font) {
-  HDC dc = GetDC(box);
-  const HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(box, dc);
-  return std::max(1, static_cast<int>(metrics.tmHeight));
-}
-
 // Sizes the window, places the controls and sets their fonts for w.dpi.
 void Layout(Window& w) {
   SetWindowPos(w.hwnd, nullptr, 0, 0, Scale(kOuterWidth, w.dpi), Scale(kOuterHeight, w.dpi),
@@ -250,12 +208,9 @@ void Layout(Window& w) {
   const HFONT old_button_font = w.button_font;
   w.box_font = CreateBoxFont(w.dpi);
   w.button_font = CreateButtonFont(w.dpi);
-  w.writing = true;
   SendMessageW(w.d1, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), TRUE);
   SendMessageW(w.d2, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), TRUE);
-  w.writing = false;
   SendMessageW(w.button, WM_SETFONT, reinterpret_cast<WPARAM>(w.button_font), TRUE);
-  w.line_height = LineHeight(w.d2, w.box_font);
   if (old_box_font) DeleteObject(old_box_font);
   if (old_button_font) DeleteObject(old_button_font);
 }
@@ -270,7 +225,7 @@ LRESULT OnBoxPaste(HWND box) {
 void OnResultMouseMove(Window& w, LPARAM position) {
   // A new line under the mouse: the tip of the old one goes, and the next tip
   // asks for the note of the new one.
-  const LRESULT line = LineAt(w, POINT{GET_X_LPARAM(position), GET_Y_LPARAM(position)});
+  const LRESULT line = ResultLineAt(w.d2, POINT{GET_X_LPARAM(position), GET_Y_LPARAM(position)});
   if (line == w.hover_line) return;
   w.hover_line = line;
   SendMessageW(w.tip, TTM_POP, 0, 0);
@@ -299,20 +254,29 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
   return DefSubclassProc(box, message, wparam, lparam);
 }
 
-HWND CreateBox(Window& w, int id, bool rich) {
+// d1: a RichEdit control in plain-text mode.
+HWND CreateSourceBox(Window& w) {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL |
                       ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
                       ES_NOHIDESEL;
   HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"", style, 0, 0, 0, 0,
-                             w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kD1Id)),
                              GetModuleHandleW(nullptr), nullptr);
   if (!box) return nullptr;
-  // The source needs no formatting; the result carries the marks.
-  if (!rich) SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO, 0);
+  SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO, 0);
   SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7ffffffe);  // not 32K characters
   SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);       // lines keep their layout
-  SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
   SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
+  return box;
+}
+
+// d2: the result's own view, which shows a result of any size at once.
+HWND CreateResultBox(Window& w) {
+  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, kResultViewClass, L"",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                             0, 0, w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kD2Id)),
+                             GetModuleHandleW(nullptr), nullptr);
+  if (box) SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
   return box;
 }
 
@@ -337,13 +301,13 @@ HWND CreateToolTip(const Window& w) {
 }
 
 LRESULT OnCreate(Window& w) {
-  w.d1 = CreateBox(w, kD1Id, false);
+  w.d1 = CreateSourceBox(w);
   const std::wstring label = Widen(kButtonText);
   w.button = CreateWindowExW(0, WC_BUTTONW, label.c_str(),
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
                              w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonId)),
                              GetModuleHandleW(nullptr), nullptr);
-  w.d2 = CreateBox(w, kD2Id, true);
+  w.d2 = CreateResultBox(w);
   if (!w.d1 || !w.button || !w.d2) return -1;
   w.tip = CreateToolTip(w);
   w.dpi = GetDpiForWindow(w.hwnd);
@@ -367,14 +331,12 @@ LRESULT OnCommand(Window& w, WPARAM wparam) {
     SendMessageW(w.d2, WM_COPY, 0, 0);
   } else if (id == kSelectAllCommand) {
     SendMessageW(w.d2, EM_SETSEL, 0, -1);
-  } else if (id == kD2Id && code == EN_CHANGE && !w.writing) {
+  } else if (id == kD2Id && code == EN_CHANGE) {
     // Marks and the conversion's name are about the text they were set on;
-    // once the user changes it, line numbers may name other lines.
+    // another text (WM_SETTEXT from outside) has neither. d2 has dropped
+    // its marks already.
     w.has_result = false;
-    if (!w.marks.empty()) {
-      w.marks.clear();
-      UnmarkLines(w);
-    }
+    w.marks.clear();
   }
   return 0;
 }
@@ -488,7 +450,7 @@ HWND CreateMainWindow(HINSTANCE instance, ScratchBuffers& scratch) {
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   window_class.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&window_class)) return nullptr;
+  if (!RegisterClassExW(&window_class) || !RegisterResultView(instance)) return nullptr;
 
   auto w = std::make_unique<Window>();
   w->scratch = &scratch;

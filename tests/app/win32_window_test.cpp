@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/box_conversion.h"
+#include "app/win32_result_view.h"
 #include "app/win32_window.h"
 #include "app/window_layout.h"
 #include "engine/full/full.h"
@@ -244,7 +245,10 @@ class Win32WindowTest : public testing::Test {
     SetForegroundWindow(window_);
   }
 
-  void TearDown() override {
+  void TearDown() override { Close(); }
+
+  // Closes the window; the program must end, with status 0.
+  void Close() {
     if (!process_.hProcess) return;
     if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
     const bool ended = WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
@@ -255,6 +259,8 @@ class Win32WindowTest : public testing::Test {
     CloseHandle(process_.hProcess);
     EXPECT_TRUE(ended) << "still running after WM_CLOSE";
     EXPECT_EQ(status, 0u);
+    process_ = {};
+    window_ = nullptr;
   }
 
   // Clicks a point of a control once the window is in front and the point
@@ -433,7 +439,7 @@ TEST_F(Win32WindowTest, OpensWithCaptionGeometryAndTheSample) {
   const Control controls[] = {
       {kD1Id, L"RICHEDIT50W", kD1Rect},
       {kButtonId, L"Button", kButtonRect},
-      {kD2Id, L"RICHEDIT50W", kD2Rect},
+      {kD2Id, kResultViewClass, kD2Rect},
   };
   RECT client{};
   GetClientRect(window_, &client);
@@ -584,11 +590,19 @@ TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
     EXPECT_EQ(TipAt(OnResultLine(line)), tip);
   }
 
-  // A change the user makes to d2 takes the marks away: they were about the
-  // text before it.
+  // d2 is read-only: typing, pasting and deleting there change nothing, and
+  // the marks stay.
   FocusBox(d2_);
   Chord({}, VK_SPACE);
-  ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) != golden; }));
+  Chord({VK_CONTROL}, 'V');
+  Chord({}, VK_DELETE);
+  Chord({}, VK_BACK);
+  EXPECT_EQ(MarkedLines(), expected);
+  EXPECT_EQ(BoxText(d2_), golden);
+
+  // Another text put into d2 takes the marks away: they were about the
+  // text before it.
+  SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(golden).c_str()));
   EXPECT_EQ(MarkedLines(), std::vector<LRESULT>());
   EXPECT_EQ(TipAt(OnResultLine(0), 1500ms), "");
 }
@@ -680,22 +694,22 @@ std::string MegabyteSource(std::size_t bytes, bool full) {
   return source;
 }
 
-// A large source in both conversions, from the click (or the keys) to d2
+// A 1 MB source in both conversions, from the click (or the keys) to d2
 // filled and marked: the times are printed, the text and the marks in view
 // checked. The window writes d2 once, marks and all, so d2 answering with
 // its new length means the result is there and marked.
 //
-// The full conversion is left out for now: under Wine, c2e-gui.exe spent
-// more than a minute of CPU on the full result of ten sample functions
-// (8 KB; 64 KB and 1 MB ran for minutes), while the sample alone converts
-// at once and the engine converts 1 MB in a fraction of a second. Set
-// C2E_TEST_FULL_LARGE to run it.
+// Each conversion has a window of its own: Wine's RichEdit (d1) takes
+// minutes to replace a megabyte of text by another, since for every
+// paragraph it deletes it walks the text from the start again.
 TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
-  const bool with_full = GetEnvironmentVariableW(L"C2E_TEST_FULL_LARGE", nullptr, 0) != 0;
   for (const bool full : {false, true}) {
-    if (full && !with_full) continue;
+    if (full) {
+      Close();
+      Launch();
+    }
     SCOPED_TRACE(full ? "full" : "default");
-    const std::string source = MegabyteSource(full ? 8 << 10 : 1 << 20, full);
+    const std::string source = MegabyteSource(1 << 20, full);
     SendMessageW(d1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(source).c_str()));
     ASSERT_EQ(BoxText(d1_), source);
     MemoryBoxes memory(source);
@@ -714,7 +728,7 @@ TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
     } else {
       ClickOn(button_, Centre(button_));
     }
-    ASSERT_TRUE(WaitFor([&] { return SendMessageW(d2_, WM_GETTEXTLENGTH, 0, 0) > 0; }, 120s));
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(d2_, WM_GETTEXTLENGTH, 0, 0) > 0; }, 60s));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     std::printf("%s conversion, %zu-byte source: %s to d2 filled and marked %lld ms "
@@ -779,9 +793,9 @@ TEST_F(Win32WindowTest, PastesPlainTextOnly) {
   const Case cases[] = {
       {"Ctrl+V in d1", d1_, {VK_CONTROL}, 'V'},
       {"Shift+Insert in d1", d1_, {VK_SHIFT}, VK_INSERT},
-      {"Ctrl+V in d2", d2_, {VK_CONTROL}, 'V'},
   };
   const std::string plain = "a[0] = 1;\r\n\u3000x\u00a0= 2; // 注释";
+  // d2 takes no paste: it is read-only (see the marks' test).
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetClipboard(Widen(plain), "{\\rtf1\\ansi {\\b RICH} text\\par}");
