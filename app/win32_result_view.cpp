@@ -106,18 +106,20 @@ void MeasureWidth(View& v) {
   ReleaseFont(v, dc, old);
 }
 
+// Each scroll bar shows only while there is something to scroll to, as
+// RichEdit's do.
 void UpdateScrollBars(View& v) {
   const SIZE client = ClientSize(v);
   SCROLLINFO vertical{};
   vertical.cbSize = sizeof vertical;
-  vertical.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  vertical.fMask = SIF_ALL;
   vertical.nMax = static_cast<int>(std::max(0LL, LineCount(v) - 1));
   vertical.nPage = static_cast<UINT>(RowsInView(v));
   vertical.nPos = static_cast<int>(v.top);
   SetScrollInfo(v.hwnd, SB_VERT, &vertical, TRUE);
   SCROLLINFO horizontal{};
   horizontal.cbSize = sizeof horizontal;
-  horizontal.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  horizontal.fMask = SIF_ALL;
   horizontal.nMax = v.width + 2 * kInset + v.break_width;
   horizontal.nPage = static_cast<UINT>(std::max(0L, client.cx));
   horizontal.nPos = v.left;
