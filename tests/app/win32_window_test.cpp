@@ -746,16 +746,15 @@ TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
   }
 }
 
-TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
-  ClickConvert();
-  FocusBox(d2_);
-  Chord({VK_CONTROL}, 'A');
-  ASSERT_TRUE(OpenClipboard(nullptr));
+// Empties the clipboard, presses Ctrl+C and returns the text it then holds;
+// empty if none comes.
+std::string CopyWithCtrlC() {
+  if (!OpenClipboard(nullptr)) return {};
   EmptyClipboard();
   CloseClipboard();
   Chord({VK_CONTROL}, 'C');
   std::string copied;
-  ASSERT_TRUE(WaitFor([&] {
+  WaitFor([&] {
     if (!OpenClipboard(nullptr)) return false;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
       copied = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
@@ -763,8 +762,42 @@ TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
     }
     CloseClipboard();
     return !copied.empty();
-  })) << "nothing copied";
-  EXPECT_EQ(copied, Golden("sample.e"));
+  });
+  return copied;
+}
+
+TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
+  ClickConvert();
+  FocusBox(d2_);
+  Chord({VK_CONTROL}, 'A');
+  EXPECT_EQ(CopyWithCtrlC(), Golden("sample.e"));
+}
+
+// A drag of the mouse in d2 selects from where it starts to where it ends,
+// line breaks included, and Ctrl+C copies just that.
+TEST_F(Win32WindowTest, DragInD2SelectsWhatCtrlCCopies) {
+  ClickConvert();
+  const std::string golden = Golden("sample.e");
+  RECT box{};
+  GetClientRect(d2_, &box);
+  MapWindowPoints(d2_, nullptr, reinterpret_cast<POINT*>(&box), 2);
+  // From the start of line 1 to the start of line 3: lines 1 and 2.
+  const auto at_line_start = [&](LRESULT line) {
+    return POINT{box.left + 1, box.top + LineTop(line) + LinePitch(d2_) / 2};
+  };
+  ClickOn(d2_, at_line_start(1));  // also gives d2 the focus
+  INPUT down{};
+  down.type = INPUT_MOUSE;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  INPUT up = down;
+  up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  Send({down});
+  MoveMouse(at_line_start(2));
+  MoveMouse(at_line_start(3));
+  Send({up});
+  const std::size_t line1 = golden.find("\r\n") + 2;
+  const std::size_t line3 = golden.find("\r\n", golden.find("\r\n", line1) + 2) + 2;
+  EXPECT_EQ(CopyWithCtrlC(), golden.substr(line1, line3 - line1));
 }
 
 // Sets the clipboard to plain text and, offered first, rich text that says
