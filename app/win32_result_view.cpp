@@ -12,9 +12,9 @@
 namespace c2e::app::win32 {
 namespace {
 
-constexpr int kInset = 1;        // pixels between the edge and the text
-constexpr int kTabPoints = 36;   // a tab stop every half inch, as RichEdit's
-constexpr int kWheelLines = 3;   // lines a notch of the mouse wheel scrolls
+constexpr int kInset = 1;                   // pixels between the edge and the text
+constexpr int kTabPoints = 36;              // a tab stop every half inch, as RichEdit's
+constexpr int kWheelLines = 3;              // lines a notch of the mouse wheel scrolls
 constexpr std::size_t kMeasuredLines = 32;  // the widest-looking lines, measured
 
 struct View {
@@ -23,12 +23,12 @@ struct View {
   std::vector<std::size_t> starts;  // where each line begins in text
   std::vector<bool> marked;         // per line
   HFONT font = nullptr;
-  int pitch = 16;      // pixels from one line to the next
-  int tab = 48;        // pixels between tab stops
-  int break_width = 4; // what a selected line break shows as
-  long long top = 0;   // first line in view
-  int left = 0;        // pixels scrolled to the right
-  int width = 0;       // of the widest line, in pixels
+  int pitch = 16;          // pixels from one line to the next
+  int tab = 48;            // pixels between tab stops
+  int break_width = 4;     // what a selected line break shows as
+  long long top = 0;       // first line in view
+  int left = 0;            // pixels scrolled to the right
+  int width = 0;           // of the widest line, in pixels
   std::size_t anchor = 0;  // the selection, from anchor to caret
   std::size_t caret = 0;
   bool selecting = false;  // the mouse button is down in the view
@@ -56,9 +56,7 @@ SIZE ClientSize(const View& v) {
   return {r.right, r.bottom};
 }
 
-long long RowsInView(const View& v) {
-  return std::max(1L, (ClientSize(v).cy - kInset) / v.pitch);
-}
+long long RowsInView(const View& v) { return std::max(1L, (ClientSize(v).cy - kInset) / v.pitch); }
 
 // A device context of the view with its font chosen; released by the caller
 // through ReleaseFont.
@@ -100,8 +98,8 @@ void MeasureWidth(View& v) {
   v.width = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t line = guesses[k].second;
-    v.width = std::max(v.width, Extent(dc, v, v.text.data() + v.starts[line],
-                                       LineEnd(v, line) - v.starts[line]));
+    v.width = std::max(
+        v.width, Extent(dc, v, v.text.data() + v.starts[line], LineEnd(v, line) - v.starts[line]));
   }
   ReleaseFont(v, dc, old);
 }
@@ -143,8 +141,7 @@ void ScrollTo(View& v, long long top, int left) {
 std::size_t PositionAt(const View& v, POINT point) {
   const int y = point.y - kInset;
   const long long row = y >= 0 ? y / v.pitch : (y - v.pitch + 1) / v.pitch;
-  const auto line =
-      static_cast<std::size_t>(std::clamp(v.top + row, 0LL, LineCount(v) - 1));
+  const auto line = static_cast<std::size_t>(std::clamp(v.top + row, 0LL, LineCount(v) - 1));
   const wchar_t* text = v.text.data() + v.starts[line];
   const std::size_t length = LineEnd(v, line) - v.starts[line];
   const int x = point.x - kInset + v.left;
@@ -282,7 +279,7 @@ void Paint(View& v) {
     const std::size_t start = v.starts[line];
     const std::size_t end = LineEnd(v, line);
     const bool break_selected = from <= end && to > end;
-    if (to <= start || from > end || (from == end && !break_selected)) continue;
+    if (from == to || to <= start || from > end || (from == end && !break_selected)) continue;
     const int left = x + Extent(dc, v, text, std::max(from, start) - start);
     const int right = x + (to > end ? Extent(dc, v, text, end - start) + v.break_width
                                     : Extent(dc, v, text, to - start));
@@ -310,15 +307,23 @@ int ScrollPosition(HWND hwnd, int bar, WORD request, int line, int page) {
   info.fMask = SIF_ALL;
   GetScrollInfo(hwnd, bar, &info);
   switch (request) {
-    case SB_LINEUP: return info.nPos - line;
-    case SB_LINEDOWN: return info.nPos + line;
-    case SB_PAGEUP: return info.nPos - page;
-    case SB_PAGEDOWN: return info.nPos + page;
+    case SB_LINEUP:
+      return info.nPos - line;
+    case SB_LINEDOWN:
+      return info.nPos + line;
+    case SB_PAGEUP:
+      return info.nPos - page;
+    case SB_PAGEDOWN:
+      return info.nPos + page;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: return info.nTrackPos;
-    case SB_TOP: return 0;
-    case SB_BOTTOM: return info.nMax;
-    default: return info.nPos;
+    case SB_THUMBPOSITION:
+      return info.nTrackPos;
+    case SB_TOP:
+      return 0;
+    case SB_BOTTOM:
+      return info.nMax;
+    default:
+      return info.nPos;
   }
 }
 
@@ -326,14 +331,30 @@ void OnKey(View& v, WPARAM key) {
   const bool control = GetKeyState(VK_CONTROL) < 0;
   const long long rows = RowsInView(v);
   switch (key) {
-    case VK_UP: ScrollTo(v, v.top - 1, v.left); break;
-    case VK_DOWN: ScrollTo(v, v.top + 1, v.left); break;
-    case VK_PRIOR: ScrollTo(v, v.top - rows, v.left); break;
-    case VK_NEXT: ScrollTo(v, v.top + rows, v.left); break;
-    case VK_LEFT: ScrollTo(v, v.top, v.left - v.pitch); break;
-    case VK_RIGHT: ScrollTo(v, v.top, v.left + v.pitch); break;
-    case VK_HOME: ScrollTo(v, control ? 0 : v.top, 0); break;
-    case VK_END: ScrollTo(v, control ? LineCount(v) : v.top, control ? 0 : v.width); break;
+    case VK_UP:
+      ScrollTo(v, v.top - 1, v.left);
+      break;
+    case VK_DOWN:
+      ScrollTo(v, v.top + 1, v.left);
+      break;
+    case VK_PRIOR:
+      ScrollTo(v, v.top - rows, v.left);
+      break;
+    case VK_NEXT:
+      ScrollTo(v, v.top + rows, v.left);
+      break;
+    case VK_LEFT:
+      ScrollTo(v, v.top, v.left - v.pitch);
+      break;
+    case VK_RIGHT:
+      ScrollTo(v, v.top, v.left + v.pitch);
+      break;
+    case VK_HOME:
+      ScrollTo(v, control ? 0 : v.top, 0);
+      break;
+    case VK_END:
+      ScrollTo(v, control ? LineCount(v) : v.top, control ? 0 : v.width);
+      break;
     case 'A':
       if (control) Select(v, 0, v.text.size());
       break;
@@ -382,8 +403,8 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_SETTEXT: {
       v.text = WithCrLf(lparam ? reinterpret_cast<const wchar_t*>(lparam) : L"");
       Reset(v);
-      SendMessageW(GetParent(hwnd), WM_COMMAND,
-                   MAKEWPARAM(GetDlgCtrlID(hwnd), EN_CHANGE), reinterpret_cast<LPARAM>(hwnd));
+      SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_CHANGE),
+                   reinterpret_cast<LPARAM>(hwnd));
       return TRUE;
     }
     case WM_GETTEXTLENGTH:
@@ -432,13 +453,11 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
       return 0;
     }
     case WM_VSCROLL:
-      ScrollTo(v, ScrollPosition(hwnd, SB_VERT, LOWORD(wparam), 1,
-                                 static_cast<int>(RowsInView(v))),
+      ScrollTo(v, ScrollPosition(hwnd, SB_VERT, LOWORD(wparam), 1, static_cast<int>(RowsInView(v))),
                v.left);
       return 0;
     case WM_HSCROLL:
-      ScrollTo(v, v.top,
-               ScrollPosition(hwnd, SB_HORZ, LOWORD(wparam), v.pitch, ClientSize(v).cx));
+      ScrollTo(v, v.top, ScrollPosition(hwnd, SB_HORZ, LOWORD(wparam), v.pitch, ClientSize(v).cx));
       return 0;
     case EM_SETSEL: {
       const auto start = static_cast<long long>(static_cast<int>(wparam));
@@ -447,8 +466,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
       if (start < 0) {
         Select(v, v.caret, v.caret);
       } else {
-        Select(v, static_cast<std::size_t>(start),
-               end < 0 ? size : static_cast<std::size_t>(end));
+        Select(v, static_cast<std::size_t>(start), end < 0 ? size : static_cast<std::size_t>(end));
       }
       return 0;
     }
