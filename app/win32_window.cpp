@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/box_conversion.h"
+#include "app/marked_rtf.h"
 #include "app/win32_result_view.h"
 #include "app/window_layout.h"
 #include "engine/sample.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr UINT_PTR kBoxSubclassId = 1;
 constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
+// Posted to the window with a control that has been replaced, to destroy it
+// once the message that replaced it has been handled (wparam: the control).
+constexpr UINT kRetireMessage = WM_APP + 1;
 
 // Everything the window procedure needs, kept in the window's user data.
 struct Window {
@@ -36,7 +40,13 @@ struct Window {
   UINT dpi = kDefaultDpi;
   HFONT box_font = nullptr;
   HFONT button_font = nullptr;
+  int line_height = 1;       // of the box font, in pixels
   std::vector<LineMark> marks;  // d2's marked lines, in line order
+  // d2 is the fast result view until the user edits it; from the first
+  // edit until the next conversion it is a RichEdit control.
+  bool d2_editable = false;
+  bool writing = false;      // d2 is being changed by the window, not the user
+  LRESULT edit_lines = 0;    // the RichEdit's line count when it took the result
   LRESULT hover_line = -1;   // d2's line under the mouse
   std::wstring tip_text;     // what the tooltip shows now
   // Which conversion wrote d2, until the user changes it.
@@ -148,13 +158,28 @@ class ControlBoxes final : public ConversionBoxes {
   std::string result_;
 };
 
+void ShowResultView(Window& w);
+
 // Runs one of the two conversions and marks what it reports in d2.
 void Convert(Window& w, bool full) {
+  ShowResultView(w);
   ControlBoxes boxes(w);
   w.marks = full ? ConvertFullInBoxes(boxes, w.full_scratch) : ConvertInBoxes(boxes, *w.scratch);
   WriteMarked(w, boxes.result());
   w.has_result = true;
   w.result_kind = full ? ConversionKind::kFull : ConversionKind::kDefault;
+}
+
+// d2's line at a point of its client area, or -1 where no line is.
+LRESULT LineAt(const Window& w, POINT point) {
+  if (!w.d2_editable) return static_cast<LRESULT>(ResultLineAt(w.d2, point));
+  POINTL at{point.x, point.y};
+  const LRESULT character = SendMessageW(w.d2, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at));
+  const LRESULT line = SendMessageW(w.d2, EM_EXLINEFROMCHAR, 0, character);
+  POINTL top{};
+  SendMessageW(w.d2, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&top),
+               SendMessageW(w.d2, EM_LINEINDEX, line, 0));
+  return point.y >= top.y && point.y < top.y + w.line_height ? line : -1;
 }
 
 // The note of d2's line under the mouse; empty where there is none.
@@ -163,7 +188,7 @@ std::wstring NoteUnderMouse(const Window& w) {
   POINT point{};
   GetCursorPos(&point);
   ScreenToClient(w.d2, &point);
-  const LRESULT line = ResultLineAt(w.d2, point);
+  const LRESULT line = LineAt(w, point);
   const auto mark = std::lower_bound(
       w.marks.begin(), w.marks.end(), line,
       [](const LineMark& m, LRESULT l) { return static_cast<LRESULT>(m.line) < l; });
@@ -194,6 +219,16 @@ HFONT CreateButtonFont(UINT dpi) {
   return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
+int LineHeight(HWND box, HFONT font) {
+  HDC dc = GetDC(box);
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  return std::max(1, static_cast<int>(metrics.tmHeight));
+}
+
 // Sizes the window, places the controls and sets their fonts for w.dpi.
 void Layout(Window& w) {
   SetWindowPos(w.hwnd, nullptr, 0, 0, Scale(kOuterWidth, w.dpi), Scale(kOuterHeight, w.dpi),
@@ -209,8 +244,11 @@ void Layout(Window& w) {
   w.box_font = CreateBoxFont(w.dpi);
   w.button_font = CreateButtonFont(w.dpi);
   SendMessageW(w.d1, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), TRUE);
+  w.writing = true;
   SendMessageW(w.d2, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), TRUE);
+  w.writing = false;
   SendMessageW(w.button, WM_SETFONT, reinterpret_cast<WPARAM>(w.button_font), TRUE);
+  w.line_height = LineHeight(w.d1, w.box_font);
   if (old_box_font) DeleteObject(old_box_font);
   if (old_button_font) DeleteObject(old_button_font);
 }
@@ -225,17 +263,53 @@ LRESULT OnBoxPaste(HWND box) {
 void OnResultMouseMove(Window& w, LPARAM position) {
   // A new line under the mouse: the tip of the old one goes, and the next tip
   // asks for the note of the new one.
-  const LRESULT line = ResultLineAt(w.d2, POINT{GET_X_LPARAM(position), GET_Y_LPARAM(position)});
+  const LRESULT line = LineAt(w, POINT{GET_X_LPARAM(position), GET_Y_LPARAM(position)});
   if (line == w.hover_line) return;
   w.hover_line = line;
   SendMessageW(w.tip, TTM_POP, 0, 0);
 }
 
 bool OnContextMenu(Window& w, HWND target, LPARAM position);
+bool MakeResultEditable(Window& w);
+
+// Whether a message would change the text of an edit control: a typed
+// character, a key that deletes or breaks a line, cutting, pasting, undoing,
+// replacing the selection, the start of IME input.
+bool IsEdit(UINT message, WPARAM wparam) {
+  switch (message) {
+    case WM_CHAR:
+      return wparam >= L' ' || wparam == L'\t' || wparam == L'\r' || wparam == L'\n' ||
+             wparam == L'\b';
+    case WM_KEYDOWN:
+      return wparam == VK_BACK || wparam == VK_DELETE || wparam == VK_RETURN ||
+             wparam == VK_TAB || (wparam == 'X' && GetKeyState(VK_CONTROL) < 0);
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_CHAR:
+      return true;
+    default:
+      return false;
+  }
+}
 
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
                          UINT_PTR, DWORD_PTR data) {
   Window& w = *reinterpret_cast<Window*>(data);
+  if (box == w.d2) {
+    // The first edit of the result view turns d2 into a RichEdit control,
+    // which takes this edit; a text set from outside shows in the view.
+    if (!w.d2_editable && IsEdit(message, wparam) && MakeResultEditable(w))
+      return SendMessageW(w.d2, message, wparam, lparam);
+    if (w.d2_editable && message == WM_SETTEXT) {
+      ShowResultView(w);
+      return SendMessageW(w.d2, message, wparam, lparam);
+    }
+  }
   switch (message) {
     case WM_PASTE:
       return OnBoxPaste(box);
@@ -270,14 +344,128 @@ HWND CreateSourceBox(Window& w) {
   return box;
 }
 
-// d2: the result's own view, which shows a result of any size at once.
-HWND CreateResultBox(Window& w) {
+// d2 as the result's own view, which shows a result of any size at once.
+// Created hidden where `place` is unless it is the first d2.
+HWND CreateResultBox(Window& w, const RECT& place = {}, bool visible = true) {
   HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, kResultViewClass, L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                             0, 0, w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kD2Id)),
+                             (visible ? WS_VISIBLE : 0) | WS_CHILD | WS_TABSTOP | WS_VSCROLL |
+                                 WS_HSCROLL,
+                             place.left, place.top, place.right - place.left,
+                             place.bottom - place.top, w.hwnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kD2Id)),
                              GetModuleHandleW(nullptr), nullptr);
-  if (box) SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
+  if (!box) return nullptr;
+  SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
+  if (w.box_font) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), FALSE);
   return box;
+}
+
+// d2 as a RichEdit control that the user edits, created hidden where
+// `place` is, in the box font.
+HWND CreateEditableResultBox(Window& w, const RECT& place) {
+  const DWORD style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                      ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
+  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"", style, place.left, place.top,
+                             place.right - place.left, place.bottom - place.top, w.hwnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kD2Id)),
+                             GetModuleHandleW(nullptr), nullptr);
+  if (!box) return nullptr;
+  SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7ffffffe);  // not 32K characters
+  SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);       // lines keep their layout
+  SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), FALSE);
+  SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
+  return box;
+}
+
+// Where d2 is, in the window's client area.
+RECT D2Place(const Window& w) {
+  RECT place{};
+  GetWindowRect(w.d2, &place);
+  MapWindowPoints(nullptr, w.hwnd, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+// Puts `next`, made by `make` with d2's id at d2's place, in d2's stead: it
+// takes the focus if d2 had it, and the tooltip. The old d2 is hidden and
+// destroyed once the message being handled is done with it. False, and d2
+// as it was, if `next` cannot be made.
+template <typename Make>
+bool ReplaceD2(Window& w, Make make) {
+  HWND old = w.d2;
+  const RECT place = D2Place(w);
+  SetWindowLongPtrW(old, GWLP_ID, 0);  // the id is the new d2's
+  HWND next = make(place);
+  if (!next) {
+    SetWindowLongPtrW(old, GWLP_ID, kD2Id);
+    return false;
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = w.hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(old);
+  SendMessageW(w.tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uId = reinterpret_cast<UINT_PTR>(next);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(w.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SetWindowPos(next, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);  // tab order
+  const bool focused = GetFocus() == old;
+  w.d2 = next;
+  w.hover_line = -1;
+  ShowWindow(next, SW_SHOWNA);
+  if (focused) SetFocus(next);
+  ShowWindow(old, SW_HIDE);
+  PostMessageW(w.hwnd, kRetireMessage, reinterpret_cast<WPARAM>(old), 0);
+  return true;
+}
+
+// Turns d2 from the result view into a RichEdit control with the same text,
+// marks, selection and scroll position, before the user's first edit.
+// Characters already on their way to the view go to the new control.
+bool MakeResultEditable(Window& w) {
+  HWND view = w.d2;
+  std::wstring text(static_cast<std::size_t>(SendMessageW(view, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                    L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(view, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  // The view counts both characters of a CR LF; RichEdit ends a paragraph
+  // with a CR alone.
+  DWORD from = 0, to = 0;
+  SendMessageW(view, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  CHARRANGE selection{
+      static_cast<LONG>(from - SendMessageW(view, EM_EXLINEFROMCHAR, 0, from)),
+      static_cast<LONG>(to - SendMessageW(view, EM_EXLINEFROMCHAR, 0, to))};
+  POINT scroll{GetScrollPos(view, SB_HORZ), GetScrollPos(view, SB_VERT) * w.line_height};
+
+  w.writing = true;
+  const bool made = ReplaceD2(w, [&](const RECT& place) {
+    HWND box = CreateEditableResultBox(w, place);
+    if (!box) return box;
+    StreamIn(box, MarkedRtf(Narrow(text), w.marks), SF_RTF);
+    SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);  // taking the result is no edit to undo
+    SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    SendMessageW(box, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+    return box;
+  });
+  w.writing = false;
+  if (!made) return false;
+  w.d2_editable = true;
+  w.edit_lines = SendMessageW(w.d2, EM_GETLINECOUNT, 0, 0);
+  std::vector<MSG> pending;
+  MSG message{};
+  while (PeekMessageW(&message, view, WM_CHAR, WM_DEADCHAR, PM_REMOVE)) pending.push_back(message);
+  while (PeekMessageW(&message, view, WM_IME_CHAR, WM_IME_CHAR, PM_REMOVE))
+    pending.push_back(message);
+  for (const MSG& m : pending) PostMessageW(w.d2, m.message, m.wParam, m.lParam);
+  return true;
+}
+
+// Turns d2 back into the result view, empty, after the user has edited it.
+void ShowResultView(Window& w) {
+  if (!w.d2_editable) return;
+  if (ReplaceD2(w, [&](const RECT& place) { return CreateResultBox(w, place, false); }))
+    w.d2_editable = false;
 }
 
 HWND CreateToolTip(const Window& w) {
@@ -331,12 +519,16 @@ LRESULT OnCommand(Window& w, WPARAM wparam) {
     SendMessageW(w.d2, WM_COPY, 0, 0);
   } else if (id == kSelectAllCommand) {
     SendMessageW(w.d2, EM_SETSEL, 0, -1);
-  } else if (id == kD2Id && code == EN_CHANGE) {
-    // Marks and the conversion's name are about the text they were set on;
-    // another text (WM_SETTEXT from outside) has neither. d2 has dropped
-    // its marks already.
-    w.has_result = false;
-    w.marks.clear();
+  } else if (id == kD2Id && code == EN_CHANGE && !w.writing) {
+    // Marks and the conversion's name are about the text they were set on:
+    // another text (WM_SETTEXT from outside, which the view has taken
+    // without its marks) has neither. The user's edits keep the marks'
+    // colours, which RichEdit moves with the text, and their notes while
+    // the lines stay where they were.
+    if (!w.d2_editable || SendMessageW(w.d2, EM_GETLINECOUNT, 0, 0) != w.edit_lines) {
+      w.has_result = false;
+      w.marks.clear();
+    }
   }
   return 0;
 }
@@ -422,6 +614,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       break;
     case WM_NOTIFY:
       return OnNotify(*w, *reinterpret_cast<const NMHDR*>(lparam));
+    case kRetireMessage:
+      DestroyWindow(reinterpret_cast<HWND>(wparam));
+      return 0;
     case WM_DPICHANGED:
       return OnDpiChanged(*w, wparam, *reinterpret_cast<const RECT*>(lparam));
     case WM_DESTROY:

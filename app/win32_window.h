@@ -1,7 +1,11 @@
 // The converter's main window on Windows, written against the Win32 API:
 // the C source on the left (d1, a RichEdit control), the 转换 button in the
-// middle, the E result on the right (d2, a read-only view of its own,
-// win32_result_view.h, that shows a result of any size at once).
+// middle, the E result on the right (d2). d2 shows a conversion's result in
+// a view of its own, win32_result_view.h, that shows a result of any size at
+// once; the user's first edit there (a typed character, Backspace, Delete,
+// Enter, a cut or a paste) puts a RichEdit control with the same text, marks,
+// selection and scroll position in its place, id and all, and hands it the
+// edit. The next conversion shows its result in a view again.
 //
 // Example: start-up shows the sample function in d1; a click on 转换 (or
 // Ctrl+Enter in either box) puts its 22 lines of E into d2 and gives line 19,
