@@ -757,7 +757,7 @@ std::string MegabyteSource(std::size_t bytes, bool full) {
 
 // A 1 MB source in both conversions, from the click (or the keys) to d2
 // filled and marked: the times are printed, the text and the marks in view
-// checked. The window writes d2 once, marks and all, so d2 answering with
+// checked; so is the time of the first edit of the default result. The window writes d2 once, marks and all, so d2 answering with
 // its new length means the result is there and marked.
 //
 // Each conversion has a window of its own: Wine's RichEdit (d1) takes
@@ -797,6 +797,7 @@ TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
                 full ? "full" : "default", source.size(), full ? "Ctrl+Shift+Enter" : "click",
                 static_cast<long long>(ms.count()), expected.size(), marks.size());
     EXPECT_TRUE(BoxText(D2()) == expected) << "d2 differs from the conversion";
+    const LRESULT length = SendMessageW(D2(), WM_GETTEXTLENGTH, 0, 0);
 
     // The first marked lines, which a long run of declarations may put far
     // below the top.
@@ -804,6 +805,21 @@ TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
     const std::vector<LRESULT> in_view = MarksInView(marks);
     ASSERT_FALSE(in_view.empty());
     EXPECT_EQ(MarkedLines(), in_view);
+
+    // The first edit of the megabyte, which puts it into a RichEdit control.
+    if (full) continue;
+    FocusBox(D2());
+    const auto typed = std::chrono::steady_clock::now();
+    Chord({}, VK_SPACE);
+    ASSERT_TRUE(WaitFor(
+        [&] { return SendMessageW(D2(), WM_GETTEXTLENGTH, 0, 0) > static_cast<LRESULT>(length); },
+        60s));
+    std::printf("first edit of the %zu-byte result, into a RichEdit control: %lld ms\n",
+                expected.size(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - typed)
+                                           .count()));
+    EXPECT_EQ(MarkedLines(), MarksInView(marks));
   }
 }
 
