@@ -15,6 +15,7 @@
 
 #include "app/box_conversion.h"
 #include "app/marked_rtf.h"
+#include "app/win32_result_view.h"
 #include "app/window_layout.h"
 #include "engine/sample.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 constexpr UINT_PTR kBoxSubclassId = 1;
 constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
+// Posted to the window with a control that has been replaced, to destroy it
+// once the message that replaced it has been handled (wparam: the control).
+constexpr UINT kRetireMessage = WM_APP + 1;
 
 // Everything the window procedure needs, kept in the window's user data.
 struct Window {
@@ -38,7 +42,11 @@ struct Window {
   HFONT button_font = nullptr;
   int line_height = 1;       // of the box font, in pixels
   std::vector<LineMark> marks;  // d2's marked lines, in line order
+  // d2 is the fast result view until the user edits it; from the first
+  // edit until the next conversion it is a RichEdit control.
+  bool d2_editable = false;
   bool writing = false;      // d2 is being changed by the window, not the user
+  LRESULT edit_lines = 0;    // the RichEdit's line count when it took the result
   LRESULT hover_line = -1;   // d2's line under the mouse
   std::wstring tip_text;     // what the tooltip shows now
   // Which conversion wrote d2, until the user changes it.
@@ -122,33 +130,16 @@ void WriteBox(HWND box, std::string_view text) {
            SF_TEXT | SF_UNICODE);
 }
 
-// What ReadBox gives back after WriteBox(text), without the round trip
-// through the control: every line break of any kind one paragraph, and what
-// is not UTF-8 replaced as Widen replaces it.
-std::string AsShown(std::string_view text) {
-  std::wstring wide = Widen(text);
-  std::replace(wide.begin(), wide.end(), L'\v', L'\r');
-  return ToEngineLineBreaks(Narrow(wide));
-}
+// What d2 shows of a result: every line break of any kind one line break,
+// and what is not UTF-8 replaced as Widen replaces it.
+std::string AsShown(std::string_view text) { return ToEngineLineBreaks(Narrow(Widen(text))); }
 
-// Writes d2's text with its marked lines coloured, in one stream of rich
-// text: a selection and a format change per marked line took Wine's RichEdit
-// about 6 ms each, 40 s for 6,000 lines.
+// Writes d2's text and marks its marked lines, at once whatever its size.
 void WriteMarked(Window& w, std::string_view text) {
-  w.writing = true;
-  StreamIn(w.d2, MarkedRtf(text, w.marks), SF_RTF);
-  w.writing = false;
-}
-
-// Puts d2's colours back to the default, as they are without marks.
-void UnmarkLines(Window& w) {
-  CHARFORMAT2W format{};
-  format.cbSize = sizeof format;
-  format.dwMask = CFM_BACKCOLOR | CFM_COLOR;
-  format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
-  w.writing = true;
-  SendMessageW(w.d2, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
-  w.writing = false;
+  std::vector<std::size_t> lines;
+  lines.reserve(w.marks.size());
+  for (const LineMark& mark : w.marks) lines.push_back(mark.line);
+  SetResultText(w.d2, Widen(text), lines);
 }
 
 // The boxes of the window as the conversion reads and writes them. d2 is
@@ -167,19 +158,21 @@ class ControlBoxes final : public ConversionBoxes {
   std::string result_;
 };
 
+void ShowResultView(Window& w);
+
 // Runs one of the two conversions and marks what it reports in d2.
 void Convert(Window& w, bool full) {
+  ShowResultView(w);
   ControlBoxes boxes(w);
   w.marks = full ? ConvertFullInBoxes(boxes, w.full_scratch) : ConvertInBoxes(boxes, *w.scratch);
   WriteMarked(w, boxes.result());
   w.has_result = true;
   w.result_kind = full ? ConversionKind::kFull : ConversionKind::kDefault;
-  // Writing the result is not an edit of the user's to undo.
-  SendMessageW(w.d2, EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
-// d2's line at a point of its client area, or -1 below the last line.
+// d2's line at a point of its client area, or -1 where no line is.
 LRESULT LineAt(const Window& w, POINT point) {
+  if (!w.d2_editable) return static_cast<LRESULT>(ResultLineAt(w.d2, point));
   POINTL at{point.x, point.y};
   const LRESULT character = SendMessageW(w.d2, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&at));
   const LRESULT line = SendMessageW(w.d2, EM_EXLINEFROMCHAR, 0, character);
@@ -250,12 +243,12 @@ void Layout(Window& w) {
   const HFONT old_button_font = w.button_font;
   w.box_font = CreateBoxFont(w.dpi);
   w.button_font = CreateButtonFont(w.dpi);
-  w.writing = true;
   SendMessageW(w.d1, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), TRUE);
+  w.writing = true;
   SendMessageW(w.d2, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), TRUE);
   w.writing = false;
   SendMessageW(w.button, WM_SETFONT, reinterpret_cast<WPARAM>(w.button_font), TRUE);
-  w.line_height = LineHeight(w.d2, w.box_font);
+  w.line_height = LineHeight(w.d1, w.box_font);
   if (old_box_font) DeleteObject(old_box_font);
   if (old_button_font) DeleteObject(old_button_font);
 }
@@ -277,10 +270,46 @@ void OnResultMouseMove(Window& w, LPARAM position) {
 }
 
 bool OnContextMenu(Window& w, HWND target, LPARAM position);
+bool MakeResultEditable(Window& w);
+
+// Whether a message would change the text of an edit control: a typed
+// character, a key that deletes or breaks a line, cutting, pasting, undoing,
+// replacing the selection, the start of IME input.
+bool IsEdit(UINT message, WPARAM wparam) {
+  switch (message) {
+    case WM_CHAR:
+      return wparam >= L' ' || wparam == L'\t' || wparam == L'\r' || wparam == L'\n' ||
+             wparam == L'\b';
+    case WM_KEYDOWN:
+      return wparam == VK_BACK || wparam == VK_DELETE || wparam == VK_RETURN ||
+             wparam == VK_TAB || (wparam == 'X' && GetKeyState(VK_CONTROL) < 0);
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_CHAR:
+      return true;
+    default:
+      return false;
+  }
+}
 
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
                          UINT_PTR, DWORD_PTR data) {
   Window& w = *reinterpret_cast<Window*>(data);
+  if (box == w.d2) {
+    // The first edit of the result view turns d2 into a RichEdit control,
+    // which takes this edit; a text set from outside shows in the view.
+    if (!w.d2_editable && IsEdit(message, wparam) && MakeResultEditable(w))
+      return SendMessageW(w.d2, message, wparam, lparam);
+    if (w.d2_editable && message == WM_SETTEXT) {
+      ShowResultView(w);
+      return SendMessageW(w.d2, message, wparam, lparam);
+    }
+  }
   switch (message) {
     case WM_PASTE:
       return OnBoxPaste(box);
@@ -299,21 +328,144 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam,
   return DefSubclassProc(box, message, wparam, lparam);
 }
 
-HWND CreateBox(Window& w, int id, bool rich) {
+// d1: a RichEdit control in plain-text mode.
+HWND CreateSourceBox(Window& w) {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL |
                       ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
                       ES_NOHIDESEL;
   HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"", style, 0, 0, 0, 0,
-                             w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kD1Id)),
                              GetModuleHandleW(nullptr), nullptr);
   if (!box) return nullptr;
-  // The source needs no formatting; the result carries the marks.
-  if (!rich) SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO, 0);
+  SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO, 0);
   SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7ffffffe);  // not 32K characters
   SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);       // lines keep their layout
+  SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
+  return box;
+}
+
+// d2 as the result's own view, which shows a result of any size at once.
+// Created hidden where `place` is unless it is the first d2.
+HWND CreateResultBox(Window& w, const RECT& place = {}, bool visible = true) {
+  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, kResultViewClass, L"",
+                             (visible ? WS_VISIBLE : 0) | WS_CHILD | WS_TABSTOP | WS_VSCROLL |
+                                 WS_HSCROLL,
+                             place.left, place.top, place.right - place.left,
+                             place.bottom - place.top, w.hwnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kD2Id)),
+                             GetModuleHandleW(nullptr), nullptr);
+  if (!box) return nullptr;
+  SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
+  if (w.box_font) SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), FALSE);
+  return box;
+}
+
+// d2 as a RichEdit control that the user edits, created hidden where
+// `place` is, in the box font.
+HWND CreateEditableResultBox(Window& w, const RECT& place) {
+  const DWORD style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                      ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
+  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"", style, place.left, place.top,
+                             place.right - place.left, place.bottom - place.top, w.hwnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kD2Id)),
+                             GetModuleHandleW(nullptr), nullptr);
+  if (!box) return nullptr;
+  SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7ffffffe);  // not 32K characters
+  SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);       // lines keep their layout
+  SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(w.box_font), FALSE);
   SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
   SetWindowSubclass(box, BoxProc, kBoxSubclassId, reinterpret_cast<DWORD_PTR>(&w));
   return box;
+}
+
+// Where d2 is, in the window's client area.
+RECT D2Place(const Window& w) {
+  RECT place{};
+  GetWindowRect(w.d2, &place);
+  MapWindowPoints(nullptr, w.hwnd, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+// Puts `next`, made by `make` with d2's id at d2's place, in d2's stead: it
+// takes the focus if d2 had it, and the tooltip. The old d2 is hidden and
+// destroyed once the message being handled is done with it. False, and d2
+// as it was, if `next` cannot be made.
+template <typename Make>
+bool ReplaceD2(Window& w, Make make) {
+  HWND old = w.d2;
+  const RECT place = D2Place(w);
+  SetWindowLongPtrW(old, GWLP_ID, 0);  // the id is the new d2's
+  HWND next = make(place);
+  if (!next) {
+    SetWindowLongPtrW(old, GWLP_ID, kD2Id);
+    return false;
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = w.hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(old);
+  SendMessageW(w.tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uId = reinterpret_cast<UINT_PTR>(next);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(w.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SetWindowPos(next, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);  // tab order
+  const bool focused = GetFocus() == old;
+  w.d2 = next;
+  w.hover_line = -1;
+  ShowWindow(next, SW_SHOWNA);
+  if (focused) SetFocus(next);
+  ShowWindow(old, SW_HIDE);
+  PostMessageW(w.hwnd, kRetireMessage, reinterpret_cast<WPARAM>(old), 0);
+  return true;
+}
+
+// Turns d2 from the result view into a RichEdit control with the same text,
+// marks, selection and scroll position, before the user's first edit.
+// Characters already on their way to the view go to the new control.
+bool MakeResultEditable(Window& w) {
+  HWND view = w.d2;
+  std::wstring text(static_cast<std::size_t>(SendMessageW(view, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                    L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(view, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  // The view counts both characters of a CR LF; RichEdit ends a paragraph
+  // with a CR alone.
+  DWORD from = 0, to = 0;
+  SendMessageW(view, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  CHARRANGE selection{
+      static_cast<LONG>(from - SendMessageW(view, EM_EXLINEFROMCHAR, 0, from)),
+      static_cast<LONG>(to - SendMessageW(view, EM_EXLINEFROMCHAR, 0, to))};
+  POINT scroll{GetScrollPos(view, SB_HORZ), GetScrollPos(view, SB_VERT) * w.line_height};
+
+  w.writing = true;
+  const bool made = ReplaceD2(w, [&](const RECT& place) {
+    HWND box = CreateEditableResultBox(w, place);
+    if (!box) return box;
+    StreamIn(box, MarkedRtf(Narrow(text), w.marks), SF_RTF);
+    SendMessageW(box, EM_EMPTYUNDOBUFFER, 0, 0);  // taking the result is no edit to undo
+    SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    SendMessageW(box, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+    return box;
+  });
+  w.writing = false;
+  if (!made) return false;
+  w.d2_editable = true;
+  w.edit_lines = SendMessageW(w.d2, EM_GETLINECOUNT, 0, 0);
+  std::vector<MSG> pending;
+  MSG message{};
+  while (PeekMessageW(&message, view, WM_CHAR, WM_DEADCHAR, PM_REMOVE)) pending.push_back(message);
+  while (PeekMessageW(&message, view, WM_IME_CHAR, WM_IME_CHAR, PM_REMOVE))
+    pending.push_back(message);
+  for (const MSG& m : pending) PostMessageW(w.d2, m.message, m.wParam, m.lParam);
+  return true;
+}
+
+// Turns d2 back into the result view, empty, after the user has edited it.
+void ShowResultView(Window& w) {
+  if (!w.d2_editable) return;
+  if (ReplaceD2(w, [&](const RECT& place) { return CreateResultBox(w, place, false); }))
+    w.d2_editable = false;
 }
 
 HWND CreateToolTip(const Window& w) {
@@ -337,13 +489,13 @@ HWND CreateToolTip(const Window& w) {
 }
 
 LRESULT OnCreate(Window& w) {
-  w.d1 = CreateBox(w, kD1Id, false);
+  w.d1 = CreateSourceBox(w);
   const std::wstring label = Widen(kButtonText);
   w.button = CreateWindowExW(0, WC_BUTTONW, label.c_str(),
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
                              w.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonId)),
                              GetModuleHandleW(nullptr), nullptr);
-  w.d2 = CreateBox(w, kD2Id, true);
+  w.d2 = CreateResultBox(w);
   if (!w.d1 || !w.button || !w.d2) return -1;
   w.tip = CreateToolTip(w);
   w.dpi = GetDpiForWindow(w.hwnd);
@@ -368,12 +520,14 @@ LRESULT OnCommand(Window& w, WPARAM wparam) {
   } else if (id == kSelectAllCommand) {
     SendMessageW(w.d2, EM_SETSEL, 0, -1);
   } else if (id == kD2Id && code == EN_CHANGE && !w.writing) {
-    // Marks and the conversion's name are about the text they were set on;
-    // once the user changes it, line numbers may name other lines.
-    w.has_result = false;
-    if (!w.marks.empty()) {
+    // Marks and the conversion's name are about the text they were set on:
+    // another text (WM_SETTEXT from outside, which the view has taken
+    // without its marks) has neither. The user's edits keep the marks'
+    // colours, which RichEdit moves with the text, and their notes while
+    // the lines stay where they were.
+    if (!w.d2_editable || SendMessageW(w.d2, EM_GETLINECOUNT, 0, 0) != w.edit_lines) {
+      w.has_result = false;
       w.marks.clear();
-      UnmarkLines(w);
     }
   }
   return 0;
@@ -460,6 +614,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       break;
     case WM_NOTIFY:
       return OnNotify(*w, *reinterpret_cast<const NMHDR*>(lparam));
+    case kRetireMessage:
+      DestroyWindow(reinterpret_cast<HWND>(wparam));
+      return 0;
     case WM_DPICHANGED:
       return OnDpiChanged(*w, wparam, *reinterpret_cast<const RECT*>(lparam));
     case WM_DESTROY:
@@ -488,7 +645,7 @@ HWND CreateMainWindow(HINSTANCE instance, ScratchBuffers& scratch) {
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   window_class.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&window_class)) return nullptr;
+  if (!RegisterClassExW(&window_class) || !RegisterResultView(instance)) return nullptr;
 
   auto w = std::make_unique<Window>();
   w->scratch = &scratch;

@@ -1,6 +1,11 @@
 // The converter's main window on Windows, written against the Win32 API:
 // the C source on the left (d1, a RichEdit control), the 转换 button in the
-// middle, the E result on the right (d2, a RichEdit control).
+// middle, the E result on the right (d2). d2 shows a conversion's result in
+// a view of its own, win32_result_view.h, that shows a result of any size at
+// once; the user's first edit there (a typed character, Backspace, Delete,
+// Enter, a cut or a paste) puts a RichEdit control with the same text, marks,
+// selection and scroll position in its place, id and all, and hands it the
+// edit. The next conversion shows its result in a view again.
 //
 // Example: start-up shows the sample function in d1; a click on 转换 (or
 // Ctrl+Enter in either box) puts its 22 lines of E into d2 and gives line 19,
@@ -8,8 +13,7 @@
 // tooltip "C control word 'for'"; its other lines' tooltip says which
 // conversion wrote d2. Ctrl+Shift+Enter, or the context menu of the button or
 // of d2, converts with the full translation instead; the button's tooltip
-// names both ways. Ctrl+V and Shift+Insert
-// paste plain text only. What the click does with the boxes is box_conversion.h's; this unit
+// names both ways. Ctrl+V and Shift+Insert paste plain text only, into d1. What the click does with the boxes is box_conversion.h's; this unit
 // moves text in and out of the controls.
 //
 // Controls are found by their ids (GetDlgItem), the window by its class.

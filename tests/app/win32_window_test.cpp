@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/box_conversion.h"
+#include "app/win32_result_view.h"
 #include "app/win32_window.h"
 #include "app/window_layout.h"
 #include "engine/full/full.h"
@@ -74,6 +75,14 @@ std::wstring WindowText(HWND window) {
                                    reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(got));
   return text;
+}
+
+// Whether a window is of the class, in any case.
+bool IsClass(HWND window, std::wstring_view class_name) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return CompareStringOrdinal(name, -1, class_name.data(), static_cast<int>(class_name.size()),
+                              TRUE) == CSTR_EQUAL;
 }
 
 // A box's text in the engine's form, UTF-8 with CR LF.
@@ -235,8 +244,7 @@ class Win32WindowTest : public testing::Test {
         << "no window";
     d1_ = GetDlgItem(window_, kD1Id);
     button_ = GetDlgItem(window_, kButtonId);
-    d2_ = GetDlgItem(window_, kD2Id);
-    ASSERT_TRUE(d1_ && button_ && d2_);
+    ASSERT_TRUE(d1_ && button_ && D2());
     ASSERT_TRUE(WaitFor([&] { return !WindowText(d1_).empty(); }));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
@@ -244,7 +252,10 @@ class Win32WindowTest : public testing::Test {
     SetForegroundWindow(window_);
   }
 
-  void TearDown() override {
+  void TearDown() override { Close(); }
+
+  // Closes the window; the program must end, with status 0.
+  void Close() {
     if (!process_.hProcess) return;
     if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
     const bool ended = WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
@@ -255,6 +266,8 @@ class Win32WindowTest : public testing::Test {
     CloseHandle(process_.hProcess);
     EXPECT_TRUE(ended) << "still running after WM_CLOSE";
     EXPECT_EQ(status, 0u);
+    process_ = {};
+    window_ = nullptr;
   }
 
   // Clicks a point of a control once the window is in front and the point
@@ -281,7 +294,7 @@ class Win32WindowTest : public testing::Test {
 
   // Clicks 转换 and waits until d2 holds something.
   void ClickConvert() {
-    ClickUntil(button_, Centre(button_), false, [&] { return !WindowText(d2_).empty(); },
+    ClickUntil(button_, Centre(button_), false, [&] { return !WindowText(D2()).empty(); },
                "conversion");
   }
 
@@ -326,16 +339,16 @@ class Win32WindowTest : public testing::Test {
   // A point on line `line` of d2, on the screen.
   POINT OnResultLine(LRESULT line) {
     RECT box{};
-    GetClientRect(d2_, &box);
-    MapWindowPoints(d2_, nullptr, reinterpret_cast<POINT*>(&box), 2);
-    return {box.left + 20, box.top + LineTop(line) + LinePitch(d2_) / 2};
+    GetClientRect(D2(), &box);
+    MapWindowPoints(D2(), nullptr, reinterpret_cast<POINT*>(&box), 2);
+    return {box.left + 20, box.top + LineTop(line) + LinePitch(D2()) / 2};
   }
 
   // The top of line `line` of a box (d2 unless named) in its client area,
   // from the line's first character (EM_POSFROMCHAR in the form that passes
   // no pointer).
   int LineTop(LRESULT line, HWND box = nullptr) {
-    if (!box) box = d2_;
+    if (!box) box = D2();
     const LRESULT start = SendMessageW(box, EM_LINEINDEX, line, 0);
     return static_cast<short>(HIWORD(SendMessageW(box, EM_POSFROMCHAR, start, 0)));
   }
@@ -349,12 +362,12 @@ class Win32WindowTest : public testing::Test {
     MoveMouse({0, 0});  // no tooltip over the picture
     std::this_thread::sleep_for(300ms);
     RECT box{};
-    GetClientRect(d2_, &box);
-    MapWindowPoints(d2_, nullptr, reinterpret_cast<POINT*>(&box), 2);
+    GetClientRect(D2(), &box);
+    MapWindowPoints(D2(), nullptr, reinterpret_cast<POINT*>(&box), 2);
     const ScreenShot shot(box);
     const COLORREF mark_colour =
         RGB(kMarkBackground.red, kMarkBackground.green, kMarkBackground.blue);
-    const int pitch = LinePitch(d2_);
+    const int pitch = LinePitch(D2());
     std::vector<LRESULT> marked;
     for (const LRESULT line : LinesInView()) {
       const int y = LineTop(line) + pitch / 2;
@@ -369,10 +382,10 @@ class Win32WindowTest : public testing::Test {
   // some 65,536 pixels down wraps around into view.
   std::vector<LRESULT> LinesInView() {
     RECT client{};
-    GetClientRect(d2_, &client);
-    const LRESULT first = SendMessageW(d2_, EM_GETFIRSTVISIBLELINE, 0, 0);
-    const LRESULT lines = SendMessageW(d2_, EM_GETLINECOUNT, 0, 0);
-    const int pitch = std::max(1, LinePitch(d2_));
+    GetClientRect(D2(), &client);
+    const LRESULT first = SendMessageW(D2(), EM_GETFIRSTVISIBLELINE, 0, 0);
+    const LRESULT lines = SendMessageW(D2(), EM_GETLINECOUNT, 0, 0);
+    const int pitch = std::max(1, LinePitch(D2()));
     std::vector<LRESULT> in_view;
     for (LRESULT line = first; line < std::min(lines, first + client.bottom / pitch + 2); ++line) {
       const int y = LineTop(line) + pitch / 2;
@@ -393,11 +406,15 @@ class Win32WindowTest : public testing::Test {
     return marked;
   }
 
+  // d2, found by its id each time: the window puts a RichEdit control in
+  // place of the result view when the user first edits it, and the view
+  // back with the next conversion.
+  HWND D2() const { return GetDlgItem(window_, kD2Id); }
+
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
   HWND d1_ = nullptr;
   HWND button_ = nullptr;
-  HWND d2_ = nullptr;
 };
 
 // The start-up time SetUp prints, beside a baseline measured the same way: a
@@ -433,7 +450,7 @@ TEST_F(Win32WindowTest, OpensWithCaptionGeometryAndTheSample) {
   const Control controls[] = {
       {kD1Id, L"RICHEDIT50W", kD1Rect},
       {kButtonId, L"Button", kButtonRect},
-      {kD2Id, L"RICHEDIT50W", kD2Rect},
+      {kD2Id, kResultViewClass, kD2Rect},
   };
   RECT client{};
   GetClientRect(window_, &client);
@@ -459,7 +476,7 @@ TEST_F(Win32WindowTest, OpensWithCaptionGeometryAndTheSample) {
   EXPECT_EQ(Narrow(WindowText(button_)), kButtonText);
 
   EXPECT_EQ(BoxText(d1_), kSampleSource);
-  EXPECT_EQ(BoxText(d2_), "");
+  EXPECT_EQ(BoxText(D2()), "");
 
   // The window scales itself with the DPI of its monitor.
   const DPI_AWARENESS_CONTEXT awareness = GetWindowDpiAwarenessContext(window_);
@@ -471,14 +488,14 @@ TEST_F(Win32WindowTest, ClickConvertsTheSampleAgainAndAgain) {
   ASSERT_EQ(std::count(golden.begin(), golden.end(), '\n'), 22);
   for (int click = 1; click <= 2; ++click) {
     SCOPED_TRACE(click);
-    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     const auto start = std::chrono::steady_clock::now();
     ClickConvert();
     std::printf("sample, click %d to d2 filled and marked: %lld ms\n", click,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - start)
                                            .count()));
-    EXPECT_EQ(BoxText(d2_), golden);
+    EXPECT_EQ(BoxText(D2()), golden);
     EXPECT_EQ(BoxText(d1_), kSampleSource);
   }
 }
@@ -492,17 +509,17 @@ TEST_F(Win32WindowTest, KeysConvertInEitherBox) {
   };
   const Case cases[] = {
       {"Ctrl+Enter in d1", d1_, {VK_CONTROL}, "sample.e"},
-      {"Ctrl+Enter in d2", d2_, {VK_CONTROL}, "sample.e"},
+      {"Ctrl+Enter in d2", D2(), {VK_CONTROL}, "sample.e"},
       {"Ctrl+Shift+Enter in d1, full", d1_, {VK_CONTROL, VK_SHIFT}, "full/sample.e"},
-      {"Ctrl+Shift+Enter in d2, full", d2_, {VK_CONTROL, VK_SHIFT}, "full/sample.e"},
+      {"Ctrl+Shift+Enter in d2, full", D2(), {VK_CONTROL, VK_SHIFT}, "full/sample.e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string golden = Golden(c.golden);
-    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     FocusBox(c.box);
     Chord(c.modifiers, VK_RETURN);
-    ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
+    ASSERT_TRUE(WaitFor([&] { return BoxText(D2()) == golden; })) << BoxText(D2());
     EXPECT_EQ(BoxText(d1_), kSampleSource);  // the keys typed nothing
   }
 }
@@ -515,10 +532,10 @@ TEST_F(Win32WindowTest, ButtonMenuOffersBothConversions) {
   for (const Case& c : {Case{'F', "full/sample.e"}, Case{'C', "sample.e"}}) {
     SCOPED_TRACE(c.golden);
     const std::string golden = Golden(c.golden);
-    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     OpenButtonMenu();
     Chord({}, c.key);
-    ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
+    ASSERT_TRUE(WaitFor([&] { return BoxText(D2()) == golden; })) << BoxText(D2());
     if (c.key != 'F') continue;
     // The full conversion marks the lines it kept as C, those in view here.
     std::vector<LRESULT> expected;
@@ -552,22 +569,24 @@ TEST_F(Win32WindowTest, D2MenuOffersBothConversions) {
                         Case{'C', "sample.e", ConversionKind::kDefault}}) {
     SCOPED_TRACE(c.golden);
     const std::string golden = Golden(c.golden);
-    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    ClickUntil(d2_, Centre(d2_), true, [] {
+    SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    ClickUntil(D2(), Centre(D2()), true, [] {
       HWND menu = FindWindowW(L"#32768", nullptr);
       return menu && IsWindowVisible(menu);
     }, "menu");
     Chord({}, c.key);
-    ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) == golden; })) << BoxText(d2_);
+    ASSERT_TRUE(WaitFor([&] { return BoxText(D2()) == golden; })) << BoxText(D2());
     EXPECT_EQ(TipAt(OnResultLine(0)), ResultTip(c.kind));
     EXPECT_EQ(Narrow(WindowText(window_)), WindowCaption(C2E_VERSION));
   }
 }
 
+void SetClipboard(std::wstring_view plain, std::string_view rtf);
+
 TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
   ClickConvert();
   const std::string golden = Golden("sample.e");
-  ASSERT_EQ(BoxText(d2_), golden);
+  ASSERT_EQ(BoxText(D2()), golden);
   const std::vector<LineMark> marks = MarksFor(golden, golden.find(".局部变量"));
   ASSERT_EQ(marks.size(), 4u);
   std::vector<LRESULT> expected;
@@ -584,13 +603,50 @@ TEST_F(Win32WindowTest, MarksUntranslatedLinesWithBackgroundAndTooltip) {
     EXPECT_EQ(TipAt(OnResultLine(line)), tip);
   }
 
-  // A change the user makes to d2 takes the marks away: they were about the
-  // text before it.
-  FocusBox(d2_);
+  // d2 takes what the user types where the click put the caret, and
+  // Backspace, Delete and pasting act as in any edit control. The marks
+  // stay, colours and notes, while the lines stay where they were.
+  FocusBox(D2());  // the caret on line 0
   Chord({}, VK_SPACE);
-  ASSERT_TRUE(WaitFor([&] { return BoxText(d2_) != golden; }));
+  ASSERT_TRUE(WaitFor([&] { return BoxText(D2()) != golden; })) << "the space was not typed";
+  EXPECT_TRUE(IsClass(D2(), L"RICHEDIT50W"));
+  const std::wstring wide = Widen(golden);
+  const std::wstring typed = Widen(BoxText(D2()));
+  // The caret, after the space, on the first line (where RichEdit's
+  // positions and the text's are the same).
+  const std::size_t at = LOWORD(SendMessageW(D2(), EM_GETSEL, 0, 0)) - 1u;
+  EXPECT_LT(at, wide.find(L'\r'));
+  EXPECT_EQ(typed, std::wstring(wide).insert(at, L" "));
+  Chord({}, VK_BACK);
+  EXPECT_TRUE(WaitFor([&] { return BoxText(D2()) == golden; })) << BoxText(D2());
+  Chord({}, VK_DELETE);
+  SetClipboard(L"粘贴", "{\\rtf1\\ansi RICH\\par}");
+  Chord({VK_CONTROL}, 'V');
+  const std::string edited = Narrow(std::wstring(wide).replace(at, 1, L"粘贴"));
+  EXPECT_TRUE(WaitFor([&] { return BoxText(D2()) == edited; })) << BoxText(D2());
+  EXPECT_EQ(MarkedLines(), expected);
+  EXPECT_EQ(TipAt(OnResultLine(18)), "C control word 'for'");
+
+  // A new line moves the marks' colours down with their lines; their notes
+  // go, as line numbers no longer name the lines they were about.
+  Chord({}, VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return BoxText(D2()) != edited; }));
+  std::vector<LRESULT> moved = expected;
+  for (LRESULT& line : moved) ++line;
+  EXPECT_EQ(MarkedLines(), moved);
+  EXPECT_EQ(TipAt(OnResultLine(19), 1500ms), "");
+
+  // Another text put into d2 takes the marks away; the next click marks
+  // its result again, in the result view.
+  SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  EXPECT_EQ(BoxText(D2()), golden);
+  EXPECT_TRUE(IsClass(D2(), kResultViewClass));
   EXPECT_EQ(MarkedLines(), std::vector<LRESULT>());
   EXPECT_EQ(TipAt(OnResultLine(0), 1500ms), "");
+  SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  ClickConvert();
+  EXPECT_EQ(BoxText(D2()), golden);
+  EXPECT_EQ(MarkedLines(), expected);
 }
 
 // The boxes of a conversion in memory: what the window's boxes should hold
@@ -626,17 +682,17 @@ TEST_F(Win32WindowTest, MarksALargeResultAtOnceAndKeepsItsText) {
   for (const std::string_view piece : {"中文", "\t", "\\\\{}", "{", "}"})
     ASSERT_NE(expected.find(piece), std::string::npos) << piece;
 
-  SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   SendMessageW(d1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(source).c_str()));
   auto start = std::chrono::steady_clock::now();
   ClickConvert();
   const auto marked = std::chrono::steady_clock::now() - start;
-  EXPECT_TRUE(BoxText(d2_) == expected) << "d2 differs from the conversion";
-  EXPECT_EQ(LinePitch(d2_), source_pitch);  // the box's font, not the stream's
+  EXPECT_TRUE(BoxText(D2()) == expected) << "d2 differs from the conversion";
+  EXPECT_EQ(LinePitch(D2()), source_pitch);  // the box's font, not the stream's
 
   const std::wstring plain = Widen(expected);
   start = std::chrono::steady_clock::now();
-  SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(plain.c_str()));
+  SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(plain.c_str()));
   const auto written = std::chrono::steady_clock::now() - start;
   std::printf("%zu bytes, %zu marked lines: click to marked result %lld ms; "
               "baseline, the same text written into d2 unmarked %lld ms\n",
@@ -646,14 +702,33 @@ TEST_F(Win32WindowTest, MarksALargeResultAtOnceAndKeepsItsText) {
 
   // The marks in view, at the top and at the end of the text.
   ClickConvert();
-  ASSERT_TRUE(BoxText(d2_) == expected);
+  ASSERT_TRUE(BoxText(D2()) == expected);
   for (const bool at_end : {false, true}) {
     SCOPED_TRACE(at_end ? "at the end" : "at the top");
-    if (at_end) SendMessageW(d2_, WM_VSCROLL, SB_BOTTOM, 0);
+    if (at_end) SendMessageW(D2(), WM_VSCROLL, SB_BOTTOM, 0);
     const std::vector<LRESULT> in_view = MarksInView(marks);
     ASSERT_GT(in_view.size(), 5u);
     EXPECT_EQ(MarkedLines(), in_view);
   }
+
+  // The first edit puts the text and its marks into a RichEdit control; the
+  // time from the key to the edited text is printed.
+  SendMessageW(D2(), WM_VSCROLL, SB_TOP, 0);
+  FocusBox(D2());
+  start = std::chrono::steady_clock::now();
+  Chord({}, VK_SPACE);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return SendMessageW(D2(), WM_GETTEXTLENGTH, 0, 0) > static_cast<LRESULT>(plain.size());
+      },
+      60s));
+  std::printf("first edit of the %zu-byte result, into a RichEdit control: %lld ms\n",
+              expected.size(),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count()));
+  EXPECT_TRUE(IsClass(D2(), L"RICHEDIT50W"));
+  EXPECT_EQ(MarkedLines(), MarksInView(marks));
 }
 
 // Up to `bytes` of C, CR LF throughout: for the default conversion the
@@ -680,22 +755,22 @@ std::string MegabyteSource(std::size_t bytes, bool full) {
   return source;
 }
 
-// A large source in both conversions, from the click (or the keys) to d2
+// A 1 MB source in both conversions, from the click (or the keys) to d2
 // filled and marked: the times are printed, the text and the marks in view
-// checked. The window writes d2 once, marks and all, so d2 answering with
+// checked; so is the time of the first edit of the default result. The window writes d2 once, marks and all, so d2 answering with
 // its new length means the result is there and marked.
 //
-// The full conversion is left out for now: under Wine, c2e-gui.exe spent
-// more than a minute of CPU on the full result of ten sample functions
-// (8 KB; 64 KB and 1 MB ran for minutes), while the sample alone converts
-// at once and the engine converts 1 MB in a fraction of a second. Set
-// C2E_TEST_FULL_LARGE to run it.
+// Each conversion has a window of its own: Wine's RichEdit (d1) takes
+// minutes to replace a megabyte of text by another, since for every
+// paragraph it deletes it walks the text from the start again.
 TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
-  const bool with_full = GetEnvironmentVariableW(L"C2E_TEST_FULL_LARGE", nullptr, 0) != 0;
   for (const bool full : {false, true}) {
-    if (full && !with_full) continue;
+    if (full) {
+      Close();
+      Launch();
+    }
     SCOPED_TRACE(full ? "full" : "default");
-    const std::string source = MegabyteSource(full ? 8 << 10 : 1 << 20, full);
+    const std::string source = MegabyteSource(1 << 20, full);
     SendMessageW(d1_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(source).c_str()));
     ASSERT_EQ(BoxText(d1_), source);
     MemoryBoxes memory(source);
@@ -706,7 +781,7 @@ TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
     const std::string expected = memory.ReadResult();
     ASSERT_FALSE(marks.empty());
 
-    SendMessageW(d2_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    SendMessageW(D2(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     if (full) FocusBox(d1_);
     const auto start = std::chrono::steady_clock::now();
     if (full) {
@@ -714,34 +789,49 @@ TEST_F(Win32WindowTest, ConvertsALargeSourceInBothConversions) {
     } else {
       ClickOn(button_, Centre(button_));
     }
-    ASSERT_TRUE(WaitFor([&] { return SendMessageW(d2_, WM_GETTEXTLENGTH, 0, 0) > 0; }, 120s));
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(D2(), WM_GETTEXTLENGTH, 0, 0) > 0; }, 60s));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     std::printf("%s conversion, %zu-byte source: %s to d2 filled and marked %lld ms "
                 "(%zu bytes, %zu marked lines)\n",
                 full ? "full" : "default", source.size(), full ? "Ctrl+Shift+Enter" : "click",
                 static_cast<long long>(ms.count()), expected.size(), marks.size());
-    EXPECT_TRUE(BoxText(d2_) == expected) << "d2 differs from the conversion";
+    EXPECT_TRUE(BoxText(D2()) == expected) << "d2 differs from the conversion";
+    const LRESULT length = SendMessageW(D2(), WM_GETTEXTLENGTH, 0, 0);
 
     // The first marked lines, which a long run of declarations may put far
     // below the top.
-    SendMessageW(d2_, EM_LINESCROLL, 0, static_cast<LPARAM>(marks.front().line));
+    SendMessageW(D2(), EM_LINESCROLL, 0, static_cast<LPARAM>(marks.front().line));
     const std::vector<LRESULT> in_view = MarksInView(marks);
     ASSERT_FALSE(in_view.empty());
     EXPECT_EQ(MarkedLines(), in_view);
+
+    // The first edit of the megabyte, which puts it into a RichEdit control.
+    if (full) continue;
+    FocusBox(D2());
+    const auto typed = std::chrono::steady_clock::now();
+    Chord({}, VK_SPACE);
+    ASSERT_TRUE(WaitFor(
+        [&] { return SendMessageW(D2(), WM_GETTEXTLENGTH, 0, 0) > static_cast<LRESULT>(length); },
+        60s));
+    std::printf("first edit of the %zu-byte result, into a RichEdit control: %lld ms\n",
+                expected.size(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - typed)
+                                           .count()));
+    EXPECT_EQ(MarkedLines(), MarksInView(marks));
   }
 }
 
-TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
-  ClickConvert();
-  FocusBox(d2_);
-  Chord({VK_CONTROL}, 'A');
-  ASSERT_TRUE(OpenClipboard(nullptr));
+// Empties the clipboard, presses Ctrl+C and returns the text it then holds;
+// empty if none comes.
+std::string CopyWithCtrlC() {
+  if (!OpenClipboard(nullptr)) return {};
   EmptyClipboard();
   CloseClipboard();
   Chord({VK_CONTROL}, 'C');
   std::string copied;
-  ASSERT_TRUE(WaitFor([&] {
+  WaitFor([&] {
     if (!OpenClipboard(nullptr)) return false;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
       copied = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
@@ -749,8 +839,42 @@ TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
     }
     CloseClipboard();
     return !copied.empty();
-  })) << "nothing copied";
-  EXPECT_EQ(copied, Golden("sample.e"));
+  });
+  return copied;
+}
+
+TEST_F(Win32WindowTest, SelectAllAndCopyFromD2GiveTheLines) {
+  ClickConvert();
+  FocusBox(D2());
+  Chord({VK_CONTROL}, 'A');
+  EXPECT_EQ(CopyWithCtrlC(), Golden("sample.e"));
+}
+
+// A drag of the mouse in d2 selects from where it starts to where it ends,
+// line breaks included, and Ctrl+C copies just that.
+TEST_F(Win32WindowTest, DragInD2SelectsWhatCtrlCCopies) {
+  ClickConvert();
+  const std::string golden = Golden("sample.e");
+  RECT box{};
+  GetClientRect(D2(), &box);
+  MapWindowPoints(D2(), nullptr, reinterpret_cast<POINT*>(&box), 2);
+  // From the start of line 1 to the start of line 3: lines 1 and 2.
+  const auto at_line_start = [&](LRESULT line) {
+    return POINT{box.left + 1, box.top + LineTop(line) + LinePitch(D2()) / 2};
+  };
+  ClickOn(D2(), at_line_start(1));  // also gives d2 the focus
+  INPUT down{};
+  down.type = INPUT_MOUSE;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  INPUT up = down;
+  up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  Send({down});
+  MoveMouse(at_line_start(2));
+  MoveMouse(at_line_start(3));
+  Send({up});
+  const std::size_t line1 = golden.find("\r\n") + 2;
+  const std::size_t line3 = golden.find("\r\n", golden.find("\r\n", line1) + 2) + 2;
+  EXPECT_EQ(CopyWithCtrlC(), golden.substr(line1, line3 - line1));
 }
 
 // Sets the clipboard to plain text and, offered first, rich text that says
@@ -772,24 +896,27 @@ void SetClipboard(std::wstring_view plain, std::string_view rtf) {
 TEST_F(Win32WindowTest, PastesPlainTextOnly) {
   struct Case {
     const char* name;
-    HWND box;
+    bool in_d2;
     std::initializer_list<WORD> modifiers;
     WORD key;
   };
   const Case cases[] = {
-      {"Ctrl+V in d1", d1_, {VK_CONTROL}, 'V'},
-      {"Shift+Insert in d1", d1_, {VK_SHIFT}, VK_INSERT},
-      {"Ctrl+V in d2", d2_, {VK_CONTROL}, 'V'},
+      {"Ctrl+V in d1", false, {VK_CONTROL}, 'V'},
+      {"Shift+Insert in d1", false, {VK_SHIFT}, VK_INSERT},
+      {"Ctrl+V in d2", true, {VK_CONTROL}, 'V'},
+      {"Shift+Insert in d2", true, {VK_SHIFT}, VK_INSERT},
   };
   const std::string plain = "a[0] = 1;\r\n\u3000x\u00a0= 2; // 注释";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // d2 is another control once pasted into.
+    const auto box = [&] { return c.in_d2 ? D2() : d1_; };
     SetClipboard(Widen(plain), "{\\rtf1\\ansi {\\b RICH} text\\par}");
-    SendMessageW(c.box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-    FocusBox(c.box);
+    SendMessageW(box(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    FocusBox(box());
     Chord(c.modifiers, c.key);
-    ASSERT_TRUE(WaitFor([&] { return !WindowText(c.box).empty(); })) << "nothing pasted";
-    EXPECT_EQ(BoxText(c.box), plain);
+    ASSERT_TRUE(WaitFor([&] { return !WindowText(box()).empty(); })) << "nothing pasted";
+    EXPECT_EQ(BoxText(box()), plain);
   }
 }
 
@@ -837,7 +964,7 @@ TEST_F(Win32WindowAt144DpiTest, ScalesSizeAndControls) {
     EXPECT_EQ(Of(place), Of(expected));
   }
   ClickConvert();
-  EXPECT_EQ(BoxText(d2_), Golden("sample.e"));
+  EXPECT_EQ(BoxText(D2()), Golden("sample.e"));
 }
 
 }  // namespace
