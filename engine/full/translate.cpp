@@ -404,6 +404,8 @@ void Translator::Resolve(const Function& f) {
     if (!std::is_sorted(b.uses.begin(), b.uses.end())) std::sort(b.uses.begin(), b.uses.end());
     if (b.text && (b.subscripted || b.dereferenced)) b.text = false;
     if (!b.is_param && !b.text && (b.pointers > 0 || b.reference)) b.opaque = true;
+    // "void x;" is no variable (only broken C declares one): E has no type for it.
+    if (!b.is_param && b.type.base == BaseType::kVoid && b.pointers == 0) b.opaque = true;
   }
   pointers_.Plan(f, bindings_);
   if (!temps_.empty()) NameTemps();
