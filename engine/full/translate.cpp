@@ -1674,12 +1674,12 @@ void Translator::Run() {
       // found: each named once, after the first "#include" line.
       if (!nested_missing_noted) {
         nested_missing_noted = true;
+        std::unordered_set<std::string_view> direct;
+        for (const TopItem& other : tree_.items) {
+          if (other.first >= first_own_) direct.insert(IncludedHeader(other));
+        }
         for (const std::string& name : headers_->missing) {
-          bool direct = false;
-          for (const TopItem& other : tree_.items) {
-            if (other.first >= first_own_ && IncludedHeader(other) == name) direct = true;
-          }
-          if (!direct) writer_.NotedComment("#include \"" + name + "\"", "header not read", name);
+          if (direct.count(name) == 0) writer_.NotedComment("#include \"" + name + "\"", "header not read", name);
         }
       }
     } else if (IsTypeAlias(item) || use == Definitions::Use::kComment ||
@@ -1776,6 +1776,31 @@ std::string DefinesBeforeIncludes(std::string_view source) {
   return defines;
 }
 
+
+// Tokens and tree of text in workspace, its macros expanded: the text the
+// tokens now lie in (text itself when it has no macro to expand).
+std::string_view LexAndParse(std::string_view text, Workspace& workspace) {
+  Lex(text, workspace.tokens);
+  workspace.macros.Clear();
+  const std::string_view expanded = workspace.macros.Expand(text, workspace.tokens, workspace.expanded_text);
+  ParseUnit(expanded, workspace.tokens, workspace.tree, workspace.word_classes, workspace.expr_depths);
+  return expanded;
+}
+
+// The translation of the tree in workspace; the code tokens before
+// first_own are those of the headers.
+Translation TranslateParsed(std::string_view text, Workspace& workspace, const FullHeaders* headers,
+                            std::uint32_t first_own) {
+  Translation result;
+  Writer writer(text, workspace.tokens, workspace.accounted);
+  Translator translator(text, workspace.tree, writer, workspace);
+  if (headers != nullptr) translator.UseHeaders(*headers, first_own);
+  translator.Run();
+  result.unaccounted_tokens = writer.UnaccountedTokens();
+  result.conversion = writer.Finish();
+  return result;
+}
+
 }  // namespace
 
 Translation TranslateSource(std::string_view source, Workspace& workspace,
@@ -1793,12 +1818,7 @@ Translation TranslateSource(std::string_view source, Workspace& workspace,
     const auto own = static_cast<std::uint32_t>(text.size());
     text.append(source);
     if (text.size() < 0xFFFFFFF0u) {
-      Lex(text, workspace.tokens);
-      workspace.macros.Clear();
-      const std::string_view expanded =
-          workspace.macros.Expand(text, workspace.tokens, workspace.expanded_text);
-      ParseUnit(expanded, workspace.tokens, workspace.tree, workspace.word_classes,
-                workspace.expr_depths);
+      const std::string_view expanded = LexAndParse(text, workspace);
       // A header that does not end where it should (an unclosed comment,
       // brace or "#if" running on into the source) would take the source's
       // text with it: then the source is converted without the headers.
@@ -1814,16 +1834,7 @@ Translation TranslateSource(std::string_view source, Workspace& workspace,
       for (const Token& comment : workspace.tokens.comments) {
         if (comment.offset < own && comment.offset + comment.length > own) clean = false;
       }
-      if (clean) {
-        Translation result;
-        Writer writer(expanded, workspace.tokens, workspace.accounted);
-        Translator translator(expanded, workspace.tree, writer, workspace);
-        translator.UseHeaders(*headers, first_own);
-        translator.Run();
-        result.unaccounted_tokens = writer.UnaccountedTokens();
-        result.conversion = writer.Finish();
-        return result;
-      }
+      if (clean) return TranslateParsed(expanded, workspace, headers, first_own);
     }
     FullHeaders none;
     none.missing = headers->missing;
@@ -1837,19 +1848,7 @@ Translation TranslateSource(std::string_view source, Workspace& workspace,
     result.conversion.notes.push_back({3, "source too large", ""});
     return result;
   }
-  Lex(source, workspace.tokens);
-  workspace.macros.Clear();
-  const std::string_view text =
-      workspace.macros.Expand(source, workspace.tokens, workspace.expanded_text);
-  ParseUnit(text, workspace.tokens, workspace.tree, workspace.word_classes,
-            workspace.expr_depths);
-  Writer writer(text, workspace.tokens, workspace.accounted);
-  Translator translator(text, workspace.tree, writer, workspace);
-  if (headers != nullptr) translator.UseHeaders(*headers, 0);
-  translator.Run();
-  result.unaccounted_tokens = writer.UnaccountedTokens();
-  result.conversion = writer.Finish();
-  return result;
+return TranslateParsed(LexAndParse(source, workspace), workspace, headers, 0);
 }
 
 Translation TranslateSource(std::string_view source) {

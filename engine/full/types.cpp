@@ -553,20 +553,14 @@ void Definitions::TakeComments(std::size_t item, const TopItem& span, const std:
   for (; k < comments.size() && comments[k].offset < end; ++k) {
     const Token& c = comments[k];
     // The last place before it on its line, else the first one after it.
+    const auto after = std::upper_bound(places.begin(), places.end(), c.offset,
+                                        [](std::uint32_t at, const Place& p) { return at < p.at; });
     std::string* to = nullptr;
-    for (const Place& p : places) {
-      if (p.at < c.offset && source_.substr(p.at, c.offset - p.at).find('\n') == std::string_view::npos) {
-        to = p.comment;
-      }
+    if (after != places.begin()) {
+      const Place& before = *(after - 1);
+      if (source_.substr(before.at, c.offset - before.at).find('\n') == std::string_view::npos) to = before.comment;
     }
-    if (to == nullptr) {
-      for (const Place& p : places) {
-        if (p.at > c.offset) {
-          to = p.comment;
-          break;
-        }
-      }
-    }
+    if (to == nullptr && after != places.end()) to = after->comment;
     add(to != nullptr ? to : places.back().comment, text_of(c));
   }
   comments_taken_[item] = {taken, end};
