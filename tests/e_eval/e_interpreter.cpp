@@ -88,6 +88,22 @@ Argument Argument::Scalar(Value v) {
   return a;
 }
 
+Argument Argument::Structure(std::string type_name, std::vector<Value> numbers) {
+  Argument a;
+  a.spread = true;
+  a.slot.type = Type::kOther;
+  a.slot.type_name = std::move(type_name);
+  a.slot.cells = std::move(numbers);
+  return a;
+}
+
+Argument Argument::Structures(std::string type_name, std::size_t count, std::vector<Value> numbers) {
+  Argument a = Structure(std::move(type_name), std::move(numbers));
+  a.array = true;
+  a.slot.dims = {count};
+  return a;
+}
+
 Argument Argument::Array(Type type, std::vector<std::size_t> dims, std::vector<Value> cells) {
   Argument a;
   a.array = true;
@@ -238,11 +254,26 @@ void Interpreter::Step() {
 Outcome Interpreter::Call(std::string_view name, std::vector<Argument>& args) {
   Outcome out;
   line_ = 0;
+  // Spread arguments go back to numbers however the call ends.
+  auto spread_back = [&args] {
+    for (Argument& a : args) {
+      if (!a.spread || a.slot.type != Type::kOther || a.slot.cells.empty() || a.slot.cells[0].type != Type::kOther) {
+        continue;
+      }
+      std::vector<Value> numbers;
+      for (const Value& v : a.slot.cells) Spread(v, numbers);
+      a.slot.cells = std::move(numbers);
+    }
+  };
   try {
+    for (Argument& a : args) {
+      if (a.spread) Gather(a);
+    }
     for (const Subroutine& sub : module_.subroutines) {
       if (sub.name == name) {
         out.value = Invoke(sub, {}, nullptr, &args);
         out.ok = true;
+        spread_back();
         return out;
       }
     }
@@ -252,6 +283,54 @@ Outcome Interpreter::Call(std::string_view name, std::vector<Argument>& args) {
     out.line = line_;
     depth_ = 0;
   }
+  spread_back();
+  return out;
+}
+
+void Interpreter::Gather(Argument& a) {
+  const std::vector<Value> numbers = std::move(a.slot.cells);
+  a.slot.cells.clear();
+  const std::size_t count = a.array ? a.slot.dims[0] : 1;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    a.slot.cells.push_back(ZeroOf(Type::kOther, a.slot.type_name));
+    Fill(a.slot.cells.back(), numbers, next);
+  }
+  if (next != numbers.size()) {
+    Fail(std::to_string(numbers.size()) + " numbers given for " + std::to_string(count) + " " + a.slot.type_name +
+         ", which take " + std::to_string(next));
+  }
+}
+
+void Interpreter::Fill(Value& v, const std::vector<Value>& numbers, std::size_t& next) {
+  for (Slot& member : v.members) {
+    for (Value& cell : member.cells) {
+      if (cell.type == Type::kOther) {
+        Fill(cell, numbers, next);
+      } else if (next < numbers.size()) {
+        cell = StoreAs(member.type, numbers[next++]);
+      } else {
+        ++next;  // counted, to say how many the data type takes
+      }
+    }
+  }
+}
+
+void Interpreter::Spread(const Value& v, std::vector<Value>& out) {
+  if (v.type != Type::kOther) {
+    out.push_back(v);
+    return;
+  }
+  for (const Slot& member : v.members) {
+    for (const Value& cell : member.cells) Spread(cell, out);
+  }
+}
+
+std::vector<Value> Interpreter::GlobalNumbers(std::string_view name) const {
+  std::vector<Value> out;
+  const auto found = statics_.find("/" + std::string(name));
+  if (found == statics_.end()) return out;
+  for (const Value& v : found->second->cells) Spread(v, out);
   return out;
 }
 

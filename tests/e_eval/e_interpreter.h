@@ -103,11 +103,20 @@ inline Value Value::Text(std::string v) {
 
 // One argument given from outside: a scalar or a whole array, passed as a
 // variable of the caller, so that 参考 parameters write back into it.
+//
+// A variable of a data type is given as its numbers: member by member in the
+// order of the .成员 lines, array members and members of data types spread out
+// in turn (Vec2 {1, 2} is 1, 2). Call builds the variable (or an array of
+// `count` of them) before the subroutine runs and spreads it back into
+// numbers when it returns, so that both sides of a comparison are numbers.
 struct Argument {
   Slot slot;
   bool array = false;
+  bool spread = false;  // slot.cells are the numbers of variables of slot.type_name
   static Argument Scalar(Value v);
   static Argument Array(Type type, std::vector<std::size_t> dims, std::vector<Value> cells);
+  static Argument Structure(std::string type_name, std::vector<Value> numbers);
+  static Argument Structures(std::string type_name, std::size_t count, std::vector<Value> numbers);
 };
 
 struct Outcome {
@@ -122,6 +131,9 @@ class Interpreter {
   explicit Interpreter(Module module);
   // Calls subroutine `name`; static locals keep their values between calls.
   Outcome Call(std::string_view name, std::vector<Argument>& args);
+  // The numbers of global `name` (spread as an Argument's are), or none when
+  // the text has no such global or no subroutine has run yet.
+  std::vector<Value> GlobalNumbers(std::string_view name) const;
   // Statements run in all calls so far; a run stops beyond the limit.
   void SetStepLimit(std::int64_t limit) { step_limit_ = limit; }
 
@@ -145,6 +157,10 @@ class Interpreter {
   Value& Place(const Expr& e, Frame& frame, Ref* ref);
   // A zero value of a type; a data type's members zero in turn.
   Value ZeroOf(Type type, const std::string& type_name, int depth = 0);
+  // A spread argument's numbers into variables of its data type, and back.
+  void Gather(Argument& a);
+  void Fill(Value& v, const std::vector<Value>& numbers, std::size_t& next);
+  static void Spread(const Value& v, std::vector<Value>& out);
   Slot NewSlot(Type type, const std::string& type_name, const std::vector<std::size_t>& dims, int depth = 0);
   const DataType& DataTypeNamed(const std::string& name) const;
   // StoreAs, and for a data type: a value of that same data type.

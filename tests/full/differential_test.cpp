@@ -260,6 +260,108 @@ class Buffer {
 void SetInt(Args& a, std::size_t k, int v) { a[k].slot.cells[0].i = v; }
 void SetDbl(Args& a, std::size_t k, double v) { a[k].slot.cells[0].d = v; }
 
+// Numbers of C structs, spread member by member as the interpreter spreads
+// a variable of a data type (see Argument::Structure).
+void Put(std::vector<Value>& out, const c_bodies::Vec2& v) {
+  out.push_back(Value::Double(v.x));
+  out.push_back(Value::Double(v.y));
+}
+void Put(std::vector<Value>& out, const c_bodies::Body& b) {
+  Put(out, b.pos);
+  Put(out, b.vel);
+  out.push_back(Value::Double(b.mass));
+  out.push_back(Value::Int(b.kind));
+}
+c_bodies::Vec2 TakeVec2(const std::vector<Value>& n, std::size_t& k) {
+  c_bodies::Vec2 v;
+  v.x = n.at(k++).AsDouble();
+  v.y = n.at(k++).AsDouble();
+  return v;
+}
+c_bodies::Body TakeBody(const std::vector<Value>& n, std::size_t& k) {
+  c_bodies::Body b;
+  b.pos = TakeVec2(n, k);
+  b.vel = TakeVec2(n, k);
+  b.mass = n.at(k++).AsDouble();
+  b.kind = static_cast<int>(n.at(k++).i);
+  return b;
+}
+Argument Vec2Arg(double x, double y) {
+  std::vector<Value> n;
+  Put(n, c_bodies::Vec2{x, y});
+  return Argument::Structure("Vec2", n);
+}
+Argument BodyArg(const c_bodies::Body& b) {
+  std::vector<Value> n;
+  Put(n, b);
+  return Argument::Structure("Body", n);
+}
+Argument BodiesArg(std::vector<c_bodies::Body> bodies) {
+  std::vector<Value> n;
+  for (const c_bodies::Body& b : bodies) Put(n, b);
+  return Argument::Structures("Body", bodies.size(), n);
+}
+template <typename T>
+std::vector<Value> Numbers(const T* items, std::size_t count) {
+  std::vector<Value> n;
+  for (std::size_t k = 0; k < count; ++k) Put(n, items[k]);
+  return n;
+}
+template <typename T>
+std::vector<Value> Numbers(const T* items, std::size_t count, Type type) {
+  std::vector<Value> n;
+  for (std::size_t k = 0; k < count; ++k) {
+    n.push_back(Value::Zero(type));
+    if (n.back().IsInteger()) n.back().i = static_cast<std::int64_t>(items[k]);
+    else n.back().d = static_cast<double>(items[k]);
+  }
+  return n;
+}
+
+// A file's globals as numbers, and how to give them their initial values
+// again: each case starts from a fresh program, in C as in E, and after each
+// call every global must agree.
+using Globals = std::vector<std::pair<std::string, std::vector<Value>>>;
+struct FileState {
+  std::function<void()> reset;
+  std::function<Globals()> globals;
+};
+
+const FileState* StateOf(std::string_view file) {
+  static const std::vector<std::pair<std::string_view, FileState>> states = {
+      {"bodies.c",
+       {[] {
+          for (c_bodies::Body& b : c_bodies::world) b = c_bodies::Body{};
+          c_bodies::body_count = 0;
+          c_bodies::total_mass = 1.5;
+          c_bodies::steps_taken = 0;
+        },
+        [] {
+          return Globals{{"steps_taken", {Value::Int(c_bodies::steps_taken)}},
+                         {"world", Numbers(c_bodies::world, MAX_BODIES)},
+                         {"body_count", {Value::Int(c_bodies::body_count)}},
+                         {"total_mass", {Value::Double(c_bodies::total_mass)}}};
+        }}},
+      {"definitions.c",
+       {[] {
+          const int table[5] = {3, 1, 4, 1, 5};
+          std::copy(table, table + 5, c_definitions::table);
+          const double weights[6] = {0.5, 1.5, 0, 2, -1, 0.25};
+          std::copy(weights, weights + 6, &c_definitions::weights[0][0]);
+          c_definitions::calls = 0;
+        },
+        [] {
+          return Globals{{"table", Numbers(c_definitions::table, 5, Type::kInt)},
+                         {"weights", Numbers(&c_definitions::weights[0][0], 6, Type::kDouble)},
+                         {"calls", {Value::Int(c_definitions::calls)}}};
+        }}},
+  };
+  for (const auto& [name, state] : states) {
+    if (name == file) return &state;
+  }
+  return nullptr;
+}
+
 struct Case {
   std::string_view file;      // under functions/
   std::string_view function;  // the entry point; other functions of the file are its helpers
@@ -674,6 +776,32 @@ std::vector<Case> Cases() {
       // one call to the next, in C and in E alike.
       {"bodies.c", "simulate", [](Args& a) { return Value::Double(c_bodies::simulate(Int(a, 0))); },
        {{I(1)}, {I(2)}, {I(0)}, {I(5)}, {I(3)}}},
+      // Structs from the caller: one by pointer (参考), an array of them (参考 数组).
+      {"bodies.c", "integrate",
+       [](Args& a) {
+         std::size_t k = 0;
+         c_bodies::Body b = TakeBody(a[0].slot.cells, k);
+         c_bodies::integrate(&b);
+         a[0].slot.cells = Numbers(&b, 1);
+         return Value::Zero(Type::kNone);
+       },
+       {{BodyArg({{1, 2}, {3, 4}, 5, c_bodies::KIND_DYNAMIC})},
+        {BodyArg({{1, 2}, {3, 4}, 5, c_bodies::KIND_STATIC})},
+        {BodyArg({{-1, 0.5}, {0, -8}, 1, c_bodies::KIND_KINEMATIC})}}},
+      {"bodies.c", "drift",
+       [](Args& a) {
+         std::vector<c_bodies::Body> bodies;
+         for (std::size_t k = 0; k < a[0].slot.cells.size();) bodies.push_back(TakeBody(a[0].slot.cells, k));
+         std::size_t k = 0;
+         c_bodies::Vec2 shift = TakeVec2(a[2].slot.cells, k);
+         const double moved = c_bodies::drift(bodies.data(), Int(a, 1), &shift);
+         a[0].slot.cells = Numbers(bodies.data(), bodies.size());
+         a[2].slot.cells = Numbers(&shift, 1);
+         return Value::Double(moved);
+       },
+       {{BodiesArg({{{1, 2}, {3, 4}, 5, 0}, {{-1, 0}, {0.5, 0.5}, 2, 1}}), I(2), Vec2Arg(0.25, -1)},
+        {BodiesArg({{{1, 2}, {3, 4}, 5, 0}, {{-1, 0}, {0.5, 0.5}, 2, 1}}), I(1), Vec2Arg(-3, 2)},
+        {BodiesArg({{{0, 0}, {1, 1}, 1, 2}}), I(0), Vec2Arg(1, 1)}}},
       {"definitions.c", "scaled_steps", [](Args& a) { return Value::Double(c_definitions::scaled_steps(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(7)}, {I(14)}, {I(100)}, {I(-3)}}},
       {"definitions.c", "shade_code", [](Args& a) { return Value::Int(c_definitions::shade_code(Int(a, 0))); },
@@ -862,6 +990,16 @@ std::string Compare(const Case& c, std::string_view e_text) {
     const e_eval::Outcome init = e.Call(sub.name, none);
     if (!init.ok) return "E stops in 初始化全局变量 on line " + std::to_string(init.line) + ": " + init.error + "\n";
   }
+  const FileState* state = StateOf(c.file);
+  if (state) state->reset();
+  auto show = [](const std::vector<Value>& numbers) {
+    std::string out = "{";
+    for (const Value& v : numbers) {
+      if (out.size() > 1) out += ' ';
+      out += e_eval::Show(v);
+    }
+    return out + "}";
+  };
   for (const Args& input : c.inputs) {
     Args c_args = input, e_args = input;
     const Value c_result = c.run_c(c_args);
@@ -876,11 +1014,19 @@ std::string Compare(const Case& c, std::string_view e_text) {
     }
     bool same = true;
     for (std::size_t k = 0; k < c_args.size(); ++k) {
-      for (std::size_t m = 0; m < c_args[k].slot.cells.size(); ++m) {
+      same = same && c_args[k].slot.cells.size() == e_args[k].slot.cells.size();
+      for (std::size_t m = 0; same && m < c_args[k].slot.cells.size(); ++m) {
         same = same && Agree(c_args[k].slot.cells[m], e_args[k].slot.cells[m], c.tolerance);
       }
     }
     if (!same) report += on + "arguments afterwards: C " + ShowArgs(c_args) + ", E " + ShowArgs(e_args) + "\n";
+    if (!state) continue;
+    for (const auto& [name, c_numbers] : state->globals()) {
+      const std::vector<Value> e_numbers = e.GlobalNumbers(name);
+      bool agree = c_numbers.size() == e_numbers.size();
+      for (std::size_t k = 0; agree && k < c_numbers.size(); ++k) agree = Agree(c_numbers[k], e_numbers[k], c.tolerance);
+      if (!agree) report += on + "global " + name + " afterwards: C " + show(c_numbers) + ", E " + show(e_numbers) + "\n";
+    }
   }
   return report;
 }

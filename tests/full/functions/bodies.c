@@ -84,3 +84,19 @@ double simulate(int n) {
   double half_y = vec_scale(vec_add(world[0].vel, world[1].pos), 0.5).y;
   return step_world(n % 4 + 1) + added + half_y;
 }
+
+// Structs the caller owns, changed in place: an array of them with its
+// length, and one by pointer.
+double drift(Body *bodies, int n, Vec2 *shift) {
+  int i;
+  double moved = 0;
+  for (i = 0; i < n; i++) {
+    bodies[i].pos = vec_add(bodies[i].pos, *shift);
+    if (bodies[i].kind == KIND_STATIC) bodies[i].vel = vec_scale(bodies[i].vel, 0);
+    moved += bodies[i].pos.x;
+  }
+  shift->x = -shift->x;
+  shift->y *= 2;
+  steps_taken += n;
+  return moved;
+}
