@@ -442,6 +442,33 @@ std::uint32_t Translator::RankOf(NodeId base) const {
   return 0;
 }
 
+bool Translator::ReadsPointerMember(const Expr& e) const {
+  const std::string_view name = Text(e.token);
+  return definitions_.AnyPointerMember(name) && definitions_.IsPointerMember(DataTypeOf(e.a), name);
+}
+
+std::string_view Translator::DataTypeOf(NodeId id, int depth) const {
+  if (depth <= 0) return {};
+  const Expr& e = tree_.exprs[id];
+  switch (e.kind) {
+    case ExprKind::kName: {
+      if (const Binding* b = BindingOf(id)) {
+        if (b->type.base != BaseType::kNamed || b->type.name_token == kNone) return {};
+        return definitions_.TypeName(Text(b->type.name_token));
+      }
+      const Global* g = definitions_.FindGlobal(Text(e.token));
+      return g != nullptr ? std::string_view(g->type) : std::string_view();
+    }
+    case ExprKind::kSubscript:
+      return DataTypeOf(e.a, depth - 1);
+    case ExprKind::kMember:
+    case ExprKind::kArrow:
+      return definitions_.MemberType(DataTypeOf(e.a, depth - 1), Text(e.token));
+    default:
+      return {};
+  }
+}
+
 void Translator::WriteIncrement(const Expr& e, bool prefix, std::string& out) {
   const Expr& a = tree_.exprs[e.a];
   const std::uint32_t id = static_cast<std::uint32_t>(&e - tree_.exprs.data());
@@ -974,6 +1001,10 @@ void Translator::WriteNode(NodeId id, std::string& out) {
       WriteSubscript(id, out);
       return;
     case ExprKind::kMember:
+      if (ReadsPointerMember(e)) {
+        Fail("pointer member", id);
+        return;
+      }
       // A member of a call's value is read through a local; where none can
       // be set before the statement (a loop's condition), it stays C.
       if (tree_.exprs[e.a].kind == ExprKind::kCall && !(HasTemp(e.a) && e.a != writing_temp_)) {
@@ -985,6 +1016,10 @@ void Translator::WriteNode(NodeId id, std::string& out) {
       out.append(Text(e.token));
       return;
     case ExprKind::kArrow: {
+      if (ReadsPointerMember(e)) {
+        Fail("pointer member", id);
+        return;
+      }
       if (WritePlannedMember(e, out)) return;
       const Expr& a = tree_.exprs[e.a];
       const Binding* b = a.kind == ExprKind::kName ? BindingOf(e.a) : nullptr;

@@ -312,6 +312,12 @@ class Translator {
   // How many dimensions the array that a name or member names has, or 0
   // when that is not known. Example: 2 for "m" of "float m[3][3]".
   [[nodiscard]] std::uint32_t RankOf(NodeId base) const;
+  // The E data type of a variable, an element or a member chain, where the
+  // text says it ("b", "w [i]", "b->pos"); empty where not known, or where
+  // the chain is longer than `depth` (which keeps a long chain linear).
+  [[nodiscard]] std::string_view DataTypeOf(NodeId e, int depth = 8) const;
+  // Whether member access e ("a->m", "a.m") reads a pointer member.
+  [[nodiscard]] bool ReadsPointerMember(const Expr& e) const;
   void WriteRow(NodeId base, std::string& out);
   bool row_allowed_ = false;  // a row is written as the array an element of it is in
   void WriteName(const Expr& e, std::string& out);

@@ -624,6 +624,27 @@ const Global* Definitions::FindGlobal(std::string_view c_name) const {
   return it == global_index_.end() ? nullptr : &globals_[it->second];
 }
 
+bool Definitions::IsPointerMember(std::string_view type, std::string_view name) const {
+  if (pointer_members_.empty()) return false;
+  const std::string key(name);
+  if (!type.empty()) {
+    const auto owner = members_of_.find(std::string(type));
+    if (owner != members_of_.end()) {
+      const auto member = owner->second.find(key);
+      if (member != owner->second.end()) return member->second.pointer;
+    }
+  }
+  return pointer_members_.count(key) > 0 && value_members_.count(key) == 0;
+}
+
+std::string_view Definitions::MemberType(std::string_view type, std::string_view name) const {
+  if (type.empty()) return {};
+  const auto owner = members_of_.find(std::string(type));
+  if (owner == members_of_.end()) return {};
+  const auto member = owner->second.find(std::string(name));
+  return member == owner->second.end() ? std::string_view() : std::string_view(member->second.type);
+}
+
 std::string_view Definitions::TypeName(std::string_view c_name) const {
   if (type_names_.empty()) return {};
   const auto it = type_names_.find(std::string(c_name));
@@ -637,9 +658,11 @@ std::vector<std::string> Definitions::Lines() const {
     for (const DataMember& m : type.members) {
       // Fields: name, type, 传址, dimensions, comment.
       std::string line = "    .成员 " + m.name + ", " + m.type;
-      if (!m.dims.empty() || !m.comment.empty()) line += ", , ";
+      const std::string comment =
+          m.c_pointer.empty() ? m.comment : m.c_pointer + (m.comment.empty() ? "" : " " + m.comment);
+      if (!m.dims.empty() || !comment.empty()) line += ", , ";
       if (!m.dims.empty()) line += "\"" + m.dims + "\"";
-      if (!m.comment.empty()) line += ", " + m.comment;
+      if (!comment.empty()) line += ", " + comment;
       lines.push_back(std::move(line));
     }
     lines.emplace_back();
@@ -841,11 +864,14 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
   type.name = name;
   ++at;  // "{"
   while (at < close) {
-    // The type words of one declaration.
+    // The type words of one declaration. A type E has no name for (void, a
+    // struct not defined yet, an unknown name) is fine for a pointer member.
     TypeKeywords keywords;
     std::string e_type;
     std::string_view type_word;  // a typedef's name
     bool any = false;
+    bool unnamed = false;  // a type word E has no name for
+    const std::uint32_t words_first = at;
     for (; at < close && (*code_)[at].kind == TokenKind::kIdentifier; ++at) {
       const std::string_view w = Text(at);
       if (w == "const" || w == "volatile") continue;
@@ -856,7 +882,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
         any = true;
         continue;
       }
-      if (!e_type.empty()) return false;
+      if (!e_type.empty() || unnamed) return false;
       if (w == "struct" || w == "enum") {
         if (++at >= close) return false;
         e_type = std::string(TypeName(Text(at)));
@@ -868,20 +894,54 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
       } else {
         e_type = std::string(TypeName(w));
       }
-      if (e_type.empty()) return false;  // a type the text does not define, or void
+      unnamed = e_type.empty();
       any = true;
     }
     if (!any) return false;
-    if (e_type.empty()) e_type = std::string(ScalarTypeName(keywords.Base()));
-    if (e_type.empty() || e_type == type.name) return false;
+    if (e_type.empty() && !unnamed) e_type = std::string(ScalarTypeName(keywords.Base()));
+    if (e_type.empty()) unnamed = true;
+    const std::string_view words = source_.substr(
+        (*code_)[words_first].offset,
+        (*code_)[at - 1].offset + (*code_)[at - 1].length - (*code_)[words_first].offset);
     // Its declarators.
     for (;;) {
-      if (at >= close || (*code_)[at].kind != TokenKind::kIdentifier) return false;  // "*", ":", "("
       DataMember m;
+      std::string stars;
+      while (at < close && Text(at) == "*") {
+        stars += '*';
+        ++at;
+        while (at < close && Text(at) == "const") ++at;
+      }
+      // "void (*fn)(int);": a pointer to a function.
+      bool function = false;
+      if (stars.empty() && at + 4 < close && Text(at) == "(" && Text(at + 1) == "*" &&
+          (*code_)[at + 2].kind == TokenKind::kIdentifier && Text(at + 3) == ")" && Text(at + 4) == "(") {
+        function = true;
+        at += 2;
+      }
+      if (at >= close || (*code_)[at].kind != TokenKind::kIdentifier) return false;  // ":", "(" ...
       m.at = (*code_)[at].offset;
       m.name = std::string(Text(at++));
       if (IsUnfitName(m.name)) return false;
-      m.type = e_type;
+      if (function) {
+        int depth = 0;
+        for (++at; at < close; ++at) {  // past ")" to the parameters' end
+          if (Text(at) == "(") ++depth;
+          if (Text(at) == ")" && --depth == 0) break;
+        }
+        if (at >= close) return false;
+        ++at;
+        stars = "(*)(...)";
+      }
+      if (!stars.empty()) {
+        // An address, as E's own declarations of such structures hold one.
+        m.type = "整数型";
+        m.c_pointer = std::string(words) + " " + stars;
+      } else if (unnamed || e_type == type.name) {
+        return false;  // a type the text does not define, or void
+      } else {
+        m.type = e_type;
+      }
       while (at < close && Text(at) == "[") {
         const std::uint32_t start = ++at;
         while (at < close && Text(at) != "]") ++at;
@@ -896,7 +956,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
         m.dims += (m.dims.empty() ? "" : ",") + std::to_string(v.integer);
         ++at;
       }
-      m.dims = AliasDims(type_word, std::move(m.dims));
+      if (m.c_pointer.empty()) m.dims = AliasDims(type_word, std::move(m.dims));
       type.members.push_back(std::move(m));
       if (at < close && Text(at) == ",") {
         ++at;
@@ -914,6 +974,11 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
     if (t.name == type.name) return false;
   }
   type.from_header = reading_header_;
+  auto& members = members_of_[type.name];
+  for (const DataMember& m : type.members) {
+    members[m.name] = MemberInfo{m.type, !m.c_pointer.empty()};
+    (m.c_pointer.empty() ? value_members_ : pointer_members_).insert(m.name);
+  }
   types_.push_back(std::move(type));
   return true;
 }

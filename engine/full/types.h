@@ -47,6 +47,7 @@ struct DataMember {
   std::string dims;  // "3,3", or empty
   std::string comment;  // the C comments on it
   std::uint32_t at = 0;  // byte offset of its name in the source
+  std::string c_pointer;  // a pointer member's C type ("float *"), held as an address
 };
 
 struct DataType {
@@ -121,6 +122,19 @@ class Definitions {
   // The global of a C name, or nullptr.
   [[nodiscard]] const Global* FindGlobal(std::string_view c_name) const;
 
+  // Whether member `name` of data type `type` (an E name) is a pointer: its
+  // data type holds the address as an 整数型, which no E expression can
+  // follow, so a use of it stays C. Where the owner's data type is not known
+  // (empty), a name that is a pointer member in some struct of the text and
+  // a member of no other kind in any.
+  [[nodiscard]] bool IsPointerMember(std::string_view type, std::string_view name) const;
+  // Whether a member of that name is a pointer in some struct of the text.
+  [[nodiscard]] bool AnyPointerMember(std::string_view name) const {
+    return !pointer_members_.empty() && pointer_members_.count(std::string(name)) > 0;
+  }
+  // The E type of member `name` of data type `type`, or empty.
+  [[nodiscard]] std::string_view MemberType(std::string_view type, std::string_view name) const;
+
   // The constant that a C name stands for, or nullptr.
   [[nodiscard]] const Constant* FindConstant(std::string_view c_name) const;
   // The E type name for a C type name of the text: a struct's tag or typedef
@@ -175,6 +189,14 @@ class Definitions {
   std::unordered_map<std::string, std::string> type_names_;  // C name -> E name
   std::unordered_map<std::string, std::string> scalar_aliases_;  // typedef float real -> 小数型
   std::unordered_map<std::string, std::string> array_dims_;  // typedef float vec3_t[3] -> "3"
+  // Every struct's members by data type: E type, and whether a pointer.
+  struct MemberInfo {
+    std::string type;
+    bool pointer = false;
+  };
+  std::unordered_map<std::string, std::unordered_map<std::string, MemberInfo>> members_of_;
+  std::unordered_set<std::string> pointer_members_;  // names of pointer members, any struct
+  std::unordered_set<std::string> value_members_;    // names of other members, any struct
 };
 
 template <typename IsUsed>

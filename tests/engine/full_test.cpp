@@ -166,6 +166,13 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        ".数据类型 R\n    .成员 n, 整数型\n    .成员 s, 短整数型\n    .成员 k, 整数型\n\n"
        ".子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 r, R\n\n"
        "r.n ＝ 位与 (a, 65535)\n返回 (r.n)\n"},
+      {"pointer members hold addresses; the struct's other members translate, a use of a pointer member stays C",
+       "struct Node { struct Node *next, *prev; void *user; void (*visit)(struct Node *, int); float *rows[2]; int v; };\n"
+       "int f(struct Node *n) { n->v = n->v + 1; return n->v; }",
+       ".数据类型 Node\n    .成员 next, 整数型, , , struct Node *\n    .成员 prev, 整数型, , , struct Node *\n"
+       "    .成员 user, 整数型, , , void *\n    .成员 visit, 整数型, , , void (*)(...)\n"
+       "    .成员 rows, 整数型, , \"2\", float *\n    .成员 v, 整数型\n\n"
+       ".子程序 f, 整数型\n.参数 n, Node, 参考\n\nn.v ＝ n.v ＋ 1\n返回 (n.v)\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
        ".子程序 f\n.局部变量 s, 文本型\n\ns ＝ “hi”\ng (s)\n"},
   };
@@ -659,9 +666,12 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
       {"a union before the functions, kept whole with its name",
        "typedef union {\n  float f; int i;\n} Bits;\nint f() { return 1; }",
        "' C: typedef union {", "type definition", "typedef union {"},
-      {"a struct with a pointer member", "struct Node { struct Node *next; int v; };\nint f() { return 1; }",
-       "' C: struct Node { struct Node *next; int v; };", "type definition",
-       "struct Node { struct Node *next; int v; };"},
+      {"a pointer member, which its data type holds as an address",
+       "struct Node { struct Node *next; int v; };\nvoid f(struct Node *n) {\nvisit(n->next);\n}",
+       "' C: visit(n->next);", "pointer member", "n->next"},
+      {"a pointer member read through a local struct",
+       "struct Node { float *data; int v; };\nfloat f(int i) {\nstruct Node n;\nreturn n.data[i];\n}",
+       "' C: return n.data[i];", "pointer member", "n.data"},
       {"a macro call whose expansion does not translate, as the user wrote it",
        "#define AT(p, i) (*((p) + (i)))\nint f(int *p) {\nreturn AT(p,\n 2);\n}",
        "' C: return AT(p,", "pointer arithmetic", "AT(p,"},
