@@ -115,9 +115,10 @@ void PointerPlanner::Visit(NodeId id, Context context) {
           f.moved = true;
           assignments_.emplace_back(BindingAt(e.a), id);
           // "p = p + k" moves p by k.
+          // "q = p + k" of another pointer p is no use of p that
+          // stops p's own plan: q takes p's place then.
           const PointerTarget t = e.op == Op::kAssign ? TargetOf(e.b) : PointerTarget{};
-          if (t.valid && t.element && tree_.exprs[t.base].kind == ExprKind::kName &&
-              BindingAt(t.base) == BindingAt(e.a)) {
+          if (t.valid && t.element && tree_.exprs[t.base].kind == ExprKind::kName && Candidate(t.base)) {
             Visit(t.index, kInside);
             return;
           }
@@ -154,8 +155,15 @@ void PointerPlanner::WalkStmt(NodeId id, std::uint32_t scope_end) {
         const NodeId d_id = tree_.lists[s.list_begin + i];
         const Declarator& d = tree_.declarators[d_id];
         for (std::uint32_t k = 0; k < d.dims_count; ++k) Visit(tree_.lists[d.dims_begin + k], kInside);
-        Visit(d.init, kInside);
         const std::uint32_t b = declarator_binding_[d_id];
+        // "T *q = p + k;" as "q = p + k" above.
+        const PointerTarget t =
+            d.init != kNone && b < facts_.size() && facts_[b].candidate ? TargetOf(d.init) : PointerTarget{};
+        if (t.valid && t.element && tree_.exprs[t.base].kind == ExprKind::kName && Candidate(t.base)) {
+          Visit(t.index, kInside);
+        } else {
+          Visit(d.init, kInside);
+        }
         if (b < facts_.size() && facts_[b].candidate) {
           Facts& f = facts_[b];
           // Declared twice in one block: two starts, no plan.
@@ -314,6 +322,13 @@ bool PointerPlanner::TryWalker(std::uint32_t b) {
       const std::uint32_t r = BindingAt(t.base);
       if (r == b) return true;  // "p = p + k"
       if (param || member != kNone) return false;
+      // "q = p + k" of a walker p planned before (a walking parameter, or a
+      // local declared earlier): q walks p's array from p's offset.
+      if (r != kNone && r < plans_.size() && plans_[r].role == PointerRole::kWalker && plans_[r].member == kNone) {
+        if (!SameElementType(r, b)) return false;
+        if (root == kNone) root = plans_[r].array;
+        return plans_[r].array == root;
+      }
       if (root == kNone) {
         if (!WalkableArray(r, b)) return false;
         root = r;
@@ -509,7 +524,8 @@ void PointerPlanner::Plan(const Function& f, std::vector<Binding>& bindings) {
     const Binding& x = bindings[b];
     return x.uses.empty() || kept_names_.count(Text(x.uses.front().first)) == 0;
   };
-  // Parameters first: an alias or walker of a walking parameter has none.
+  // Parameters first, then locals in the order of their declarations: a
+  // walker set from another walker ("q = p + k") finds p's plan made.
   for (std::uint32_t b = 0; b < count; ++b) {
     if (bindings[b].is_param && facts_[b].moved && open(b)) TryWalker(b);
   }
@@ -662,9 +678,14 @@ bool Translator::WalkerSetLines(const PointerPlan& plan, std::uint32_t pointer, 
     const PointerTarget t = pointers_.WalkTargetOf(value);
     if (!t.valid || !t.element) return Fail("pointer assignment", value);
     const bool self = tree_.exprs[t.base].kind == ExprKind::kName && expr_binding_[t.base] == pointer;
+    // "q = p + k" of another walker p: from p's offset.
+    const PointerPlan* other = self ? nullptr : PlanOf(t.base);
+    if (other != nullptr && (other->role != PointerRole::kWalker || other->member != kNone)) {
+      return Fail("pointer assignment", value);
+    }
     if (t.index != kNone && Kind(t.index) != ValueKind::kInt) return Fail("pointer arithmetic", t.index);
-    if (self) {
-      line.append(offset);
+    if (self || other != nullptr) {
+      line.append(self ? offset : bindings_[other->offset].e_name);
       if (t.index != kNone) {
         line.append(" ＋ ");
         WriteOperand(t.index, kAddLevel, line);

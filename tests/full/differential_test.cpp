@@ -902,6 +902,21 @@ std::vector<Case> Cases() {
          return Value::Int(c_pointers::leading_positive(v.get()));
        },
        {{Ints({1, 2, 0})}, {Ints({0})}, {Ints({5, -1, 3})}, {Ints({7, 7, 7, -7})}}},
+      // Walkers set from walkers: the offsets start where the other one stands.
+      {"pointers.c", "butterfly",
+       [](Args& a) {
+         Buffer<double> v(a[0]);
+         c_pointers::butterfly(v.get(), Int(a, 1), Int(a, 2));
+         return Value::Zero(Type::kNone);
+       },
+       {{Doubles({1, 2, 3, 4}), I(2), I(2)}, {Doubles({1, 2, 3, 4, 5, 6}), I(3), I(3)},
+        {Doubles({8, -2, 0.5}), I(1), I(2)}, {Doubles({4, 6}), I(1), I(1)}}},
+      {"pointers.c", "trailing",
+       [](Args& a) {
+         Buffer<double> v(a[0]);
+         return Value::Double(c_pointers::trailing(v.get(), Int(a, 1)));
+       },
+       {{Doubles({1, 2, 3, 4, 5, 6}), I(6)}, {Doubles({1, 2, 3, 4}), I(4)}, {Doubles({-1, 0.5, 2, 7, 9}), I(5)}}},
       {"library_calls.c", "math1",
        [](Args& a) { return Value::Double(c_library_calls::math1(Int(a, 0), Dbl(a, 1))); },
        OneArgumentGrid(false)},

@@ -117,3 +117,29 @@ int leading_positive(const int *p)
     while (*p++ > 0) c++;
     return c;
 }
+
+/* Pointers set from a walker: they walk the same array from the walker's
+   offset at that moment, a walking parameter's included. */
+void butterfly(double *out, int m, int n) {
+  double *out2;
+  double t;
+  out2 = out + m;
+  do {
+    t = *out2 * 0.5;
+    *out2 = *out - t;
+    *out += t;
+    ++out2;
+    ++out;
+  } while (--n);
+}
+
+double trailing(const double *v, int n) {
+  const double *p = v;
+  const double *q;
+  double s = 0;
+  int k;
+  p += 2;
+  q = p + 1;
+  for (k = 0; k < n - 4; k++) s += *q++ * p[0];
+  return s + *q + q[-1];
+}
