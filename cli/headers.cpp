@@ -1,6 +1,7 @@
 #include "cli/headers.h"
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cli/filter_io.h"
@@ -45,7 +46,8 @@ class Reader {
         path = NormalPath(place.empty() || place.ends_with('/') || place.ends_with('\\')
                               ? place + name
                               : place + "/" + name);
-        if (seen_.count(path) > 0) {
+        if (const auto first = seen_.find(path); first != seen_.end()) {
+          if (first->second != name && named_.insert(name).second) result_.also_named.push_back(name);
           found.emplace();
           break;
         }
@@ -56,7 +58,7 @@ class Reader {
         if (missing_.insert(name).second) result_.missing.push_back(name);
         continue;
       }
-      if (!seen_.insert(path).second) continue;  // read already, or being read
+      if (!seen_.emplace(path, name).second) continue;  // read already, or being read
       Includes(*found, FolderOf(path), depth + 1);
       result_.read.push_back({name, std::move(*found)});
     }
@@ -69,8 +71,9 @@ class Reader {
   Encoding encoding_;
   const ReadFile& read_;
   std::string defines_;  // the #define lines read so far
-  std::unordered_set<std::string> seen_;
+  std::unordered_map<std::string, std::string> seen_;  // path -> the name it was first read under
   std::unordered_set<std::string> missing_;
+  std::unordered_set<std::string> named_;  // names in result_.also_named
   FullHeaders result_;
 };
 

@@ -29,6 +29,9 @@ struct FullHeaders {
   std::vector<FullHeader> read;
   // The names of "#include" lines that found no file, each once.
   std::vector<std::string> missing;
+  // Names of "#include" lines that found a header of `read` under another
+  // name ("box2d/math.h" of the file, "math.h" of a header beside it).
+  std::vector<std::string> also_named;
 };
 
 // The names of the "#include "NAME"" lines of text that a compiler run with

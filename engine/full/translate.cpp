@@ -1664,6 +1664,7 @@ void Translator::Run() {
       line = line.substr(0, line.find_first_of("\r\n"));
       bool read = false;
       for (const FullHeader& h : headers_->read) read = read || h.name == header;
+      for (const std::string& name : headers_->also_named) read = read || name == header;
       if (read) {
         writer_.BlockLine("' " + std::string(line));
       } else {
@@ -1839,6 +1840,7 @@ Translation TranslateSource(std::string_view source, Workspace& workspace,
     FullHeaders none;
     none.missing = headers->missing;
     for (const FullHeader& header : headers->read) none.missing.push_back(header.name);
+    none.missing.insert(none.missing.end(), headers->also_named.begin(), headers->also_named.end());
     return TranslateSource(source, workspace, &none);
   }
   Translation result;

@@ -358,6 +358,18 @@ TEST_F(C2eTest, FullTranslationReadsHeaders) {
   const RunResult beside = RunC2e({"--full", "-q", "-I", "lib/include", "lib/vec2.c"}, {}, InDir());
   ASSERT_EQ(beside.exit_code, 0) << Describe(beside);
   EXPECT_NE(beside.out.find(".成员 x, 双精度小数型"), std::string::npos) << beside.out;
+
+  // One header under two names: "b.h" beside the header that includes it,
+  // "sub/b.h" of the file through -I. Read once, and not named as missing.
+  fs::create_directories(Path("two") / "inc" / "sub");
+  WriteFileBytes(Path("two") / "inc" / "sub" / "b.h", "typedef struct { int n; } Count;\n");
+  WriteFileBytes(Path("two") / "inc" / "sub" / "c.h", "#include \"b.h\"\n#define LIMIT 3\n");
+  WriteFileBytes(Path("two") / "main.c",
+                 "#include \"sub/c.h\"\n#include \"sub/b.h\"\nint Next(Count *c) { return c->n + LIMIT; }\n");
+  const RunResult twice = RunC2e({"--full", "-I", "two/inc", "two/main.c"}, {}, InDir());
+  ASSERT_EQ(twice.exit_code, 0) << Describe(twice);
+  EXPECT_EQ(twice.err, "");
+  EXPECT_NE(twice.out.find(".数据类型 Count"), std::string::npos) << twice.out;
 }
 
 // cmd.exe passes "*.c" on as it is, so c2e.exe expands it; POSIX shells

@@ -813,6 +813,7 @@ TEST(FullMacros, FromTheHeaders) {
   const FullHeaders headers{{{"v.h",
                               "typedef struct { float x, y; } V;\r\n#define DOT(a, b) ((a).x * (b).x + (a).y * (b).y)\r\n"
                               "#define AT(p, i) (*((p) + (i)))\r\n#define NAME(x) v_##x\r\n"}},
+                            {},
                             {}};
   FullScratch scratch;
   const FullConversion out = ConvertFull(
