@@ -850,7 +850,7 @@ void Translator::WriteCall(const Expr& e, std::string& out) {
     // E passes a variable to a 参考 parameter as it is.
     if (a.kind == ExprKind::kUnary && a.op == Op::kAmp) {
       const ExprKind k = tree_.exprs[a.a].kind;
-      if (k == ExprKind::kName || k == ExprKind::kMember) {
+      if (k == ExprKind::kName || k == ExprKind::kMember || k == ExprKind::kArrow) {
         Write(a.a, out);
         return;
       }

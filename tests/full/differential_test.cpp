@@ -802,6 +802,15 @@ std::vector<Case> Cases() {
        {{BodiesArg({{{1, 2}, {3, 4}, 5, 0}, {{-1, 0}, {0.5, 0.5}, 2, 1}}), I(2), Vec2Arg(0.25, -1)},
         {BodiesArg({{{1, 2}, {3, 4}, 5, 0}, {{-1, 0}, {0.5, 0.5}, 2, 1}}), I(1), Vec2Arg(-3, 2)},
         {BodiesArg({{{0, 0}, {1, 1}, 1, 2}}), I(0), Vec2Arg(1, 1)}}},
+      {"bodies.c", "nudge",
+       [](Args& a) {
+         std::size_t k = 0;
+         c_bodies::Body b = TakeBody(a[0].slot.cells, k);
+         const double r = c_bodies::nudge(&b, Dbl(a, 1));
+         a[0].slot.cells = Numbers(&b, 1);
+         return Value::Double(r);
+       },
+       {{BodyArg({{1, 2}, {3, 4}, 5, 1}), D(0.5)}, {BodyArg({{-1, 0}, {0, 0}, 1, 0}), D(-2)}}},
       {"definitions.c", "scaled_steps", [](Args& a) { return Value::Double(c_definitions::scaled_steps(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(7)}, {I(14)}, {I(100)}, {I(-3)}}},
       {"definitions.c", "shade_code", [](Args& a) { return Value::Int(c_definitions::shade_code(Int(a, 0))); },

@@ -100,3 +100,15 @@ double drift(Body *bodies, int n, Vec2 *shift) {
   steps_taken += n;
   return moved;
 }
+
+static void shift_by(Vec2 *v, real d) {
+  v->x += d;
+  v->y -= d;
+}
+
+// A member of a struct the caller owns, passed on by its address.
+double nudge(Body *b, double d) {
+  shift_by(&b->pos, d);
+  shift_by(&b->vel, -d);
+  return b->pos.x + b->vel.y;
+}
