@@ -1,5 +1,6 @@
 #include "engine/full/parser.h"
 
+#include "engine/full/constants.h"
 #include "engine/full/workspace.h"
 #include "engine/text.h"
 
@@ -20,6 +21,17 @@ struct TypeName {
   std::string_view word;
   BaseType type;
 };
+
+// Words that C code uses for values, never for types: "true x;" is no
+// declaration of a data type named true. E's own words name no data type
+// either.
+bool IsValueWord(std::string_view w) {
+  static constexpr std::string_view kValues[] = {"true", "false", "TRUE", "FALSE", "NULL", "nullptr"};
+  for (const std::string_view v : kValues) {
+    if (w == v) return true;
+  }
+  return IsEWord(w);
+}
 
 // Names of sized and platform types, each a whole base type on its own.
 constexpr std::array<TypeName, 32> kTypeNames = {{
@@ -577,7 +589,7 @@ class Parser {
                  keywords.longs == 0 && !keywords.is_signed && !keywords.is_unsigned &&
                  !keywords.is_short &&
                  IsNameAt(pos_) && (!IsAt(pos_ + 1, "(") || IsFunctionPointerAt(pos_ + 1)) &&
-                 !IsAt(pos_ + 1, "::")) {
+                 !IsAt(pos_ + 1, "::") && !IsValueWord(w)) {
         type.base = BaseType::kNamed;
         type.name_token = pos_;
         named_first = true;

@@ -666,6 +666,8 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
       {"a union before the functions, kept whole with its name",
        "typedef union {\n  float f; int i;\n} Bits;\nint f() { return 1; }",
        "' C: typedef union {", "type definition", "typedef union {"},
+      {"a word C uses for values where a type stands: no data type named false",
+       "int g(int a) {\nfalse b = a;\nreturn a; }", "' C: false b = a;", "no type", "false b = a;"},
       {"a pointer member, which its data type holds as an address",
        "struct Node { struct Node *next; int v; };\nvoid f(struct Node *n) {\nvisit(n->next);\n}",
        "' C: visit(n->next);", "pointer member", "n->next"},
