@@ -304,6 +304,22 @@ int main(int argc, char** argv) {
   for (const auto& [reason, n] : reasons) by_count.emplace_back(n, reason);
   std::sort(by_count.rbegin(), by_count.rend());
   for (const auto& [n, reason] : by_count) std::printf("%6d  %5.1f %%  %s\n", n, Percent(n, kept), reason.c_str());
+  // What the translation keeps C by its own rules, E having nothing that
+  // does the same: branches a compiler leaves out, pointers compared,
+  // tested, cast, returned or called through, pointer members, goto and
+  // labels. The E share cannot pass the ceiling these leave.
+  static constexpr std::string_view kByRule[] = {
+      "left out by the preprocessor", "pointer comparison", "pointer test", "pointer cast", "pointer member",
+      "pointer return type",         "call through a pointer", "goto",     "label"};
+  int by_rule = 0;
+  for (const std::string_view reason : kByRule) {
+    const auto it = reasons.find(std::string(reason));
+    if (it != reasons.end()) by_rule += it->second;
+  }
+  std::printf("of them kept C by the translation's rules (");
+  for (std::size_t k = 0; k < std::size(kByRule); ++k) std::printf("%s%s", k ? ", " : "", kByRule[k].data());
+  std::printf("): %d; the E share with every other line E: %.1f %%\n", by_rule,
+              Percent(total.lines - by_rule, total.lines));
   if (!other_notes.empty()) {
     std::printf("\nNotes on lines that are E (a name the E program must have, ...):\n");
     for (const auto& [reason, n] : other_notes) std::printf("%6d  %s\n", n, reason.c_str());
