@@ -668,6 +668,23 @@ void Translator::WriteBinary(Op op, NodeId a, NodeId b, std::string& out) {
   }
   if (is_unsigned && (op == Op::kLess || op == Op::kGreater || op == Op::kLessEqual ||
                       op == Op::kGreaterEqual)) {
+    // Beside an unsigned 0, "u > 0" is "u ≠ 0" and "u <= 0" is "u ＝ 0".
+    const auto zero = [this](NodeId x) {
+      const Expr& e = tree_.exprs[x];
+      if (e.kind != ExprKind::kNumber) return false;
+      std::string_view t = Text(e.token);
+      while (!t.empty() && (t.back() == 'u' || t.back() == 'U' || t.back() == 'l' || t.back() == 'L')) {
+        t.remove_suffix(1);
+      }
+      return t == "0" || t == "0x0" || t == "0X0";
+    };
+    const bool zero_right = zero(b) && (op == Op::kGreater || op == Op::kLessEqual);
+    const bool zero_left = zero(a) && (op == Op::kLess || op == Op::kGreaterEqual);
+    if (zero_right || zero_left) {
+      WriteOperand(zero_right ? a : b, kAdd, out);
+      out.append(op == Op::kGreater || op == Op::kLess ? " ≠ 0" : " ＝ 0");
+      return;
+    }
     // Flipping the top bit orders unsigned values as signed ones.
     out.append("位异或 (");
     Write(a, out);

@@ -541,6 +541,11 @@ std::vector<Case> Cases() {
          }
          return inputs;
        }()},
+      {"bits.c", "unsigned_zero_tests",
+       [](Args& a) {
+         return Value::Int(c_bits::unsigned_zero_tests(static_cast<unsigned>(Int(a, 0)), static_cast<unsigned>(Int(a, 1))));
+       },
+       {{I(0), I(0)}, {I(1), I(1)}, {I(-1), I(-1)}, {I(-2147483647 - 1), I(2)}, {I(77), I(-2147483647 - 1)}}},
       {"bits.c", "reverse_byte", [](Args& a) { return Value::Int(c_bits::reverse_byte(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(0x80)}, {I(0xFF)}, {I(0x5A)}}},
       {"float_to_int.c", "to_fixed", [](Args& a) { return Value::Int(c_float_to_int::to_fixed(Dbl(a, 0))); },

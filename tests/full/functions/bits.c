@@ -26,3 +26,17 @@ int unsigned_shifts(unsigned int x, int n)
     y >>= n;
     return (int)((y ^ (x >> (31 - n))) ^ ((x >> 0) & 0xff));
 }
+
+/* Unsigned values against 0, the top bit set included. */
+int unsigned_zero_tests(unsigned int x, unsigned int y)
+{
+    int k = 0;
+    while (x > 0U) {
+        x >>= 3;
+        k++;
+    }
+    if (0u < y) k += 10;
+    if (y <= 0) k += 100;
+    if (0 >= y - 1) k += 1000;
+    return k;
+}
