@@ -181,11 +181,33 @@ void MacroExpander::LearnDirective(std::string_view directive) {
     }
   }
   if (!macro.body.empty()) macro.body.front().space_before = true;
-  // An object-like macro that names a constant, or nothing, stays a name.
-  macro.constant = !macro.function_like && (macro.body.empty() || IsConstantBody(macro.body));
+  // An object-like macro that names a constant stays a name. One that names
+  // a type ("#define FAST_FLOAT float") is expanded, so that the type stands
+  // wherever the name does, as does one of nothing ("#define SHIFT_TEMPS"
+  // in a block, "#define FAR" in a declaration).
+  macro.constant = !macro.function_like && !macro.body.empty() && !IsTypeBody(macro.body) &&
+                   IsConstantBody(macro.body);
   if (!macro.constant) expanded_directives_.insert(directive);
   first_bytes_[static_cast<unsigned char>(name.front())] = true;
   macros_.insert_or_assign(name, std::move(macro));
+}
+
+// Type words with their qualifiers and "*": "unsigned char", "const float *",
+// "struct node".
+bool MacroExpander::IsTypeBody(const Pieces& body) {
+  bool tagged = false;  // after "struct", "union" or "enum": the tag
+  for (const Piece& p : body) {
+    if (p.kind == TokenKind::kPunctuator && p.text == "*" && !tagged) continue;
+    if (p.kind != TokenKind::kIdentifier) return false;
+    if (tagged || IsTypeWord(p.text) || p.text == "const" || p.text == "volatile" || p.text == "register") {
+      tagged = false;
+    } else if (p.text == "struct" || p.text == "union" || p.text == "enum") {
+      tagged = true;
+    } else {
+      return false;
+    }
+  }
+  return !tagged;
 }
 
 bool MacroExpander::IsConstantBody(const Pieces& body) const {

@@ -14,7 +14,10 @@
 // without "(" after it stays as written. An object-like macro is expanded
 // only where it is no constant: a constant ("#define N 4", an expression of
 // numbers, enum members, library constants and other such macros) stays a
-// name, which becomes an E constant (see types.h). A call that expands to
+// name, which becomes an E constant (see types.h). A type ("#define
+// FAST_FLOAT float", "#define BYTE unsigned char") is expanded, so that
+// declarations, casts and sizeof see the type itself; so is a macro of
+// nothing ("#define FAR"). A call that expands to
 // nothing becomes a comment token where it stood. A call whose expansion
 // cannot be built (a paste that gives no token, nesting too deep)
 // or goes beyond the budget (see Expand) stays as written, its name listed
@@ -91,6 +94,7 @@ class MacroExpander {
 
   void LearnDirective(std::string_view directive);
   void LearnEnums(std::string_view text, const std::vector<Token>& code);
+  static bool IsTypeBody(const Pieces& body);
   bool IsConstantBody(const Pieces& body) const;
   const Macro* Find(std::string_view name) const;
   bool IsActive(const Macro* macro) const;

@@ -766,6 +766,17 @@ TEST(FullMacros, ExpandedAsThePreprocessorWould) {
        "#define TRACE(x)\nvoid f(int x) {\n    TRACE(x);\n    x = 1; TRACE(\"a\");\n    if (x) TRACE(x); else x = 2;\n}\n",
        "' #define TRACE(x)\n\n.子程序 f\n.参数 x, 整数型\n\n' TRACE(x)\nx ＝ 1  ' TRACE(\"a\")\n.如果 (x ≠ 0)\n"
        "    ' TRACE(x)\n.否则\n    x ＝ 2\n.如果结束\n"},
+      {"a macro of a type is that type in members, parameters, locals, casts and sizeof, through a "
+       "typedef too; one of nothing is a comment where it stood",
+       "#define FAST_FLOAT float\n#define BYTE unsigned char\n#define REAL_T real\n#define SHIFT_TEMPS\n"
+       "#define FAR\ntypedef double real;\ntypedef struct { FAST_FLOAT w; BYTE tag[2]; } Cell;\n"
+       "FAST_FLOAT scale(FAST_FLOAT x, BYTE FAR *b, int n) {\nSHIFT_TEMPS\nREAL_T acc = (FAST_FLOAT) n;\n"
+       "BYTE k = b[1];\nreturn acc * x + sizeof(FAST_FLOAT) + k;\n}",
+       ".数据类型 Cell\n    .成员 w, 小数型\n    .成员 tag, 字节型, , \"2\"\n\n' #define FAST_FLOAT float\n"
+       "' #define BYTE unsigned char\n' #define REAL_T real\n' #define SHIFT_TEMPS\n' #define FAR\n"
+       "' typedef double real;\n\n.子程序 scale, 小数型\n.参数 x, 小数型\n.参数 b, 字节型, 参考 数组\n"
+       ".参数 n, 整数型\n.局部变量 acc, 双精度小数型\n.局部变量 k, 字节型\n\n' FAR\n' SHIFT_TEMPS\nacc ＝ n\n"
+       "k ＝ b [2]\n返回 (acc × x ＋ 4 ＋ k)\n"},
       {"#undef ends a macro; a call whose paste gives no token is kept as C",
        "#define A(x) (x)\n#define P(x) x ## +\nint f(int a) {\nint b = A(a);\n#undef A\nreturn A(b) + A + P(a);\n}",
        "' #define A(x) (x)\n' #define P(x) x ## +\n\n.子程序 f, 整数型\n.参数 a, 整数型\n.局部变量 b, 整数型\n\n"
