@@ -89,6 +89,10 @@ const TypeName* FindTypeName(std::string_view word) {
   return nullptr;
 }
 
+// More "*"s than a typedef of a pointer has in real code: a chain of such
+// typedefs stops being one here, and a declarator's count stays small.
+constexpr std::uint8_t kMaxAliasPointers = 8;
+
 constexpr std::uint8_t kStatementClass = 1;
 constexpr std::uint8_t kTypeClass = 2;
 constexpr std::uint8_t kQualifierClass = 4;
@@ -305,6 +309,25 @@ class Parser {
       }
     }
     if (!IsNameAt(name) || name <= first + 1) return false;
+    // "typedef float *floatp;": the "*"s, with their qualifiers, end the
+    // specifiers.
+    std::uint32_t stars = name;
+    std::uint8_t pointers = 0;
+    for (std::uint32_t at = first + 1; at < name; ++at) {
+      if (IsAt(at, "*")) {
+        if (stars == name) stars = at;
+        ++pointers;
+      } else if (stars != name && !IsAt(at, "const") && !IsAt(at, "volatile") && !IsAt(at, "restrict") &&
+                 !IsAt(at, "__restrict")) {
+        return false;
+      }
+    }
+    bool of_pointer = pointers > 0;
+    for (std::uint32_t at = first + 1; !of_pointer && at < stars; ++at) {
+      of_pointer = !pointer_aliases_.empty() && Kind(at) == TokenKind::kIdentifier &&
+                   pointer_aliases_.count(Text(at)) > 0;
+    }
+    if (of_pointer) return LearnPointerAlias(first + 1, stars, name, end, pointers);
     TypeKeywords keywords;
     BaseType named = BaseType::kNone;
     std::vector<NodeId> inner;  // of a typedef of an array typedef
@@ -345,6 +368,57 @@ class Parser {
     aliases_[Text(name)] = base;
     if (!dims.empty()) array_aliases_[Text(name)] = std::move(dims);
     return true;
+  }
+
+  // "typedef JCOEF *JCOEFPTR;", "typedef struct foo *foo_ptr;", "typedef
+  // JSAMPROW *JSAMPARRAY;": from here on the name is a type word for the
+  // type pointed at, and a declarator of it has its "*"s too. The
+  // specifiers are the tokens [first, stars), the name is at name.
+  bool LearnPointerAlias(std::uint32_t first, std::uint32_t stars, std::uint32_t name, std::uint32_t end,
+                         std::uint8_t pointers) {
+    if (name + 2 != end) return false;  // "typedef float *rows[4];"
+    PointerAlias alias;
+    alias.pointers = pointers;
+    TypeKeywords keywords;
+    for (std::uint32_t at = first; at < stars; ++at) {
+      if (Kind(at) != TokenKind::kIdentifier) return false;
+      const std::string_view w = Text(at);
+      if (w == "const" || w == "volatile" || keywords.Take(w)) continue;
+      if (alias.type.base != BaseType::kNone) return false;
+      if ((w == "struct" || w == "union" || w == "enum") && at + 1 < stars && IsNameAt(at + 1)) {
+        alias.type.base = BaseType::kNamed;
+        alias.type.name_token = ++at;
+      } else if (const auto inner = pointer_aliases_.find(w); inner != pointer_aliases_.end()) {
+        alias.type = inner->second.type;
+        alias.pointers = static_cast<std::uint8_t>(alias.pointers + inner->second.pointers);
+      } else if (array_aliases_.count(w) > 0) {
+        return false;  // a pointer to an array
+      } else if (const BaseType base = (ClassAt(at) & kTypeClass) != 0 ? TypeNameBase(w) : BaseType::kNone;
+                 base != BaseType::kNone) {
+        alias.type.base = base;
+      } else if (IsNameAt(at)) {
+        alias.type.base = BaseType::kNamed;  // a struct's typedef name
+        alias.type.name_token = at;
+      } else {
+        return false;
+      }
+    }
+    if (alias.type.base == BaseType::kNone) {
+      alias.type.base = keywords.Base();
+    } else if (keywords.Base() != BaseType::kNone) {
+      return false;
+    }
+    if (alias.type.base == BaseType::kNone || alias.pointers > kMaxAliasPointers) return false;
+    aliases_[Text(name)] = alias.type.base;
+    pointer_aliases_[Text(name)] = alias;
+    return true;
+  }
+
+  // A declarator of a type whose typedef is a pointer: "JCOEFPTR p" is
+  // "JCOEF *p". A parameter "T (*f)(int)" keeps its own reading.
+  static void AddTypePointers(Declarator& d, std::uint8_t type_pointers) {
+    if (type_pointers == 0 || d.function) return;
+    d.pointers = static_cast<std::uint8_t>(std::min(255, d.pointers + type_pointers));
   }
 
   // A declarator of a type whose typedef has dimensions: "vec3_t m[2]" is
@@ -484,6 +558,7 @@ class Parser {
     if (wrapped) pos_ += 2;
     f.return_type = ParseTypeSpecifiers(true);
     if (!type_dims_.empty()) throw ParseError{"array return type"};
+    f.return_pointers = type_pointers_;
     while (Is("*")) {
       ++f.return_pointers;
       ++pos_;
@@ -513,7 +588,9 @@ class Parser {
         }
         CType type = ParseTypeSpecifiers(true);
         const std::vector<NodeId> type_dims = type_dims_;
+        const std::uint8_t type_pointers = type_pointers_;
         Declarator d = ParseDeclarator(true);
+        AddTypePointers(d, type_pointers);
         AddTypeDims(d, type_dims);
         if (Accept("=")) d.init = ParseAssignment();
         f.parameters.emplace_back(type, d);
@@ -546,6 +623,7 @@ class Parser {
   CType ParseTypeSpecifiers(bool allow_named) {
     CType type;
     type_dims_.clear();
+    type_pointers_ = 0;
     TypeKeywords keywords;
     bool any = false;
     bool named_first = false;  // the type so far is one unknown name
@@ -584,6 +662,13 @@ class Parser {
         type.base = t;
         if (!array_aliases_.empty()) {
           if (const auto array = array_aliases_.find(w); array != array_aliases_.end()) type_dims_ = array->second;
+        }
+        if (!pointer_aliases_.empty()) {
+          if (const auto alias = pointer_aliases_.find(w); alias != pointer_aliases_.end()) {
+            type.base = alias->second.type.base;
+            type.name_token = alias->second.type.name_token;
+            type_pointers_ = alias->second.pointers;
+          }
         }
       } else if (allow_named && type.base == BaseType::kNone && !any &&
                  keywords.longs == 0 && !keywords.is_signed && !keywords.is_unsigned &&
@@ -722,10 +807,12 @@ class Parser {
     s.first = pos_;
     s.type = ParseTypeSpecifiers(true);
     const std::vector<NodeId> type_dims = type_dims_;
+    const std::uint8_t type_pointers = type_pointers_;
     std::vector<NodeId> declarators;
     if (!Is(";")) {
       while (true) {
         Declarator d = ParseDeclarator(false);
+        AddTypePointers(d, type_pointers);
         AddTypeDims(d, type_dims);
         if (Accept("=")) d.init = ParseInitializer();
         else if (Is("(")) throw ParseError{"constructor call"};
@@ -1065,6 +1152,7 @@ class Parser {
         Expr e{ExprKind::kCast};
         e.count = AddType(ParseTypeSpecifiers(true));
         if (!type_dims_.empty()) throw ParseError{"cast to an array type"};
+        e.pointers = type_pointers_;
         while (Accept("*")) ++e.pointers;
         if (Is("&")) throw ParseError{"reference cast"};
         Expect(")", "cast not closed");
@@ -1082,6 +1170,7 @@ class Parser {
         ++pos_;
         e.count = AddType(ParseTypeSpecifiers(true));
         if (!type_dims_.empty()) throw ParseError{"sizeof of an array type"};
+        e.pointers = type_pointers_;
         while (Accept("*")) ++e.pointers;
         Expect(")", "sizeof not closed");
       } else {
@@ -1246,6 +1335,15 @@ class Parser {
   std::unordered_map<std::string_view, std::vector<NodeId>> array_aliases_;
   // The dimensions of the array typedef that ParseTypeSpecifiers met last.
   std::vector<NodeId> type_dims_;
+  // The typedefs of pointers, by name (each is in aliases_ too, with the
+  // base type it points at).
+  struct PointerAlias {
+    CType type;  // what it points at: a base type, or a struct's name token
+    std::uint8_t pointers = 0;
+  };
+  std::unordered_map<std::string_view, PointerAlias> pointer_aliases_;
+  // The "*"s of the pointer typedef that ParseTypeSpecifiers met last.
+  std::uint8_t type_pointers_ = 0;
 };
 
 }  // namespace

@@ -437,6 +437,10 @@ void Definitions::ReadTypeAlias(std::uint32_t first, std::uint32_t end) {
       break;
     }
   }
+  // "typedef JCOEF *JCOEFPTR;" names a pointer: no scalar.
+  for (std::uint32_t at = first + 1; at < name; ++at) {
+    if (Text(at) == "*") return;
+  }
   TypeKeywords keywords;
   BaseType named = BaseType::kNone;
   std::string e_type, dims;

@@ -563,6 +563,58 @@ TEST(FullPointers, AliasesAndWalkersAreElements) {
   Check(cases);
 }
 
+// The text with what each "' C: " line holds left out: which lines stay C.
+std::string KeptLinesBlank(std::string text) {
+  for (std::size_t at = text.find("' C: "); at != std::string::npos; at = text.find("' C: ", at + 4)) {
+    text.erase(at + 4, text.find('\n', at) - (at + 4));
+  }
+  return text;
+}
+
+// A declaration with a typedef of a pointer is the declaration with the
+// "*"s written out, whatever the pointer rules make of it: each row gives the
+// same text both ways, and the same lines stay C.
+TEST(FullPointers, PointerTypedefsAreTheirPointers) {
+  const std::string_view typedefs =
+      "typedef short JCOEF;\ntypedef JCOEF *JCOEFPTR;\ntypedef float *floatp;\ntypedef const floatp *floatpp;\n"
+      "typedef struct node { int v; float w[4]; } node;\ntypedef struct node *node_ptr;\ntypedef node *NodeRef;\n";
+  struct Pair {
+    std::string_view name, with_typedef, written;
+  };
+  const Pair pairs[] = {
+      {"a parameter that walks, through a typedef of a typedef",
+       "void f(JCOEFPTR out, int n) {\nwhile (n-- > 0) *out++ = 7;\n}",
+       "void f(short *out, int n) {\nwhile (n-- > 0) *out++ = 7;\n}"},
+      {"a local alias and a local walker",
+       "float f(float *a, int i) {\nfloatp q = &a[i];\nfloatp w = a;\nw += 2;\nreturn *q + *w;\n}",
+       "float f(float *a, int i) {\nfloat *q = &a[i];\nfloat *w = a;\nw += 2;\nreturn *q + *w;\n}"},
+      {"struct pointers, by tag and by typedef name, and a walker over a member array",
+       "float f(node_ptr a, NodeRef b) {\nfloatp p = a->w;\na->v = b->v;\np++;\nreturn *p;\n}",
+       "float f(struct node *a, node *b) {\nfloat *p = a->w;\na->v = b->v;\np++;\nreturn *p;\n}"},
+      {"a pointer to pointers stays C as written out",
+       "float f(floatpp rows, int i) {\nfloatp r = rows[i];\nreturn r[1];\n}",
+       "float f(float **rows, int i) {\nfloat *r = rows[i];\nreturn r[1];\n}"},
+      {"a return type, a cast and sizeof",
+       "floatp f(float x) {\nint n = sizeof(floatp);\nJCOEFPTR b = (JCOEFPTR)&x;\nreturn 0;\n}",
+       "float *f(float x) {\nint n = sizeof(float *);\nshort *b = (short *)&x;\nreturn 0;\n}"},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.name);
+    const std::string with_typedef = Body(std::string(typedefs) + std::string(p.with_typedef));
+    EXPECT_EQ(KeptLinesBlank(with_typedef), KeptLinesBlank(Body(std::string(typedefs) + std::string(p.written))));
+    // The typedef itself is understood: none is kept as C.
+    EXPECT_EQ(with_typedef.find("' C: typedef"), std::string::npos) << with_typedef;
+  }
+  // The walking parameter, in full.
+  EXPECT_EQ(Body(std::string(typedefs) + std::string(pairs[0].with_typedef)),
+            ".数据类型 node\n    .成员 v, 整数型\n    .成员 w, 小数型, , \"4\"\n\n' typedef short JCOEF;\n"
+            "' typedef JCOEF *JCOEFPTR;\n' typedef float *floatp;\n' typedef const floatp *floatpp;\n"
+            "' typedef struct node *node_ptr;\n' typedef node *NodeRef;\n\n.子程序 f\n"
+            ".参数 out, 短整数型, 参考 数组\n.参数 n, 整数型\n.局部变量 out_偏移, 整数型\n.局部变量 循环条件, 逻辑型\n\n"
+            ".判断循环首 (真)\n    循环条件 ＝ n ＞ 0\n    n ＝ n － 1\n    .如果真 (取反 (循环条件))\n        跳出循环 ()\n"
+            "    .如果真结束\n    out [out_偏移 ＋ 1] ＝ 7\n    out_偏移 ＝ out_偏移 ＋ 1\n.判断循环尾 ()\n");
+}
+
 // What a plan does not cover stays C, with the reason of its first note.
 TEST(FullPointers, OtherPointersStayC) {
   struct KeptCase {

@@ -1,6 +1,7 @@
 // A whole file with its header: structs passed by pointer and by value,
 // returned and copied, an array of structs, an enum in a switch, #define
-// constants, an array typedef, and globals with initial values.
+// constants, an array typedef, globals with initial values, a macro of a
+// type, and pointer typedefs: one a parameter that walks, one a struct's.
 #include "bodies.h"
 
 int steps_taken;
@@ -38,6 +39,22 @@ static void integrate(Body *b) {
 static void scale_into(const vec2_t a, const vec2_t b, vec2_t out) {
   out[0] = a[0] * b[0];
   out[1] = a[1] * b[1];
+}
+
+// Every second value of p[0 .. n), walked; the sum made in SUM_TYPE.
+static SUM_TYPE sum_every_second(real_ptr p, int n) {
+  SUM_TYPE s = 0;
+  while (n > 0) {
+    s += (SUM_TYPE)*p;
+    p += 2;
+    n -= 2;
+  }
+  return s + sizeof(SUM_TYPE);
+}
+
+static void push_body(BodyPtr b, real dx) {
+  b->pos.x += dx;
+  b->vel.y -= dx / 2;
 }
 
 int add_body(int kind, int x, int y) {
@@ -82,7 +99,16 @@ double simulate(int n) {
   added += add_body(n + 1, -n, n);
   // A member of a returned struct, read through a local in E.
   double half_y = vec_scale(vec_add(world[0].vel, world[1].pos), 0.5).y;
-  return step_world(n % 4 + 1) + added + half_y;
+  real xs[2 * MAX_BODIES];
+  int i;
+  for (i = 0; i < body_count; i++) {
+    xs[2 * i] = world[i].pos.x;
+    xs[2 * i + 1] = world[i].vel.y;
+  }
+  Body last = world[body_count - 1];
+  push_body(&last, n * 0.25);
+  world[body_count - 1] = last;
+  return step_world(n % 4 + 1) + added + half_y + sum_every_second(xs, 2 * body_count - 1);
 }
 
 // Structs the caller owns, changed in place: an array of them with its

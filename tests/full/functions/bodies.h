@@ -4,6 +4,9 @@
 
 typedef double real;
 typedef real vec2_t[2];
+typedef real *real_ptr;
+/* The type the sums are made in, chosen where the library is built. */
+#define SUM_TYPE float
 
 typedef struct {
   real x, y;
@@ -15,6 +18,7 @@ typedef struct {
   real mass;
   int kind;
 } Body;
+typedef Body *BodyPtr;
 
 enum Kind { KIND_STATIC, KIND_DYNAMIC, KIND_KINEMATIC };
 
