@@ -12,6 +12,12 @@
 // kMaxTreeDepth, which the translation walks by recursion: a chain
 // "a + a + ... + a" nests to the left without nesting in the text.
 //
+// A typedef of a scalar type, of an array or of a pointer ("typedef float
+// real;", "typedef real vec3[3];", "typedef real *realp;", "typedef struct
+// node *node_ptr;") makes its name a type word from there on, and a
+// declarator, cast or sizeof of it gets the typedef's dimensions and "*"s,
+// as if they were written out: "realp p" is "float *p".
+//
 // Example: ParseUnit over the tokens of "int f(int a) { return a+; }" gives
 // one function whose block holds one kError statement "return a+;".
 #ifndef C2E_ENGINE_FULL_PARSER_H_
