@@ -437,9 +437,13 @@ void Definitions::ReadTypeAlias(std::uint32_t first, std::uint32_t end) {
       break;
     }
   }
-  // "typedef JCOEF *JCOEFPTR;" names a pointer: no scalar.
+  // "typedef JCOEF *JCOEFPTR;", "typedef JSAMPROW *JSAMPARRAY;" and
+  // "typedef JSAMPROW row_t;" name pointers: members of them hold addresses.
   for (std::uint32_t at = first + 1; at < name; ++at) {
-    if (Text(at) == "*") return;
+    if (Text(at) == "*" || (!pointer_aliases_.empty() && pointer_aliases_.count(std::string(Text(at))) > 0)) {
+      pointer_aliases_.insert(std::string(Text(name)));
+      return;
+    }
   }
   TypeKeywords keywords;
   BaseType named = BaseType::kNone;
@@ -875,6 +879,7 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
     std::string_view type_word;  // a typedef's name
     bool any = false;
     bool unnamed = false;  // a type word E has no name for
+    bool typedef_pointer = false;  // "JSAMPROW row;": a typedef of a pointer
     const std::uint32_t words_first = at;
     for (; at < close && (*code_)[at].kind == TokenKind::kIdentifier; ++at) {
       const std::string_view w = Text(at);
@@ -895,6 +900,8 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
       } else if (const auto alias = scalar_aliases_.find(std::string(w)); alias != scalar_aliases_.end()) {
         e_type = alias->second;
         type_word = w;
+      } else if (!pointer_aliases_.empty() && pointer_aliases_.count(std::string(w)) > 0) {
+        typedef_pointer = true;
       } else {
         e_type = std::string(TypeName(w));
       }
@@ -937,10 +944,10 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
         ++at;
         stars = "(*)(...)";
       }
-      if (!stars.empty()) {
+      if (!stars.empty() || typedef_pointer) {
         // An address, as E's own declarations of such structures hold one.
         m.type = "整数型";
-        m.c_pointer = std::string(words) + " " + stars;
+        m.c_pointer = stars.empty() ? std::string(words) : std::string(words) + " " + stars;
       } else if (unnamed || e_type == type.name) {
         return false;  // a type the text does not define, or void
       } else {

@@ -189,6 +189,7 @@ class Definitions {
   std::unordered_map<std::string, std::string> type_names_;  // C name -> E name
   std::unordered_map<std::string, std::string> scalar_aliases_;  // typedef float real -> 小数型
   std::unordered_map<std::string, std::string> array_dims_;  // typedef float vec3_t[3] -> "3"
+  std::unordered_set<std::string> pointer_aliases_;  // typedef JCOEF *JCOEFPTR -> JCOEFPTR
   // Every struct's members by data type: E type, and whether a pointer.
   struct MemberInfo {
     std::string type;

@@ -605,6 +605,15 @@ TEST(FullPointers, PointerTypedefsAreTheirPointers) {
     // The typedef itself is understood: none is kept as C.
     EXPECT_EQ(with_typedef.find("' C: typedef"), std::string::npos) << with_typedef;
   }
+  // A member of one holds an address, as one with its "*" written out does.
+  const std::string with_member = Body(std::string(typedefs) +
+                                       "typedef struct { floatp data; JCOEFPTR coef[2]; int n; } Row;\n"
+                                       "float f(Row *r) {\nr->n = 1;\nreturn r->data[0];\n}");
+  EXPECT_NE(with_member.find(".数据类型 Row\n    .成员 data, 整数型, , , floatp\n"
+                             "    .成员 coef, 整数型, , \"2\", JCOEFPTR\n    .成员 n, 整数型\n"),
+            std::string::npos)
+      << with_member;
+  EXPECT_NE(with_member.find("r.n ＝ 1\n' C: return r->data[0];\n"), std::string::npos) << with_member;
   // The walking parameter, in full.
   EXPECT_EQ(Body(std::string(typedefs) + std::string(pairs[0].with_typedef)),
             ".数据类型 node\n    .成员 v, 整数型\n    .成员 w, 小数型, , \"4\"\n\n' typedef short JCOEF;\n"
