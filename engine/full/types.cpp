@@ -442,6 +442,15 @@ void Definitions::ReadTypeAlias(std::uint32_t first, std::uint32_t end) {
   for (std::uint32_t at = first + 1; at < name; ++at) {
     if (Text(at) == "*" || (!pointer_aliases_.empty() && pointer_aliases_.count(std::string(Text(at))) > 0)) {
       pointer_aliases_.insert(std::string(Text(name)));
+      // The struct it points at is used where it is: "typedef struct foo
+      // *foo_ptr;", "typedef Vec *VecPtr;", through another such typedef too.
+      for (std::uint32_t word = first + 1; word < name && Text(word) != "*"; ++word) {
+        const std::string w(Text(word));
+        if (w == "const" || w == "volatile" || w == "struct" || w == "union" || w == "enum") continue;
+        const auto inner = pointer_targets_.find(w);
+        pointer_targets_[std::string(Text(name))] = inner != pointer_targets_.end() ? inner->second : w;
+        break;
+      }
       return;
     }
   }

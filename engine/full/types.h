@@ -90,7 +90,8 @@ class Definitions {
             std::uint32_t first_own = 0);
 
   // Drops what the headers define and is_used does not name, by its C name:
-  // a data type stays when a kept one has a member of it.
+  // a data type stays when a kept one has a member of it, or when is_used
+  // names a typedef of a pointer to it.
   // Example: with a header's "typedef struct { float x, y; } Vec2;" and
   // "#define UNUSED 1", KeepUsed(is "Vec2") keeps the data type only.
   template <typename IsUsed>
@@ -190,6 +191,7 @@ class Definitions {
   std::unordered_map<std::string, std::string> scalar_aliases_;  // typedef float real -> 小数型
   std::unordered_map<std::string, std::string> array_dims_;  // typedef float vec3_t[3] -> "3"
   std::unordered_set<std::string> pointer_aliases_;  // typedef JCOEF *JCOEFPTR -> JCOEFPTR
+  std::unordered_map<std::string, std::string> pointer_targets_;  // typedef Vec *VecPtr: VecPtr -> Vec
   // Every struct's members by data type: E type, and whether a pointer.
   struct MemberInfo {
     std::string type;
@@ -203,8 +205,13 @@ class Definitions {
 template <typename IsUsed>
 void Definitions::KeepUsed(const IsUsed& is_used) {
   std::unordered_set<std::string> types, names;
+  // A struct is used where a typedef of a pointer to it is.
+  std::unordered_set<std::string_view> pointed_at;
+  for (const auto& [alias, target] : pointer_targets_) {
+    if (is_used(std::string_view(alias))) pointed_at.insert(target);
+  }
   for (const auto& [c_name, e_name] : type_names_) {
-    if (is_used(std::string_view(c_name))) types.insert(e_name);
+    if (is_used(std::string_view(c_name)) || pointed_at.count(c_name) > 0) types.insert(e_name);
   }
   for (const Constant& c : constants_) {
     if (c.from_header && is_used(std::string_view(c.c_name))) names.insert(c.c_name);

@@ -1019,6 +1019,22 @@ TEST(FullHeaders, UsedDefinitionsOnlyAndBrokenHeadersDropped) {
             "' #include \"v.h\"\r\n\r\n.子程序 Len, 小数型\r\n.参数 v, Vec\r\n\r\n返回 (v.x × #K)\r\n");
   EXPECT_TRUE(read.notes.empty());
 
+  // A struct that the file names only through a typedef of a pointer to it,
+  // or through a chain of them, is used too.
+  headers.read.push_back({"p.h", "typedef struct node { int v; } Node;\r\ntypedef struct node *NodePtr;\r\n"
+                                 "typedef NodePtr *NodeRows;\r\ntypedef struct { int w; } Cell;\r\n"
+                                 "typedef Cell *CellPtr;\r\n"});
+  for (const std::string_view function :
+       {"int Get(NodePtr n) { return n->v; }", "int Count(NodeRows rows, int n) { return n; }"}) {
+    SCOPED_TRACE(function);
+    const FullConversion through =
+        ConvertFull("#include \"v.h\"\r\n#include \"p.h\"\r\n" + std::string(function) + "\r\n", headers, scratch);
+    EXPECT_NE(through.text.find(".数据类型 Node\r\n    .成员 v, 整数型\r\n"), std::string::npos) << through.text;
+    EXPECT_NE(through.text.find(", Node, 参考\r\n"), std::string::npos) << through.text;
+    EXPECT_EQ(through.text.find(".数据类型 Cell"), std::string::npos) << through.text;
+    EXPECT_TRUE(through.notes.empty()) << through.text;
+  }
+
   for (const std::string broken : {"/* open", "struct Vec {", "#if 1"}) {
     SCOPED_TRACE(broken);
     FullHeaders bad;
