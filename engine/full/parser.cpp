@@ -34,7 +34,9 @@ bool IsValueWord(std::string_view w) {
 }
 
 // Names of sized and platform types, each a whole base type on its own.
-constexpr std::array<TypeName, 32> kTypeNames = {{
+// The "fast" and "least" types have the widths of 32-bit Windows, where E
+// runs (at least as wide as their names say everywhere).
+constexpr std::array<TypeName, 48> kTypeNames = {{
     {"int8_t", BaseType::kSignedChar},      {"uint8_t", BaseType::kUnsignedChar},
     {"int16_t", BaseType::kShort},          {"uint16_t", BaseType::kUnsignedShort},
     {"int32_t", BaseType::kInt},            {"uint32_t", BaseType::kUnsigned},
@@ -51,6 +53,14 @@ constexpr std::array<TypeName, 32> kTypeNames = {{
     {"u8", BaseType::kUnsignedChar},        {"u16", BaseType::kUnsignedShort},
     {"u32", BaseType::kUnsigned},           {"void", BaseType::kVoid},
     {"float32_t", BaseType::kFloat},        {"float64_t", BaseType::kDouble},
+    {"int_fast8_t", BaseType::kSignedChar}, {"uint_fast8_t", BaseType::kUnsignedChar},
+    {"int_fast16_t", BaseType::kInt},       {"uint_fast16_t", BaseType::kUnsigned},
+    {"int_fast32_t", BaseType::kInt},       {"uint_fast32_t", BaseType::kUnsigned},
+    {"int_fast64_t", BaseType::kLongLong},  {"uint_fast64_t", BaseType::kUnsignedLongLong},
+    {"int_least8_t", BaseType::kSignedChar}, {"uint_least8_t", BaseType::kUnsignedChar},
+    {"int_least16_t", BaseType::kShort},    {"uint_least16_t", BaseType::kUnsignedShort},
+    {"int_least32_t", BaseType::kInt},      {"uint_least32_t", BaseType::kUnsigned},
+    {"int_least64_t", BaseType::kLongLong}, {"uint_least64_t", BaseType::kUnsignedLongLong},
 }};
 
 // Words that only modify or qualify a type.

@@ -173,6 +173,9 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
        "    .成员 user, 整数型, , , void *\n    .成员 visit, 整数型, , , void (*)(...)\n"
        "    .成员 rows, 整数型, , \"2\", float *\n    .成员 v, 整数型\n\n"
        ".子程序 f, 整数型\n.参数 n, Node, 参考\n\nn.v ＝ n.v ＋ 1\n返回 (n.v)\n"},
+      {"the fast and least types of stdint.h, at 32-bit Windows' widths",
+       "int f(uint_fast8_t a, int_least16_t b, uint_fast32_t c) { return a + b + (int)c; }",
+       ".子程序 f, 整数型\n.参数 a, 字节型\n.参数 b, 短整数型\n.参数 c, 整数型\n\n返回 (a ＋ b ＋ c)\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
        ".子程序 f\n.局部变量 s, 文本型\n\ns ＝ “hi”\ng (s)\n"},
   };
