@@ -406,6 +406,7 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
       ReadTypeAlias(item.first, item.end);
     } else if (reason == kTypeDefinition) {
       if (ReadTypeDefinition(item.first, item.end)) uses_[i] = Use::kBlocks;
+      else LearnFunctionPointer(item.first, item.end);
     } else if (reason == kOutsideAFunction || reason == kFunctionNotUnderstood) {
       uses_[i] = ReadDeclaration(item.first, item.end);
     } else if (reason == kPreprocessorLine && item.end == item.first + 1) {
@@ -429,6 +430,20 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
 // "typedef unsigned short word;": a member of that type is 整数型;
 // "typedef vec_t vec3_t[3];": one of that type is an array "3" of vec_t's
 // type (its own dimensions before those).
+// "typedef void (*Func)(int);": E has no such type (the line stays C), but
+// a member of it holds an address, as one of a typedef of a pointer does.
+void Definitions::LearnFunctionPointer(std::uint32_t first, std::uint32_t end) {
+  if (end < first + 6 || Text(first) != "typedef") return;
+  for (std::uint32_t at = first + 1; at + 4 < end; ++at) {
+    if (Text(at) == "{" || Text(at) == ";") return;
+    if (Text(at) == "(" && Text(at + 1) == "*" && (*code_)[at + 2].kind == TokenKind::kIdentifier &&
+        Text(at + 3) == ")" && Text(at + 4) == "(") {
+      pointer_aliases_.insert(std::string(Text(at + 2)));
+      return;
+    }
+  }
+}
+
 void Definitions::ReadTypeAlias(std::uint32_t first, std::uint32_t end) {
   std::uint32_t name = end - 2;
   for (std::uint32_t at = first + 1; at + 1 < end; ++at) {
@@ -876,7 +891,15 @@ bool Definitions::ReadEnum(std::uint32_t& at, std::uint32_t close) {
 }
 
 // "{ float x, y; Vec3 pos; int tag[N][2]; }" into name's data type.
-bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string& name) {
+bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string& name, int depth) {
+  // The data types of its nested structs go with it when it fails.
+  const std::size_t types_before = types_.size();
+  if (ReadStructBody(at, close, name, depth)) return true;
+  types_.resize(types_before);
+  return false;
+}
+
+bool Definitions::ReadStructBody(std::uint32_t& at, std::uint32_t close, std::string& name, int depth) {
   DataType type;
   type.name = name;
   ++at;  // "{"
@@ -890,6 +913,30 @@ bool Definitions::ReadStruct(std::uint32_t& at, std::uint32_t close, std::string
     bool unnamed = false;  // a type word E has no name for
     bool typedef_pointer = false;  // "JSAMPROW row;": a typedef of a pointer
     const std::uint32_t words_first = at;
+    // "struct { ... } sleeping;": a data type of its own, named after the
+    // struct and the member ("cpBody_sleeping"), defined before this one.
+    if (Text(at) == "struct" && at + 1 < close && Text(at + 1) == "{") {
+      if (depth >= 8) return false;
+      std::uint32_t inner_close = at + 1;
+      for (int braces = 0; inner_close < close; ++inner_close) {
+        if (Text(inner_close) == "{") ++braces;
+        if (Text(inner_close) == "}" && --braces == 0) break;
+      }
+      if (inner_close + 2 >= close || (*code_)[inner_close + 1].kind != TokenKind::kIdentifier ||
+          Text(inner_close + 2) != ";") {
+        return false;
+      }
+      std::string nested = type.name + "_" + std::string(Text(inner_close + 1));
+      if (IsUnfitName(nested) || !TypeName(nested).empty()) return false;
+      for (const DataType& t : types_) {
+        if (t.name == nested) return false;
+      }
+      std::uint32_t inner = at + 1;
+      if (!ReadStruct(inner, inner_close, nested, depth + 1)) return false;
+      at = inner_close + 1;
+      e_type = nested;
+      any = true;
+    }
     for (; at < close && (*code_)[at].kind == TokenKind::kIdentifier; ++at) {
       const std::string_view w = Text(at);
       if (w == "const" || w == "volatile") continue;

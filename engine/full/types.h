@@ -155,7 +155,8 @@ class Definitions {
   };
   bool ReadDefine(std::string_view directive);
   bool ReadTypeDefinition(std::uint32_t first, std::uint32_t end);
-  bool ReadStruct(std::uint32_t& at, std::uint32_t end, std::string& name);
+  bool ReadStruct(std::uint32_t& at, std::uint32_t end, std::string& name, int depth = 0);
+  bool ReadStructBody(std::uint32_t& at, std::uint32_t end, std::string& name, int depth);
   bool ReadEnum(std::uint32_t& at, std::uint32_t end);
   Use ReadDeclaration(std::uint32_t first, std::uint32_t end);
   bool ReadInitialiser(const Global& global, bool is_const, std::uint32_t first, std::uint32_t end,
@@ -163,6 +164,7 @@ class Definitions {
   bool EvaluateSpan(std::uint32_t first, std::uint32_t end, Value& out) const;
   bool EvaluateTokens(const std::vector<Token>& tokens, std::string_view text, Value& out) const;
   void ReadTypeAlias(std::uint32_t first, std::uint32_t end);
+  void LearnFunctionPointer(std::uint32_t first, std::uint32_t end);
   void TakeComments(std::size_t item, const TopItem& span, const std::vector<Token>& comments,
                     std::size_t types, std::size_t constants, std::size_t globals);
   // dims followed by those of the array typedef type_word names, if it does.

@@ -176,6 +176,14 @@ TEST(FullDeclarations, HoistedWithInitialisersInPlace) {
       {"the fast and least types of stdint.h, at 32-bit Windows' widths",
        "int f(uint_fast8_t a, int_least16_t b, uint_fast32_t c) { return a + b + (int)c; }",
        ".子程序 f, 整数型\n.参数 a, 字节型\n.参数 b, 短整数型\n.参数 c, 整数型\n\n返回 (a ＋ b ＋ c)\n"},
+      {"a nested struct is a data type of its own, named after the struct and the member; a member of a "
+       "typedef of a function pointer holds an address",
+       "typedef void (*Visit)(int);\nstruct Body { float m; struct { struct Body *root; float idle; } sleeping; Visit v; };\n"
+       "float f(struct Body *b) { b->sleeping.idle += b->m; return b->sleeping.idle; }",
+       ".数据类型 Body_sleeping\n    .成员 root, 整数型, , , struct Body *\n    .成员 idle, 小数型\n\n"
+       ".数据类型 Body\n    .成员 m, 小数型\n    .成员 sleeping, Body_sleeping\n    .成员 v, 整数型, , , Visit\n\n"
+       "' C: typedef void (*Visit)(int);\n\n"
+       ".子程序 f, 小数型\n.参数 b, Body, 参考\n\nb.sleeping.idle ＝ b.sleeping.idle ＋ b.m\n返回 (b.sleeping.idle)\n"},
       {"text local from a char array", "void f() { char s[] = \"hi\"; g(s); }",
        ".子程序 f\n.局部变量 s, 文本型\n\ns ＝ “hi”\ng (s)\n"},
   };
@@ -732,6 +740,10 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "' C: typedef union {", "type definition", "typedef union {"},
       {"a word C uses for values where a type stands: no data type named false",
        "int g(int a) {\nfalse b = a;\nreturn a; }", "' C: false b = a;", "no type", "false b = a;"},
+      {"a struct with a union nested in it, kept whole with its nested struct",
+       "struct Bad { struct { int a; } x; union { int i; float f; } u; };\nint f() { return 1; }",
+       "' C: struct Bad { struct { int a; } x; union { int i; float f; } u; };", "type definition",
+       "struct Bad { struct { int a; } x; union { int i; float f; } "},
       {"a pointer member, which its data type holds as an address",
        "struct Node { struct Node *next; int v; };\nvoid f(struct Node *n) {\nvisit(n->next);\n}",
        "' C: visit(n->next);", "pointer member", "n->next"},
