@@ -261,7 +261,7 @@ void Translator::NameTemps() {
   for (auto it = temps_.begin(); it != temps_.end();) {
     if (const Expr& e = tree_.exprs[it->first]; e.kind == ExprKind::kCompound) {
       // A literal of a type with no data type of the text stays C.
-      if (e.pointers > 0 || DataTypeOf(tree_.types[e.count]) == nullptr) {
+      if (e.pointers > 0 || DataTypeNamed(tree_.types[e.count]) == nullptr) {
         it = temps_.erase(it);
         continue;
       }

@@ -113,11 +113,11 @@ bool Translator::EmitInitialiser(NodeId d_id) {
   const bool fresh = b.type.is_static || loop_spans_.empty();
   if (init.kind == ExprKind::kCompound && !b.is_array && b.pointers == 0) {
     // "T v = (T){...};" is "T v = {...};" (v is not yet there to be read).
-    if (DataTypeOf(tree_.types[init.count]) == nullptr) {
+    if (DataTypeNamed(tree_.types[init.count]) == nullptr) {
       if (!IsZeroValue(init.a) || !fresh) return LiteralType(d.init) != nullptr;
       return EmitStructInitialiser(b, init.a, d.end, fresh);
     }
-    return EmitStructValueInitialiser(b, *DataTypeOf(tree_.types[init.count]), d.init, d.end, fresh);
+    return EmitStructValueInitialiser(b, *DataTypeNamed(tree_.types[init.count]), d.init, d.end, fresh);
   }
   if (init.kind != ExprKind::kInitList) {
     if (b.is_array) return Fail("array initialiser", d.init);
@@ -156,7 +156,7 @@ bool Translator::EmitInitialiser(NodeId d_id) {
   // A data type with members of other data types: read whole from the
   // definitions, where the scalar table of structs.cpp has none.
   if (b.type.base == BaseType::kNamed && structs_.count(Text(b.type.name_token)) == 0) {
-    if (const DataType* type = DataTypeOf(b.type)) {
+    if (const DataType* type = DataTypeNamed(b.type)) {
       return EmitStructValueInitialiser(b, *type, d.init, d.end, fresh);
     }
   }

@@ -53,7 +53,7 @@ const DataType* Translator::FindDataType(std::string_view e_name) const {
   return nullptr;
 }
 
-const DataType* Translator::DataTypeOf(const CType& type) const {
+const DataType* Translator::DataTypeNamed(const CType& type) const {
   if (type.base != BaseType::kNamed || type.name_token == kNone) return nullptr;
   return FindDataType(definitions_.TypeName(Text(type.name_token)));
 }
@@ -132,7 +132,7 @@ const DataType* Translator::LiteralType(NodeId literal) {
     Fail("compound literal", literal);
     return nullptr;
   }
-  const DataType* t = DataTypeOf(type);
+  const DataType* t = DataTypeNamed(type);
   if (t == nullptr) {
     const bool is_union = type.name_token > 0 && Text(type.name_token - 1) == "union";
     Fail(is_union ? "compound literal of a union" : "compound literal of an unknown type", literal);
@@ -205,6 +205,10 @@ bool Translator::WriteMemberValues(const DataType& type, NodeId list, const std:
       if (Failed()) return false;
       hoist_.pre.push_back(std::move(line));
       continue;
+    }
+    if (!member.c_pointer.empty() && value != kNone && !IsZeroValue(value)) {
+      // An address E cannot take: only NULL, the 整数型's zero, is written.
+      return Fail("pointer member", value);
     }
     const BaseType base = BaseOfEType(member.type);
     if (base == BaseType::kNone) return Fail("initialiser list", value != kNone ? value : list);

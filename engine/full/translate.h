@@ -241,7 +241,7 @@ class Translator {
 
   // --- compound literals and struct values (literals.cpp) ---
   [[nodiscard]] const DataType* FindDataType(std::string_view e_name) const;
-  [[nodiscard]] const DataType* DataTypeOf(const CType& type) const;
+  [[nodiscard]] const DataType* DataTypeNamed(const CType& type) const;
   [[nodiscard]] std::string_view StructValueType(NodeId id) const;
   const DataType* LiteralType(NodeId literal);
   bool WriteMemberValues(const DataType& type, NodeId list, const std::string& target, bool fresh);
