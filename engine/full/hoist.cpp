@@ -80,6 +80,9 @@ BaseType Translator::ComputeValueBase(NodeId id) const {
     }
     case ExprKind::kChar:
       return BaseType::kInt;
+    case ExprKind::kMember: case ExprKind::kArrow:
+      // A scalar member of a data type of the text: "(a.x < b.x ? a.x : b.x) - r".
+      return ScalarMemberBase(id);
     case ExprKind::kSubscript: {
       NodeId base = e.a;
       while (tree_.exprs[base].kind == ExprKind::kSubscript) base = tree_.exprs[base].a;

@@ -45,6 +45,18 @@ BaseType BaseOfEType(std::string_view e_type) {
 
 }  // namespace
 
+BaseType Translator::ScalarMemberBase(NodeId member) const {
+  const Expr& e = tree_.exprs[member];
+  const DataType* owner = FindDataType(DataTypeOf(e.a));
+  if (owner == nullptr) return BaseType::kNone;
+  for (const DataMember& m : owner->members) {
+    if (m.name == Text(e.token)) {
+      return m.dims.empty() && m.c_pointer.empty() ? BaseOfEType(m.type) : BaseType::kNone;
+    }
+  }
+  return BaseType::kNone;
+}
+
 const DataType* Translator::FindDataType(std::string_view e_name) const {
   if (e_name.empty()) return nullptr;
   for (const DataType& t : definitions_.Types()) {

@@ -241,6 +241,9 @@ class Translator {
 
   // --- compound literals and struct values (literals.cpp) ---
   [[nodiscard]] const DataType* FindDataType(std::string_view e_name) const;
+  // The base type of a scalar member of a data type of the text ("b->pos.x"
+  // of a Body), or kNone. Example: kFloat for "v.x" of "Vec2 { float x, y; }".
+  [[nodiscard]] BaseType ScalarMemberBase(NodeId member) const;
   [[nodiscard]] const DataType* DataTypeNamed(const CType& type) const;
   [[nodiscard]] std::string_view StructValueType(NodeId id) const;
   const DataType* LiteralType(NodeId literal);
