@@ -550,6 +550,13 @@ TEST(FullLiterals, MemberByMemberInTheTargetOrALocal) {
        "    .成员 w, 小数型\n\n.子程序 f, W\n.参数 c, 整数型\n.参数 v, V\n.参数 a, 小数型\n.局部变量 w, W\n"
        ".局部变量 临时值1, 小数型\n\nw.p ＝ v\n.如果 (c ≠ 0)\n    临时值1 ＝ a\n.否则\n    临时值1 ＝ －a\n"
        ".如果结束\nw.w ＝ 临时值1\n返回 (w)\n"},
+      {"a typedef of a struct's name is that data type; a ?: of its members is computed before",
+       "typedef struct { float x, y; } V;\ntypedef V P;\n"
+       "float f(P a, P b) { P c = (P){ a.y, 1 }; return (a.x < b.x ? a.x : b.x) + c.x; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n' typedef V P;\n\n.子程序 f, 小数型\n"
+       ".参数 a, V\n.参数 b, V\n.局部变量 c, V\n.局部变量 临时值1, 小数型\n\nc.x ＝ a.y\nc.y ＝ 1\n"
+       ".如果 (a.x ＜ b.x)\n    临时值1 ＝ a.x\n.否则\n    临时值1 ＝ b.x\n.如果结束\n"
+       "返回 (临时值1 ＋ c.x)\n"},
   };
   Check(cases);
 }

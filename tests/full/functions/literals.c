@@ -66,3 +66,11 @@ double ordered_calls(int start) {
   Circle c = (Circle){ (Point){ next_value(), 0 }, next_value() * 100, start };
   return p.x * 1000 + p.y * 100 + c.center.x * 10 + c.radius + c.tag;
 }
+
+// A struct named through a typedef of it; ?: of members among the values.
+double corner_span(double ax, double ay, double bx, double by) {
+  Spot a = (Spot){ ax, ay }, b = { bx, by };
+  Box box = { { (a.x < b.x ? a.x : b.x) - 1, (a.y < b.y ? a.y : b.y) - 1 },
+              { a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y } };
+  return area(box) + box.lower.x * 10 + box.upper.y;
+}

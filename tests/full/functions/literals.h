@@ -10,6 +10,9 @@ typedef struct {
   Point lower, upper;
 } Box;
 
+/* Another name for the same struct. */
+typedef Point Spot;
+
 typedef struct {
   Point center;
   double radius;
