@@ -297,13 +297,14 @@ bool Translator::LiteralReadsTarget(NodeId literal, NodeId target) const {
       break;
     }
   }
-  if (tree_.exprs[root].kind != ExprKind::kName) return true;
+  // A pointer that names an element or walks an array: the array has other
+  // names.
+  if (tree_.exprs[root].kind != ExprKind::kName || PlanOf(root) != nullptr) return true;
   const std::uint32_t root_binding = expr_binding_[root];
   const auto is_private = [this](const Binding& b) {
     return b.pointers == 0 && !b.reference && !b.address_taken && !b.opaque;
   };
-  const bool private_root = root_binding != kNone && is_private(bindings_[root_binding]) &&
-                            PlanOf(root) == nullptr;
+  const bool private_root = root_binding != kNone && is_private(bindings_[root_binding]);
   // Depth first over the literal's nodes.
   std::vector<NodeId> stack{literal};
   while (!stack.empty()) {

@@ -557,6 +557,12 @@ TEST(FullLiterals, MemberByMemberInTheTargetOrALocal) {
        ".参数 a, V\n.参数 b, V\n.局部变量 c, V\n.局部变量 临时值1, 小数型\n\nc.x ＝ a.y\nc.y ＝ 1\n"
        ".如果 (a.x ＜ b.x)\n    临时值1 ＝ a.x\n.否则\n    临时值1 ＝ b.x\n.如果结束\n"
        "返回 (临时值1 ＋ c.x)\n"},
+      {"through a pointer that names an element, values that read the array go through a local",
+       "typedef struct { float x, y; } V;\n"
+       "float f(int i) { V a[4]; a[1].x = 2; V *q = &a[i]; *q = (V){ a[i].y, a[i].x }; return a[i].x; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, 小数型\n.参数 i, 整数型\n"
+       ".局部变量 a, V, , \"4\"\n.局部变量 临时值1, V\n\na [2].x ＝ 2\n临时值1.x ＝ a [i ＋ 1].y\n"
+       "临时值1.y ＝ a [i ＋ 1].x\na [i ＋ 1] ＝ 临时值1\n返回 (a [i ＋ 1].x)\n"},
   };
   Check(cases);
 }
