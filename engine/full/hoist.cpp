@@ -211,8 +211,9 @@ void Translator::NoteTemps(NodeId id) {
       return;
     case ExprKind::kMember:
       // "Add(a, b).x": E reads a member of a variable, so the call's value
-      // goes into a local of its data type first.
+      // goes into a local of its data type first; so does a ?: of structs.
       if (StructResult(e.a) != nullptr) MakeTemp(e.a, true);
+      note(e.a, false);
       return;
     case ExprKind::kCompound:
       // Its members are set in a local unless it is the whole value of an
@@ -284,6 +285,15 @@ void Translator::NameTemps() {
     }
     const BaseType base = ValueBase(it->first);
     if (base == BaseType::kNone) {
+      // "c ? p : q" of two structs of one data type.
+      if (const CType* type = ConditionalStructType(it->first)) {
+        bindings_[it->second].type = *type;
+        bindings_[it->second].type.is_static = false;
+        bindings_[it->second].type.is_const = false;
+        temp_order_.emplace_back(it->first, it->second);
+        ++it;
+        continue;
+      }
       it = temps_.erase(it);
       continue;
     }

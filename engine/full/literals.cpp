@@ -135,6 +135,27 @@ std::string_view Translator::StructValueType(NodeId id) const {
   }
 }
 
+// The C type of a ?: whose branches are whole structs of one data type,
+// as a local that holds its value is declared; nullptr for any other.
+const CType* Translator::ConditionalStructType(NodeId id) const {
+  const Expr& e = tree_.exprs[id];
+  if (e.kind != ExprKind::kConditional) return nullptr;
+  const std::string_view type = StructValueType(e.b);
+  if (type.empty() || StructValueType(e.c) != type) return nullptr;
+  for (const NodeId branch : {e.b, e.c}) {
+    const Expr& v = tree_.exprs[branch];
+    if (v.kind == ExprKind::kName) {
+      if (const Binding* b = BindingOf(branch); b != nullptr && b->pointers == 0) return &b->type;
+    } else if (v.kind == ExprKind::kCompound) {
+      return &tree_.types[v.count];
+    } else if (v.kind == ExprKind::kCall) {
+      const auto it = function_results_.find(Text(tree_.exprs[v.a].token));
+      if (it != function_results_.end()) return &it->second;
+    }
+  }
+  return nullptr;
+}
+
 // The type of a compound literal as a data type of the text, or nullptr
 // after the failure that says why not.
 const DataType* Translator::LiteralType(NodeId literal) {

@@ -246,6 +246,7 @@ class Translator {
   [[nodiscard]] BaseType ScalarMemberBase(NodeId member) const;
   [[nodiscard]] const DataType* DataTypeNamed(const CType& type) const;
   [[nodiscard]] std::string_view StructValueType(NodeId id) const;
+  [[nodiscard]] const CType* ConditionalStructType(NodeId id) const;
   const DataType* LiteralType(NodeId literal);
   bool WriteMemberValues(const DataType& type, NodeId list, const std::string& target, bool fresh);
   bool WriteMemberZeros(const DataType& type, const std::string& target, NodeId at);

@@ -563,6 +563,13 @@ TEST(FullLiterals, MemberByMemberInTheTargetOrALocal) {
        ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, 小数型\n.参数 i, 整数型\n"
        ".局部变量 a, V, , \"4\"\n.局部变量 临时值1, V\n\na [2].x ＝ 2\n临时值1.x ＝ a [i ＋ 1].y\n"
        "临时值1.y ＝ a [i ＋ 1].x\na [i ＋ 1] ＝ 临时值1\n返回 (a [i ＋ 1].x)\n"},
+      {"a ?: of two structs: computed into a local before the statement",
+       "typedef struct { float x, y; } V;\n"
+       "float f(int c, V p, V q) { return g(c ? p : q) + (c > 1 ? q : p).y; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, 小数型\n.参数 c, 整数型\n"
+       ".参数 p, V\n.参数 q, V\n.局部变量 临时值1, V\n.局部变量 临时值2, V\n\n.如果 (c ≠ 0)\n"
+       "    临时值1 ＝ p\n.否则\n    临时值1 ＝ q\n.如果结束\n.如果 (c ＞ 1)\n    临时值2 ＝ q\n.否则\n"
+       "    临时值2 ＝ p\n.如果结束\n返回 (g (临时值1) ＋ 临时值2.y)\n"},
   };
   Check(cases);
 }

@@ -838,6 +838,8 @@ std::vector<Case> Cases() {
       {"literals.c", "corner_span",
        [](Args& a) { return Value::Double(c_literals::corner_span(Dbl(a, 0), Dbl(a, 1), Dbl(a, 2), Dbl(a, 3))); },
        {{D(0), D(0), D(1), D(1)}, {D(3), D(-2), D(-1), D(5)}, {D(2.5), D(2.5), D(2.5), D(-0.5)}}},
+      {"literals.c", "pick", [](Args& a) { return Value::Double(c_literals::pick(Int(a, 0), Dbl(a, 1))); },
+       {{I(1), D(3)}, {I(0), D(3)}, {I(-1), D(-0.5)}}},
       {"literals.c", "ordered_calls", [](Args& a) { return Value::Double(c_literals::ordered_calls(Int(a, 0))); },
        {{I(0)}, {I(3)}, {I(-2)}}},
       {"definitions.c", "scaled_steps", [](Args& a) { return Value::Double(c_definitions::scaled_steps(Int(a, 0))); },

@@ -74,3 +74,10 @@ double corner_span(double ax, double ay, double bx, double by) {
               { a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y } };
   return area(box) + box.lower.x * 10 + box.upper.y;
 }
+
+// A ?: of two structs: computed into a local, then passed or read.
+double pick(int c, double x) {
+  Point p = point(x, 1), q = point(2, x);
+  Point r = add(c > 0 ? p : q, (Point){ 0.5, 0 });
+  return r.x * 10 + r.y + (c < 0 ? q : p).y * 100;
+}
