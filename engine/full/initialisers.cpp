@@ -112,12 +112,12 @@ bool Translator::EmitInitialiser(NodeId d_id) {
   // A static local is set once, while it still holds E's zeros.
   const bool fresh = b.type.is_static || loop_spans_.empty();
   if (init.kind == ExprKind::kCompound && !b.is_array && b.pointers == 0) {
-    // "T v = (T){...};" is "T v = {...};" (v is not yet there to be read).
-    if (DataTypeNamed(tree_.types[init.count]) == nullptr) {
-      if (!IsZeroValue(init.a) || !fresh) return LiteralType(d.init) != nullptr;
-      return EmitStructInitialiser(b, init.a, d.end, fresh);
-    }
-    return EmitStructValueInitialiser(b, *DataTypeNamed(tree_.types[init.count]), d.init, d.end, fresh);
+    // "T v = (T){...};" is "T v = {...};" (v is not yet there to be read):
+    // of a struct whose members are not known, only zeros where E's are.
+    const DataType* type = DataTypeNamed(tree_.types[init.count]);
+    if (type != nullptr) return EmitStructValueInitialiser(b, *type, d.init, d.end, fresh);
+    if (!IsZeroValue(init.a) || !fresh) return LiteralType(d.init) != nullptr;
+    return EmitStructInitialiser(b, init.a, d.end, fresh);
   }
   if (init.kind != ExprKind::kInitList) {
     if (b.is_array) return Fail("array initialiser", d.init);

@@ -570,6 +570,8 @@ TEST(FullLiterals, MemberByMemberInTheTargetOrALocal) {
        ".参数 p, V\n.参数 q, V\n.局部变量 临时值1, V\n.局部变量 临时值2, V\n\n.如果 (c ≠ 0)\n"
        "    临时值1 ＝ p\n.否则\n    临时值1 ＝ q\n.如果结束\n.如果 (c ＞ 1)\n    临时值2 ＝ q\n.否则\n"
        "    临时值2 ＝ p\n.如果结束\n返回 (g (临时值1) ＋ 临时值2.y)\n"},
+      {"a zero literal of a struct defined elsewhere, declared once: E's zeros are C's",
+       "void f() { b2Vec2 v = (b2Vec2){ 0 }; g(v); }", ".子程序 f\n.局部变量 v, b2Vec2\n\ng (v)\n"},
   };
   Check(cases);
 }
