@@ -24,6 +24,7 @@
 // lines before the statement).
 #include <string>
 
+#include "engine/full/parser.h"
 #include "engine/full/translate.h"
 
 namespace c2e::full {
@@ -277,12 +278,16 @@ bool Translator::WriteMemberValues(const DataType& type, NodeId list, const std:
 
 // Every member of a data type zero, nested ones too: "(T){0}" where the
 // target is not fresh. at is the node a failure points at.
-bool Translator::WriteMemberZeros(const DataType& type, const std::string& target, NodeId at) {
+bool Translator::WriteMemberZeros(const DataType& type, const std::string& target, NodeId at,
+                                  int depth) {
+  // Data types of one name may repeat in broken text; the nesting a C
+  // compiler takes is far below the parser's.
+  if (depth > kMaxDepth) return Fail("initialiser list", at);
   for (const DataMember& member : type.members) {
     const std::string name = target + "." + member.name;
     if (!member.dims.empty()) return Fail("array member in a literal", at);
     if (const DataType* nested = FindDataType(member.type)) {
-      if (!WriteMemberZeros(*nested, name, at)) return false;
+      if (!WriteMemberZeros(*nested, name, at, depth + 1)) return false;
       continue;
     }
     const BaseType base = BaseOfEType(member.type);

@@ -249,7 +249,7 @@ class Translator {
   [[nodiscard]] const CType* ConditionalStructType(NodeId id) const;
   const DataType* LiteralType(NodeId literal);
   bool WriteMemberValues(const DataType& type, NodeId list, const std::string& target, bool fresh);
-  bool WriteMemberZeros(const DataType& type, const std::string& target, NodeId at);
+  bool WriteMemberZeros(const DataType& type, const std::string& target, NodeId at, int depth = 0);
   bool WriteLiteral(NodeId literal, const std::string& target, bool fresh);
   [[nodiscard]] bool LiteralReadsTarget(NodeId literal, NodeId target) const;
   bool EmitLiteralAssign(NodeId lhs, NodeId literal, std::uint32_t end_token);
