@@ -1171,6 +1171,11 @@ void Translator::WriteNode(NodeId id, std::string& out) {
     case ExprKind::kDesignated:
       Fail("initialiser list", id);
       return;
+    case ExprKind::kCompound:
+      // No local was set before the statement: a loop's or a branch's
+      // condition, or a type E has no data type for.
+      if (LiteralType(id) != nullptr) Fail("compound literal in a condition", id);
+      return;
   }
 }
 

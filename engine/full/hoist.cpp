@@ -80,6 +80,9 @@ BaseType Translator::ComputeValueBase(NodeId id) const {
     }
     case ExprKind::kChar:
       return BaseType::kInt;
+    case ExprKind::kMember: case ExprKind::kArrow:
+      // A scalar member of a data type of the text: "(a.x < b.x ? a.x : b.x) - r".
+      return ScalarMemberBase(id);
     case ExprKind::kSubscript: {
       NodeId base = e.a;
       while (tree_.exprs[base].kind == ExprKind::kSubscript) base = tree_.exprs[base].a;
@@ -208,8 +211,24 @@ void Translator::NoteTemps(NodeId id) {
       return;
     case ExprKind::kMember:
       // "Add(a, b).x": E reads a member of a variable, so the call's value
-      // goes into a local of its data type first.
+      // goes into a local of its data type first; so does a ?: of structs.
       if (StructResult(e.a) != nullptr) MakeTemp(e.a, true);
+      note(e.a, false);
+      return;
+    case ExprKind::kCompound:
+      // Its members are set in a local unless it is the whole value of an
+      // assignment or declaration (the local then stays unused).
+      MakeTemp(id, true);
+      return;
+    case ExprKind::kInitList:
+      // A ?: among the values of a struct's members is computed before
+      // them; one that an element's assignment takes whole needs no local,
+      // which then stays unused.
+      for (std::uint32_t i = 0; i < e.list_count; ++i) {
+        NodeId item = tree_.lists[e.list_begin + i];
+        while (tree_.exprs[item].kind == ExprKind::kDesignated) item = tree_.exprs[item].b;
+        note(item, false);
+      }
       return;
     default:
       return;
@@ -244,6 +263,19 @@ void Translator::MakeTemp(NodeId id, bool call) {
 void Translator::NameTemps() {
   temp_order_.clear();
   for (auto it = temps_.begin(); it != temps_.end();) {
+    if (const Expr& e = tree_.exprs[it->first]; e.kind == ExprKind::kCompound) {
+      // A literal of a type with no data type of the text stays C.
+      if (e.pointers > 0 || DataTypeNamed(tree_.types[e.count]) == nullptr) {
+        it = temps_.erase(it);
+        continue;
+      }
+      bindings_[it->second].type = tree_.types[e.count];
+      bindings_[it->second].type.is_static = false;
+      bindings_[it->second].type.is_const = false;
+      temp_order_.emplace_back(it->first, it->second);
+      ++it;
+      continue;
+    }
     if (const CType* result = StructResult(it->first)) {
       bindings_[it->second].type = *result;
       bindings_[it->second].type.is_static = false;
@@ -253,6 +285,15 @@ void Translator::NameTemps() {
     }
     const BaseType base = ValueBase(it->first);
     if (base == BaseType::kNone) {
+      // "c ? p : q" of two structs of one data type.
+      if (const CType* type = ConditionalStructType(it->first)) {
+        bindings_[it->second].type = *type;
+        bindings_[it->second].type.is_static = false;
+        bindings_[it->second].type.is_const = false;
+        temp_order_.emplace_back(it->first, it->second);
+        ++it;
+        continue;
+      }
       it = temps_.erase(it);
       continue;
     }
@@ -277,12 +318,23 @@ void Translator::WriteHoisted(NodeId id, std::string& out) {
   const Expr& e = tree_.exprs[id];
   const bool conditional = e.kind == ExprKind::kConditional;
   if (!hoist_.allowed) {
-    Fail(conditional ? "conditional expression" : "truth value used as a number", id);
+    Fail(conditional                        ? "conditional expression"
+         : e.kind == ExprKind::kCompound    ? "compound literal"
+                                            : "truth value used as a number",
+         id);
     return;
   }
   const Binding& t = bindings_[temps_.at(id)];
   const std::string name = t.e_name;
   if (std::find(hoist_.temps.begin(), hoist_.temps.end(), id) != hoist_.temps.end()) {
+    out.append(name);
+    return;
+  }
+  if (e.kind == ExprKind::kCompound) {
+    // "临时值1.x ＝ 1" / "临时值1.y ＝ 2", then the local.
+    if (!WriteLiteral(id, name, false)) return;
+    hoist_.temps.push_back(id);
+    used_temps_.push_back(temps_.at(id));
     out.append(name);
     return;
   }

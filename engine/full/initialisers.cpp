@@ -78,7 +78,7 @@ bool Translator::IsZeroValue(NodeId id) const {
     }
     case ExprKind::kUnary:
       return (e.op == Op::kMinus || e.op == Op::kPlus) && IsZeroValue(e.a);
-    case ExprKind::kCast:
+    case ExprKind::kCast: case ExprKind::kCompound:
       return IsZeroValue(e.a);
     case ExprKind::kInitList:
       for (std::uint32_t k = 0; k < e.list_count; ++k) {
@@ -109,6 +109,16 @@ bool Translator::EmitInitialiser(NodeId d_id) {
   const Binding& b = bindings_[declarator_binding_[d_id]];
   const Expr& init = tree_.exprs[d.init];
   const ValueKind kind = b.text ? ValueKind::kText : ScalarKind(b.type);
+  // A static local is set once, while it still holds E's zeros.
+  const bool fresh = b.type.is_static || loop_spans_.empty();
+  if (init.kind == ExprKind::kCompound && !b.is_array && b.pointers == 0) {
+    // "T v = (T){...};" is "T v = {...};" (v is not yet there to be read):
+    // of a struct whose members are not known, only zeros where E's are.
+    const DataType* type = DataTypeNamed(tree_.types[init.count]);
+    if (type != nullptr) return EmitStructValueInitialiser(b, *type, d.init, d.end, fresh);
+    if (!IsZeroValue(init.a) || !fresh) return LiteralType(d.init) != nullptr;
+    return EmitStructInitialiser(b, init.a, d.end, fresh);
+  }
   if (init.kind != ExprKind::kInitList) {
     if (b.is_array) return Fail("array initialiser", d.init);
     init_store_ = b.type.base;
@@ -116,8 +126,6 @@ bool Translator::EmitInitialiser(NodeId d_id) {
     init_store_ = BaseType::kNone;
     return ok;
   }
-  // A static local is set once, while it still holds E's zeros.
-  const bool fresh = b.type.is_static || loop_spans_.empty();
   if (b.is_array) {
     // "T a[] = {...}" is as long as its list, the size Declare gave it,
     // unless designators or values without braces say otherwise.
@@ -144,6 +152,13 @@ bool Translator::EmitInitialiser(NodeId d_id) {
     const bool ok = EmitAssign(kNone, b.e_name, kind, Op::kAssign, item, d.end);
     init_store_ = BaseType::kNone;
     return ok;
+  }
+  // A data type with members of other data types: read whole from the
+  // definitions, where the scalar table of structs.cpp has none.
+  if (b.type.base == BaseType::kNamed && structs_.count(Text(b.type.name_token)) == 0) {
+    if (const DataType* type = DataTypeNamed(b.type)) {
+      return EmitStructValueInitialiser(b, *type, d.init, d.end, fresh);
+    }
   }
   return EmitStructInitialiser(b, d.init, d.end, fresh);
 }

@@ -1157,7 +1157,7 @@ class Parser {
         e.end = pos_;
         return AddExpr(e);
       }
-      if (IsCastStart()) {
+      if (IsCastStart() || IsCompoundLiteralStart()) {
         ++pos_;
         Expr e{ExprKind::kCast};
         e.count = AddType(ParseTypeSpecifiers(true));
@@ -1166,6 +1166,16 @@ class Parser {
         while (Accept("*")) ++e.pointers;
         if (Is("&")) throw ParseError{"reference cast"};
         Expect(")", "cast not closed");
+        if (Is("{")) {
+          // "(T){...}" is a value of its own, which postfix operators may follow.
+          e.kind = ExprKind::kCompound;
+          e.a = ParseInitializer();
+          e.first = first;
+          e.end = pos_;
+          // Its members are set in a local before the statement.
+          may_need_temps_ = true;
+          return ParsePostfixTail(AddExpr(e));
+        }
         e.a = ParseUnary();
         e.first = first;
         e.end = pos_;
@@ -1202,8 +1212,16 @@ class Parser {
     return c == '[' || c == '(' || c == '.' || c == '-' || c == '+';
   }
 
-  NodeId ParsePostfix() {
-    NodeId e = ParsePrimary();
+  // "(T) {": a compound literal of a type name that IsCastStart does not
+  // take as a cast, since a name in parentheses may be a value.
+  bool IsCompoundLiteralStart() const {
+    return Is("(") && IsNameAt(pos_ + 1) && IsAt(pos_ + 2, ")") && IsAt(pos_ + 3, "{");
+  }
+
+  NodeId ParsePostfix() { return ParsePostfixTail(ParsePrimary()); }
+
+  // The "[...]", "(...)", ".m", "->m", "++" and "--" that follow e.
+  NodeId ParsePostfixTail(NodeId e) {
     while (AtPostfixStart()) {
       const std::uint32_t op = pos_;
       if (Accept("[")) {

@@ -776,6 +776,17 @@ bool Translator::CheckHoisted(std::initializer_list<NodeId> exprs) {
       return Fail("order of side effects", *exprs.begin());
     }
   }
+  // A compound literal whose values call functions is written in the order
+  // of its members, which is C's only where nothing else of the statement
+  // runs code of its own.
+  for (NodeId literal : hoist_.literals) {
+    if (HasIncrement(literal)) return Fail("side effect inside an expression", literal);
+    if (CountEffectCalls(literal) == 0) continue;
+    if (hoist_.literals.size() > 1) return Fail("order of side effects", literal);
+    for (NodeId e : exprs) {
+      if (HasEffectsBeside(e, literal)) return Fail("order of side effects", literal);
+    }
+  }
   // A call computed before its statement must be all that the statement
   // does: beside another call or assignment, C's order would be the
   // compiler's choice, and E's is fixed.
@@ -852,6 +863,10 @@ bool Translator::EmitAssign(NodeId lhs, std::string_view lhs_text, ValueKind tar
                         l.kind == ExprKind::kArrow || (l.kind == ExprKind::kUnary && l.op == Op::kStar) ||
                         l.kind == ExprKind::kName;
     if (!lvalue) return Fail("assignment target", lhs);
+  }
+  if (op == Op::kAssign && r.kind == ExprKind::kCompound && lhs != kNone &&
+      !LiteralReadsTarget(rhs, lhs)) {
+    return EmitLiteralAssign(lhs, rhs, end_token);
   }
   if (op == Op::kAssign) {
     const auto assign_to = [&](NodeId value) {
@@ -1593,6 +1608,9 @@ void Translator::Run() {
   // A header's functions are not translated: a call of one is a call of a
   // subroutine defined elsewhere.
   for (const Function& f : tree_.functions) {
+    if (f.name_token != kNone && f.return_type.base == BaseType::kNamed && f.return_pointers == 0) {
+      function_results_.emplace(Text(f.name_token), f.return_type);
+    }
     if (f.name_token != kNone && f.name_token >= first_own_) {
       defined_functions_.insert(Text(f.name_token));
       if (f.return_type.base == BaseType::kNamed && f.return_pointers == 0) {

@@ -239,6 +239,23 @@ class Translator {
   };
   void LearnStructs(std::uint32_t first, std::uint32_t end);
 
+  // --- compound literals and struct values (literals.cpp) ---
+  [[nodiscard]] const DataType* FindDataType(std::string_view e_name) const;
+  // The base type of a scalar member of a data type of the text ("b->pos.x"
+  // of a Body), or kNone. Example: kFloat for "v.x" of "Vec2 { float x, y; }".
+  [[nodiscard]] BaseType ScalarMemberBase(NodeId member) const;
+  [[nodiscard]] const DataType* DataTypeNamed(const CType& type) const;
+  [[nodiscard]] std::string_view StructValueType(NodeId id) const;
+  [[nodiscard]] const CType* ConditionalStructType(NodeId id) const;
+  const DataType* LiteralType(NodeId literal);
+  bool WriteMemberValues(const DataType& type, NodeId list, const std::string& target, bool fresh);
+  bool WriteMemberZeros(const DataType& type, const std::string& target, NodeId at, int depth = 0);
+  bool WriteLiteral(NodeId literal, const std::string& target, bool fresh);
+  [[nodiscard]] bool LiteralReadsTarget(NodeId literal, NodeId target) const;
+  bool EmitLiteralAssign(NodeId lhs, NodeId literal, std::uint32_t end_token);
+  bool EmitStructValueInitialiser(const Binding& b, const DataType& type, NodeId init,
+                                  std::uint32_t end_token, bool fresh);
+
   // --- initialiser lists, memset and memcpy (initialisers.cpp) ---
   bool EmitArrayInitialiser(const Binding& b, NodeId list, std::uint32_t end_token, bool fresh);
   bool EmitStructInitialiser(const Binding& b, NodeId list, std::uint32_t end_token, bool fresh);
@@ -366,6 +383,7 @@ class Translator {
     std::vector<std::uint32_t> bindings;
     std::vector<NodeId> paths;  // members of local structs ("v.n") that change
     std::vector<NodeId> temps;  // whose lines are in pre already
+    std::vector<NodeId> literals;  // compound literals whose members are in pre
     // Assignments moved into pre, those not inside another's value; the
     // calls that change something in their values, and how many have some.
     std::size_t assignments = 0, assigned_calls = 0, assignments_with_calls = 0;
@@ -380,6 +398,7 @@ class Translator {
       bindings.clear();
       paths.clear();
       temps.clear();
+      literals.clear();
       assignments = assigned_calls = assignments_with_calls = 0;
       in_assigned_value = false;
     }
@@ -460,6 +479,9 @@ class Translator {
   std::unordered_set<std::string_view> defined_functions_;
   // The functions of the text that return a data type by value, by name.
   std::unordered_map<std::string_view, CType> struct_results_;
+  // The return types of all functions the parser read, the headers' too,
+  // that return a struct by value: what a call's value is.
+  std::unordered_map<std::string_view, CType> function_results_;
   std::vector<std::uint32_t> unknown_calls_;
   // A ?: or a truth value inside arithmetic -> the local it is computed
   // into before the statement; noted while hoist_context_ holds.

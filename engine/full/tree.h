@@ -66,6 +66,7 @@ enum class ExprKind : std::uint8_t {
   kSizeof,       // a: operand expression, or kNone for a type (type, pointers)
   kInitList,     // {list}
   kDesignated,   // ".name = b" (token: the name) or "[a] = b" in a list; b may be another
+  kCompound,     // "(T){...}": the type and its pointers as kCast's; a: the kInitList
 };
 
 struct Expr {

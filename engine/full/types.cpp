@@ -405,8 +405,13 @@ void Definitions::Read(std::string_view source, const Tokens& tokens, const Tree
     if (IsTypeAlias(item)) {
       ReadTypeAlias(item.first, item.end);
     } else if (reason == kTypeDefinition) {
-      if (ReadTypeDefinition(item.first, item.end)) uses_[i] = Use::kBlocks;
-      else LearnFunctionPointer(item.first, item.end);
+      if (ReadTypeDefinition(item.first, item.end)) {
+        uses_[i] = Use::kBlocks;
+      } else if (ReadStructAlias(item.first, item.end)) {
+        uses_[i] = Use::kComment;
+      } else {
+        LearnFunctionPointer(item.first, item.end);
+      }
     } else if (reason == kOutsideAFunction || reason == kFunctionNotUnderstood) {
       uses_[i] = ReadDeclaration(item.first, item.end);
     } else if (reason == kPreprocessorLine && item.end == item.first + 1) {
@@ -806,6 +811,23 @@ bool Definitions::ReadDefine(std::string_view directive) {
   AddConstant(name, v);
   if (FindConstant(name) == nullptr) return false;
   constants_.back().comment = CommentText(value, tokens);
+  return true;
+}
+
+// "typedef Vec2 Pos;" and "typedef struct Vec2 Pos;" of a data type read
+// before: Pos names the same data type, and the line needs nothing in E.
+bool Definitions::ReadStructAlias(std::uint32_t first, std::uint32_t end) {
+  if (end < first + 4 || Text(first) != "typedef" || Text(end - 1) != ";") return false;
+  std::uint32_t at = first + 1;
+  if (Text(at) == "struct" && end == first + 5) ++at;
+  if (at + 3 != end || (*code_)[at].kind != TokenKind::kIdentifier ||
+      (*code_)[at + 1].kind != TokenKind::kIdentifier) {
+    return false;
+  }
+  const auto target = type_names_.find(std::string(Text(at)));
+  if (target == type_names_.end() || target->second == "整数型") return false;  // an enum's is no data type
+  const std::string e_name = target->second;
+  type_names_.emplace(std::string(Text(at + 1)), e_name);
   return true;
 }
 

@@ -155,6 +155,7 @@ class Definitions {
   };
   bool ReadDefine(std::string_view directive);
   bool ReadTypeDefinition(std::uint32_t first, std::uint32_t end);
+  bool ReadStructAlias(std::uint32_t first, std::uint32_t end);
   bool ReadStruct(std::uint32_t& at, std::uint32_t end, std::string& name, int depth = 0);
   bool ReadStructBody(std::uint32_t& at, std::uint32_t end, std::string& name, int depth);
   bool ReadEnum(std::uint32_t& at, std::uint32_t end);

@@ -515,6 +515,78 @@ TEST(FullDeclarations, InitialiserListsAnywhere) {
   Check(cases);
 }
 
+// Compound literals of structs the text defines: set member by member in
+// the variable that takes the value, or in a local before the statement.
+TEST(FullLiterals, MemberByMemberInTheTargetOrALocal) {
+  const Case cases[] = {
+      {"returned: built in a local, the members a designator leaves out zero",
+       "typedef struct { float x, y; } V;\nV f(float a) { return (V){ .y = a }; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, V\n.参数 a, 小数型\n"
+       ".局部变量 临时值1, V\n\n临时值1.x ＝ 0\n临时值1.y ＝ a\n返回 (临时值1)\n"},
+      {"assigned: set in the target, nested literals and braces member by member",
+       "typedef struct { float x, y; } V;\n"
+       "typedef struct { V lo, hi; } Box;\n"
+       "Box f(V a, float r) { Box b; "
+       "b = (Box){ (V){ a.x - r, a.y - r }, { .x = a.x + r } }; return b; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.数据类型 Box\n    .成员 lo, V\n"
+       "    .成员 hi, V\n\n.子程序 f, Box\n.参数 a, V\n.参数 r, 小数型\n.局部变量 b, Box\n\n"
+       "b.lo.x ＝ a.x － r\nb.lo.y ＝ a.y － r\nb.hi.x ＝ a.x ＋ r\nb.hi.y ＝ 0\n返回 (b)\n"},
+      {"passed: each literal in a local of its own before the statement",
+       "typedef struct { float x, y; } V;\n"
+       "float f(float a) { return g((V){ a, 1 }) + g((V){ 2, a }); }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, 小数型\n.参数 a, 小数型\n"
+       ".局部变量 临时值1, V\n.局部变量 临时值2, V\n\n临时值1.x ＝ a\n临时值1.y ＝ 1\n临时值2.x ＝ 2\n"
+       "临时值2.y ＝ a\n返回 (g (临时值1) ＋ g (临时值2))\n"},
+      {"values that read the target go through a local; a reference parameter's copy is no alias",
+       "typedef struct { float x, y; } V;\n"
+       "void f(V *p, V q) { *p = (V){ q.y, q.x }; q = (V){ q.y, q.x }; "
+       "*p = (V){ p->y, 0 }; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f\n.参数 p, V, 参考\n.参数 q, V\n"
+       ".局部变量 临时值1, V\n.局部变量 临时值2, V\n\np.x ＝ q.y\np.y ＝ q.x\n临时值1.x ＝ q.y\n"
+       "临时值1.y ＝ q.x\nq ＝ 临时值1\n临时值2.x ＝ p.y\n临时值2.y ＝ 0\np ＝ 临时值2\n"},
+      {"declared: fresh needs only its non-zero members; in a loop every member every turn",
+       "typedef struct { float x, y; int n; } V;\n"
+       "float f(int k) { float s = 0; V a = (V){ .y = 2 }; for (int i = 0; i < k; "
+       "i++) { V v = (V){0}; v.n += i; a = (V){0}; s += v.n + a.y; } return s; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n    .成员 n, 整数型\n\n.子程序 f, 小数型\n"
+       ".参数 k, 整数型\n.局部变量 s, 小数型\n.局部变量 a, V\n.局部变量 i, 整数型\n.局部变量 v, V\n\ns ＝ 0\n"
+       "a.y ＝ 2\n.变量循环首 (0, k － 1, 1, i)\n    v.x ＝ 0\n    v.y ＝ 0\n    v.n ＝ 0\n"
+       "    v.n ＝ v.n ＋ i\n    a.x ＝ 0\n    a.y ＝ 0\n    a.n ＝ 0\n"
+       "    s ＝ s ＋ (v.n ＋ a.y)\n.变量循环尾 ()\n返回 (s)\n"},
+      {"a ?: among the values is computed before them; a whole struct value is copied",
+       "typedef struct { float x, y; } V;\n"
+       "typedef struct { V p; float w; } W;\n"
+       "W f(int c, V v, float a) { W w = { v, c ? a : -a }; return w; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.数据类型 W\n    .成员 p, V\n"
+       "    .成员 w, 小数型\n\n.子程序 f, W\n.参数 c, 整数型\n.参数 v, V\n.参数 a, 小数型\n.局部变量 w, W\n"
+       ".局部变量 临时值1, 小数型\n\nw.p ＝ v\n.如果 (c ≠ 0)\n    临时值1 ＝ a\n.否则\n    临时值1 ＝ －a\n"
+       ".如果结束\nw.w ＝ 临时值1\n返回 (w)\n"},
+      {"a typedef of a struct's name is that data type; a ?: of its members is computed before",
+       "typedef struct { float x, y; } V;\ntypedef V P;\n"
+       "float f(P a, P b) { P c = (P){ a.y, 1 }; return (a.x < b.x ? a.x : b.x) + c.x; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n' typedef V P;\n\n.子程序 f, 小数型\n"
+       ".参数 a, V\n.参数 b, V\n.局部变量 c, V\n.局部变量 临时值1, 小数型\n\nc.x ＝ a.y\nc.y ＝ 1\n"
+       ".如果 (a.x ＜ b.x)\n    临时值1 ＝ a.x\n.否则\n    临时值1 ＝ b.x\n.如果结束\n"
+       "返回 (临时值1 ＋ c.x)\n"},
+      {"through a pointer that names an element, values that read the array go through a local",
+       "typedef struct { float x, y; } V;\n"
+       "float f(int i) { V a[4]; a[1].x = 2; V *q = &a[i]; *q = (V){ a[i].y, a[i].x }; return a[i].x; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, 小数型\n.参数 i, 整数型\n"
+       ".局部变量 a, V, , \"4\"\n.局部变量 临时值1, V\n\na [2].x ＝ 2\n临时值1.x ＝ a [i ＋ 1].y\n"
+       "临时值1.y ＝ a [i ＋ 1].x\na [i ＋ 1] ＝ 临时值1\n返回 (a [i ＋ 1].x)\n"},
+      {"a ?: of two structs: computed into a local before the statement",
+       "typedef struct { float x, y; } V;\n"
+       "float f(int c, V p, V q) { return g(c ? p : q) + (c > 1 ? q : p).y; }",
+       ".数据类型 V\n    .成员 x, 小数型\n    .成员 y, 小数型\n\n.子程序 f, 小数型\n.参数 c, 整数型\n"
+       ".参数 p, V\n.参数 q, V\n.局部变量 临时值1, V\n.局部变量 临时值2, V\n\n.如果 (c ≠ 0)\n"
+       "    临时值1 ＝ p\n.否则\n    临时值1 ＝ q\n.如果结束\n.如果 (c ＞ 1)\n    临时值2 ＝ q\n.否则\n"
+       "    临时值2 ＝ p\n.如果结束\n返回 (g (临时值1) ＋ 临时值2.y)\n"},
+      {"a zero literal of a struct defined elsewhere, declared once: E's zeros are C's",
+       "void f() { b2Vec2 v = (b2Vec2){ 0 }; g(v); }", ".子程序 f\n.局部变量 v, b2Vec2\n\ng (v)\n"},
+  };
+  Check(cases);
+}
+
 TEST(FullStatements, LibraryCalls) {
   const Case cases[] = {
       {"math", "double f(double x) { return sqrt(x) + sinf(x) + cos(x) + tan(x) + atan(x) + fabs(x) + pow(x, 3) + log(x) + exp(x) + floor(x) + ceil(x) + fmod(x, 2); }",
@@ -778,6 +850,19 @@ TEST(FullKept, UntranslatableCodeIsKeptWithANote) {
        "' C: memset(a, 0, n * sizeof(int));", "C library call", "memset(a, 0, n * sizeof(int))"},
       {"library call without an E form", "double f(double x) {\nreturn cbrt(x);\n}",
        "' C: return cbrt(x);", "C library call", "cbrt(x)"},
+      {"a compound literal of a struct the text does not define", "Vec f(float a) {\nreturn (Vec){ a, 1 };\n}",
+       "' C: return (Vec){ a, 1 };", "compound literal of an unknown type", "(Vec){ a, 1 }"},
+      {"a compound literal of a union", "int f(union U u) {\nu = (union U){ .i = 1 };\nreturn 0; }",
+       "' C: u = (union U){ .i = 1 };", "compound literal of a union", "(union U){ .i = 1 }"},
+      {"a compound literal in a loop's condition, where no line can go before it",
+       "typedef struct { float x, y; } V;\nvoid f(float x) {\nwhile (g((V){ x, 1 }) > 0) x = x - 1;\n}",
+       "' C: while (g((V){ x, 1 }) > 0) x = x - 1;", "compound literal in a condition", "(V){ x, 1 }"},
+      {"calls among a literal's values beside another call: C leaves the order open",
+       "typedef struct { float x, y; } V;\nfloat f(float a) {\nreturn h((V){ g(a), 1 });\n}",
+       "' C: return h((V){ g(a), 1 });", "order of side effects", "(V){ g(a), 1 }"},
+      {"a literal that would set an array member",
+       "typedef struct { int n; float v[3]; } A;\nvoid f(A a) {\na = (A){ 1 };\n}",
+       "' C: a = (A){ 1 };", "array member in a literal", "{ 1 }"},
   };
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.name);

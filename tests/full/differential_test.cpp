@@ -191,6 +191,19 @@ namespace c_bodies {
 namespace c_macros {
 #include "functions/macros.c"
 }
+// Compound literals are C's; g++ takes them as an extension.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+// Members a literal leaves out are zero, which is what these functions test.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+namespace c_literals {
+#include "functions/literals.c"
+}
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace c2e {
 namespace {
@@ -816,6 +829,19 @@ std::vector<Case> Cases() {
          return Value::Double(r);
        },
        {{BodyArg({{1, 2}, {3, 4}, 5, 1}), D(0.5)}, {BodyArg({{-1, 0}, {0, 0}, 1, 0}), D(-2)}}},
+      // Compound literals: set member by member in the target or in a local.
+      {"literals.c", "literal_mix",
+       [](Args& a) { return Value::Double(c_literals::literal_mix(Int(a, 0), Dbl(a, 1))); },
+       {{I(0), D(0)}, {I(1), D(2.5)}, {I(-4), D(-1)}, {I(7), D(0.125)}}},
+      {"literals.c", "zero_in_loop", [](Args& a) { return Value::Double(c_literals::zero_in_loop(Int(a, 0))); },
+       {{I(0)}, {I(1)}, {I(2)}, {I(5)}}},
+      {"literals.c", "corner_span",
+       [](Args& a) { return Value::Double(c_literals::corner_span(Dbl(a, 0), Dbl(a, 1), Dbl(a, 2), Dbl(a, 3))); },
+       {{D(0), D(0), D(1), D(1)}, {D(3), D(-2), D(-1), D(5)}, {D(2.5), D(2.5), D(2.5), D(-0.5)}}},
+      {"literals.c", "pick", [](Args& a) { return Value::Double(c_literals::pick(Int(a, 0), Dbl(a, 1))); },
+       {{I(1), D(3)}, {I(0), D(3)}, {I(-1), D(-0.5)}}},
+      {"literals.c", "ordered_calls", [](Args& a) { return Value::Double(c_literals::ordered_calls(Int(a, 0))); },
+       {{I(0)}, {I(3)}, {I(-2)}}},
       {"definitions.c", "scaled_steps", [](Args& a) { return Value::Double(c_definitions::scaled_steps(Int(a, 0))); },
        {{I(0)}, {I(1)}, {I(7)}, {I(14)}, {I(100)}, {I(-3)}}},
       {"definitions.c", "shade_code", [](Args& a) { return Value::Int(c_definitions::shade_code(Int(a, 0))); },
