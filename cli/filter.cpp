@@ -818,6 +818,7 @@ int RunFilter(const FilterOptions& options) {
 
   std::string bytes;
   InputCheck check;
+  bool typed = false;  // at a console, which gives UTF-8 whatever the encoding
   {
     InputFile input;
     if (!from_stdin && IsDirectory(options.input)) {
@@ -832,6 +833,7 @@ int RunFilter(const FilterOptions& options) {
       ReportError(input_name + ": " + input.Error());
       return kExitFailure;
     }
+    typed = input.IsConsole();
   }
 
   // Opened before the slow part, so that an output that cannot be written is
@@ -854,7 +856,8 @@ int RunFilter(const FilterOptions& options) {
   // batch run (options.defer_sync) still waits for the disk once at its end.
   output.DeferSync();
 
-  std::optional<std::string> source = PrepareSource(bytes, options.encoding, input_name, check);
+  std::optional<std::string> source =
+      PrepareSource(bytes, typed ? Encoding::kUtf8 : options.encoding, input_name, check);
   if (!source) return kExitFailure;
 
   // The result is one text: the lines of a head left as it was run on into

@@ -528,7 +528,9 @@ InputFile::~InputFile() {
 
 std::optional<std::string> InputFile::Open(const std::string& path) {
   if (path.empty()) {
-    handle_ = Stored(GetStdHandle(STD_INPUT_HANDLE));
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    handle_ = Stored(input);
+    console_ = IsConsoleHandle(input);
     return std::nullopt;
   }
   const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
@@ -548,7 +550,55 @@ std::uint64_t InputFile::ExpectedSize() const {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+// ReadFile would give the console's code page (437 or 936, say), in which
+// most of what can be typed is lost; ReadConsoleW gives UTF-16.
+bool InputFile::ReadTyped() {
+  constexpr DWORD kPiece = 4096;
+  wchar_t piece[kPiece + 1];
+  DWORD got = 0;
+  if (!ReadConsoleW(Handle(handle_), piece + 1, kPiece, &got, nullptr)) return false;
+  if (got == 0) typed_ended_ = true;  // the console gives nothing more
+  // A pair split between two reads is joined again.
+  std::wstring_view text(piece + 1, got);
+  if (typed_high_ != 0) {
+    piece[0] = typed_high_;
+    text = std::wstring_view(piece, got + 1);
+    typed_high_ = 0;
+  }
+  if (!typed_ended_ && !text.empty() && IS_HIGH_SURROGATE(text.back())) {
+    typed_high_ = text.back();
+    text.remove_suffix(1);
+  }
+  // Ctrl+Z at the start of a line ends the input, and whatever else that
+  // line holds goes with it. A Unix terminal under Wine sends Ctrl+D for
+  // the same, and cannot send Ctrl+Z at all: its suspend key, which Wine
+  // leaves to the terminal.
+  std::size_t end = 0;
+  for (; end < text.size() && !typed_ended_; ++end) {
+    if (typed_line_start_ && (text[end] == 0x1A || text[end] == 0x04)) {
+      typed_ended_ = true;
+      break;
+    }
+    typed_line_start_ = text[end] == L'\n';
+  }
+  typed_ = Utf8(text.substr(0, end));
+  typed_at_ = 0;
+  return true;
+}
+
 std::optional<std::size_t> InputFile::Read(char* data, std::size_t size) {
+  if (console_) {
+    while (typed_at_ == typed_.size() && !typed_ended_) {
+      if (!ReadTyped()) {
+        error_ = ErrorText(GetLastError());
+        return std::nullopt;
+      }
+    }
+    const std::size_t count = std::min(size, typed_.size() - typed_at_);
+    std::copy_n(typed_.data() + typed_at_, count, data);
+    typed_at_ += count;
+    return count;
+  }
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   if (ReadFile(Handle(handle_), data, wanted, &got, nullptr)) return got;

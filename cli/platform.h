@@ -79,11 +79,29 @@ class InputFile {
   // (the reason in Error()).
   [[nodiscard]] std::optional<std::size_t> Read(char* data, std::size_t size);
   [[nodiscard]] const std::string& Error() const { return error_; }
+  // Whether this is standard input typed at a Windows console. Read gives
+  // such input as UTF-8, whatever the console's code page and the input's
+  // encoding, and ends it at a line that starts with Ctrl+Z (or Ctrl+D, the
+  // key a Unix terminal under Wine has for it), as a Windows user ends
+  // typed input with Ctrl+Z and Enter.
+  [[nodiscard]] bool IsConsole() const { return console_; }
 
  private:
   std::intptr_t handle_ = -1;
   bool owned_ = false;
+  bool console_ = false;
   std::string error_;
+#ifdef _WIN32
+  // Reads what the console gives next (a line, or as much of one as fits)
+  // into typed_; false on failure.
+  bool ReadTyped();
+
+  std::string typed_;              // UTF-8 text typed and not yet read
+  std::size_t typed_at_ = 0;       // how much of typed_ has been read
+  bool typed_ended_ = false;       // the line that ends the input came
+  bool typed_line_start_ = true;   // the next character typed starts a line
+  wchar_t typed_high_ = 0;         // a high surrogate awaiting its pair
+#endif
 };
 
 // Standard output or a file, written in full and then committed.
