@@ -135,7 +135,17 @@ void Chord(std::initializer_list<WORD> modifiers, WORD key) {
   Send(inputs);
 }
 
+// Puts the mouse at a screen point. Under Wine the X server's pointer can
+// be elsewhere than the cursor Wine keeps: after a test that right-clicked
+// 转换钮, with a test before it moving the mouse to (0, 0), the pointer was
+// found at (0, 0) with Wine's cursor still on the button. SetCursorPos
+// moves the X pointer only when the point differs from Wine's cursor, so
+// the mouse goes by way of a neighbouring point. This matters to tooltips:
+// GetCursorPos reports the X pointer once 100 ms have passed since the last
+// move, and a tooltip shows only if that is over its tool when its delay
+// ends (the tip of 转换钮 failed to show so in about half the runs).
 void MoveMouse(POINT screen) {
+  SetCursorPos(screen.x > 0 ? screen.x - 1 : screen.x + 1, screen.y);
   SetCursorPos(screen.x, screen.y);
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -318,7 +328,9 @@ class Win32WindowTest : public testing::Test {
   }
 
   // The text of the tooltip that shows once the mouse rests at a screen
-  // point; empty if none shows within `limit`.
+  // point; empty if none shows within `limit`. A pointer found elsewhere
+  // meanwhile (see MoveMouse; it has been found on the neighbouring point
+  // too) is put back, and said.
   std::string TipAt(POINT screen, std::chrono::milliseconds limit = 5s) {
     MoveMouse(screen);
     HWND tip = nullptr;
@@ -327,7 +339,13 @@ class Win32WindowTest : public testing::Test {
           tip = FindWindowW(L"tooltips_class32", nullptr);
           while (tip && !IsWindowVisible(tip))
             tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr);
-          return tip != nullptr;
+          if (tip) return true;
+          POINT at{};
+          if (GetCursorPos(&at) && (at.x != screen.x || at.y != screen.y)) {
+            std::printf("the pointer went to (%ld, %ld), moving it back\n", at.x, at.y);
+            MoveMouse(screen);
+          }
+          return false;
         },
         limit);
     const std::string text = shown ? Narrow(WindowText(tip)) : std::string();
