@@ -327,7 +327,7 @@ bool Translator::LiteralReadsTarget(NodeId literal, NodeId target) const {
   // names.
   if (tree_.exprs[root].kind != ExprKind::kName || PlanOf(root) != nullptr) return true;
   const std::uint32_t root_binding = expr_binding_[root];
-  const auto is_private = [this](const Binding& b) {
+  const auto is_private = [](const Binding& b) {
     return b.pointers == 0 && !b.reference && !b.address_taken && !b.opaque;
   };
   const bool private_root = root_binding != kNone && is_private(bindings_[root_binding]);
